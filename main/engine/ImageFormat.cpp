@@ -1,0 +1,158 @@
+#include "ImageFormat.h"
+
+#include "LS.h"
+#include "platform/Defaults.h"
+#include "platform/Vips.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <vips/vips8>
+
+std::atomic<bool> ImageFormat::ignoring{false};
+
+namespace {
+
+struct Facts {
+    const char* raw;
+    const char* label;
+    const char* extension;
+    const char* utType;
+    const char* mime;
+    bool alpha;
+    double quality; // < 0: none
+    ImageFormat::Tint tint;
+    const char* caption;
+};
+
+const Facts facts[] = {
+    {"jpeg", "JPG", "jpg", "public.jpeg", "image/jpeg", false, 0.92, {1.00, 0.48, 0.35}, "범용"},
+    {"png", "PNG", "png", "public.png", "image/png", true, -1, {0.25, 0.80, 0.74}, "무손실"},
+    {"heic", "HEIC", "heic", "public.heic", "image/heif", true, 0.85, {0.62, 0.52, 0.98}, "고효율"},
+    {"webp", "WebP", "webp", "org.webmproject.webp", "image/webp", true, 0.90, {0.36, 0.62, 0.98}, "웹"},
+    {"tiff", "TIFF", "tiff", "public.tiff", "image/tiff", true, -1, {0.96, 0.74, 0.27}, "인쇄"},
+    {"gif", "GIF", "gif", "com.compuserve.gif", "image/gif", true, -1, {0.96, 0.42, 0.68}, "웹·단순"},
+    {"bmp", "BMP", "bmp", "com.microsoft.bmp", "image/bmp", false, -1, {0.55, 0.62, 0.72}, "비압축"},
+    {"pdf", "PDF", "pdf", "com.adobe.pdf", "application/pdf", true, -1, {0.86, 0.40, 0.36}, "문서"},
+};
+
+const Facts& of(ImageFormat f) {
+    return facts[static_cast<int>(ImageFormat::Value(f))];
+}
+
+// Whether a 1×1 image really encodes in the format: a saver can exist while its encoder is
+// missing (libheif without an HEVC encoder, say).
+bool encodes(ImageFormat format) {
+    if (format == ImageFormat::bmp) {
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        return QImageWriter(&buffer, "bmp").write(pixel) && !bytes.isEmpty();
+    }
+    Vips::start();
+    try {
+        vips::VImage pixel = vips::VImage::black(1, 1, vips::VImage::option()->set("bands", 3));
+        void* buffer = nullptr;
+        size_t length = 0;
+        vips::VOption* options = vips::VImage::option();
+        if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
+        const char* suffix = format == ImageFormat::jpeg   ? ".jpg"
+                             : format == ImageFormat::png  ? ".png"
+                             : format == ImageFormat::heic ? ".heic"
+                             : format == ImageFormat::webp ? ".webp"
+                             : format == ImageFormat::tiff ? ".tif"
+                                                           : ".gif";
+        pixel.write_to_buffer(suffix, &buffer, &length, options);
+        g_free(buffer);
+        return length > 0;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
+} // namespace
+
+QString ImageFormat::rawValue() const {
+    return QString::fromLatin1(of(*this).raw);
+}
+QString ImageFormat::label() const {
+    return QString::fromLatin1(of(*this).label);
+}
+QString ImageFormat::fileExtension() const {
+    return QString::fromLatin1(of(*this).extension);
+}
+QString ImageFormat::utType() const {
+    return QString::fromLatin1(of(*this).utType);
+}
+QString ImageFormat::mimeType() const {
+    return QString::fromLatin1(of(*this).mime);
+}
+bool ImageFormat::supportsAlpha() const {
+    return of(*this).alpha;
+}
+ImageFormat::Tint ImageFormat::tint() const {
+    return of(*this).tint;
+}
+QString ImageFormat::caption() const {
+    return L(LS(of(*this).caption));
+}
+
+std::optional<double> ImageFormat::lossyQuality() const {
+    const double q = of(*this).quality;
+    if (q < 0) return std::nullopt;
+    return q;
+}
+
+std::optional<ImageFormat> ImageFormat::fromRawValue(const QString& text) {
+    for (ImageFormat f : allCases())
+        if (f.rawValue() == text) return f;
+    return std::nullopt;
+}
+
+const std::vector<ImageFormat>& ImageFormat::allCases() {
+    static const std::vector<ImageFormat> all{jpeg, png, heic, webp, tiff, gif, bmp, pdf};
+    return all;
+}
+
+const std::vector<ImageFormat>& ImageFormat::defaultMenu() {
+    static const std::vector<ImageFormat> menu{jpeg, png, heic, tiff, gif, pdf};
+    return menu;
+}
+
+std::vector<ImageFormat> ImageFormat::availableFrom(const std::set<QString>& writableTypes) {
+    std::vector<ImageFormat> formats;
+    for (ImageFormat f : allCases())
+        if (f == pdf || writableTypes.count(f.utType())) formats.push_back(f);
+    return formats;
+}
+
+const std::vector<ImageFormat>& ImageFormat::available() {
+    static const std::vector<ImageFormat> formats = [] {
+        std::set<QString> writable;
+        for (ImageFormat f : allCases())
+            if (f != pdf && encodes(f)) writable.insert(f.utType());
+        return availableFrom(writable);
+    }();
+    return formats;
+}
+
+std::vector<ImageFormat> ImageFormat::menu() {
+    std::vector<ImageFormat> stored;
+    if (!ignoresUserSettings()) {
+        const QVariantList list = Defaults::standard().array(menuKey()).value_or(QVariantList());
+        for (const QVariant& item : list) {
+            if (item.metaType().id() != QMetaType::QString) continue;
+            if (const auto f = fromRawValue(item.toString())) stored.push_back(*f);
+        }
+    }
+    if (stored.empty()) stored = defaultMenu();
+    const auto& writable = available();
+    std::vector<ImageFormat> menu;
+    for (ImageFormat f : stored)
+        if (std::find(writable.begin(), writable.end(), f) != writable.end()) menu.push_back(f);
+    return menu;
+}

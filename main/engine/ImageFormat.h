@@ -1,0 +1,66 @@
+#pragma once
+// The eight formats the system writes and reads: what each is called, stored as and written as,
+// whether it keeps transparency, its default quality, its tint, and whether this system can
+// write it.
+
+#include <QString>
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <vector>
+
+class ImageFormat {
+public:
+    // The order of allCases(), which lists and searches follow.
+    enum Value { jpeg, png, heic, webp, tiff, gif, bmp, pdf };
+
+    struct Tint {
+        double red, green, blue;
+    };
+
+    constexpr ImageFormat(Value v)
+        : value(v) {}
+    constexpr operator Value() const { return value; }
+
+    // The stored word: "jpeg", "png", … (the raw value of jpeg is "jpeg", its extension "jpg").
+    QString rawValue() const;
+    QString id() const { return rawValue(); }
+    QString label() const;
+    QString fileExtension() const;
+    // The type identifier, in the platform naming of other systems ("public.jpeg").
+    QString utType() const;
+    // The MIME type of files in this format.
+    QString mimeType() const;
+    bool supportsAlpha() const;
+    // The quality 0…1 written when no size limit applies; none for formats written without one.
+    std::optional<double> lossyQuality() const;
+    Tint tint() const;
+    // The format's typical use, in the interface language.
+    QString caption() const;
+
+    // Exactly one of the eight stored words (case-sensitive), else none.
+    static std::optional<ImageFormat> fromRawValue(const QString& text);
+
+    static const std::vector<ImageFormat>& allCases();
+    // The default slot formats: no WebP, no BMP.
+    static const std::vector<ImageFormat>& defaultMenu();
+    // The formats this system can write, in allCases() order; found once, by really encoding a
+    // small image in each format. PDF is always there.
+    static const std::vector<ImageFormat>& available();
+    // The same rule over a set of writable type identifiers.
+    static std::vector<ImageFormat> availableFrom(const std::set<QString>& writableTypes);
+    // The older user-defaults key of the format menu; read, never written.
+    static QString menuKey() { return QStringLiteral("menu.formats"); }
+    // The format list stored under menuKey(), the default menu when that is empty or while user
+    // settings are ignored; only writable formats.
+    static std::vector<ImageFormat> menu();
+
+    // The test-run switch: while true, every stored user setting is ignored and nothing is stored.
+    static bool ignoresUserSettings() { return ignoring.load(); }
+    static void setIgnoresUserSettings(bool on) { ignoring.store(on); }
+
+private:
+    Value value;
+    static std::atomic<bool> ignoring;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The interface language.
+
+#include <QString>
+
+#include <optional>
+
+enum class Lang { ko, en, ja };
+
+QString rawValue(Lang lang);
+// Exactly "ko", "en" or "ja" (case-sensitive); anything else gives none.
+std::optional<Lang> langFromRawValue(const QString& text);

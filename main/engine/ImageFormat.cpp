@@ -1,5 +1,6 @@
 #include "ImageFormat.h"
 
+#include "InputDetection.h"
 #include "LS.h"
 #include "platform/Defaults.h"
 #include "platform/Vips.h"
@@ -110,6 +111,16 @@ std::optional<double> ImageFormat::lossyQuality() const {
 std::optional<ImageFormat> ImageFormat::fromRawValue(const QString& text) {
     for (ImageFormat f : allCases())
         if (f.rawValue() == text) return f;
+    return std::nullopt;
+}
+
+std::optional<ImageFormat> ImageFormat::fromFile(const QString& url) {
+    const auto type = ImageConverter::fileType(url);
+    if (!type) return std::nullopt;
+    // By exact type, never by inheritance: a camera raw file inherits TIFF but is no TIFF.
+    const QString identifier = type->identifier();
+    for (ImageFormat f : allCases())
+        if (f.utType() == identifier) return f;
     return std::nullopt;
 }
 

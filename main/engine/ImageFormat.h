@@ -41,6 +41,9 @@ public:
 
     // Exactly one of the eight stored words (case-sensitive), else none.
     static std::optional<ImageFormat> fromRawValue(const QString& text);
+    // The format of an existing file as detected from its name or content; none for other
+    // types (JPEG 2000, camera raw, SVG, …).
+    static std::optional<ImageFormat> fromFile(const QString& url);
 
     static const std::vector<ImageFormat>& allCases();
     // The default slot formats: no WebP, no BMP.

@@ -18,7 +18,9 @@ struct Slot {
     std::optional<qint64> limit;
     SlotPlace place;
 
-    bool isPreset() const { return !name.isEmpty() || limit.has_value() || place.kind != SlotPlace::Kind::shared; }
+    bool isPreset() const {
+        return !name.isEmpty() || limit.has_value() || place.kind != SlotPlace::Kind::shared;
+    }
     // The name, or the format's label when there is none.
     QString title() const { return name.isEmpty() ? format.label() : name; }
 

@@ -3,13 +3,14 @@
 #include "engine/Loc.h"
 #include "engine/SourceImage.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
 
 TEST(ConversionError, descriptionsInEachLanguage) {
-    const Lang previous = Loc::lang();
-    Loc::setLang(Lang::en);
+    LangScope scope(Lang::en);
     EXPECT_EQ(ConversionError::cannotFit("/x/scan.pdf", 1'500'000).description(),
               "Can't get under 1.5 MB: scan.pdf");
     EXPECT_EQ(ConversionError::cannotCreateDestination("/x/Photos (JPG)/").description(),
@@ -20,11 +21,10 @@ TEST(ConversionError, descriptionsInEachLanguage) {
               "1.5MB 이하로 줄일 수 없음: scan.pdf");
     Loc::setLang(Lang::ja);
     EXPECT_EQ(ConversionError::locked("/x/a.pdf").description(), "パスワード付きPDF: a.pdf");
-    Loc::setLang(previous);
 }
 
 TEST(ConversionError, everyDescriptionMapsBackToItsKind) {
-    const Lang previous = Loc::lang();
+    LangScope scope(Lang::ko);
     const std::pair<ConversionError, const char*> errors[] = {
         {ConversionError::unreadable("/a.png"), "e_read"},
         {ConversionError::cannotCreateDestination("/d"), "e_dest"},
@@ -41,7 +41,6 @@ TEST(ConversionError, everyDescriptionMapsBackToItsKind) {
         const QString warning = L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", "2 MB", "2.4MB", "a.pdf"));
         EXPECT_EQ(ConversionError::usageKey(warning), "e_fit") << warning.toStdString();
     }
-    Loc::setLang(previous);
 }
 
 TEST(ConversionError, usageKeyTable) {

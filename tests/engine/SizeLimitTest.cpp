@@ -12,15 +12,6 @@
 
 namespace {
 
-struct LangScope {
-    explicit LangScope(Lang lang)
-        : previous(Loc::lang()) {
-        Loc::setLang(lang);
-    }
-    ~LangScope() { Loc::setLang(previous); }
-    Lang previous;
-};
-
 void expectLabels() {
     const LangScope english(Lang::en);
     const std::pair<qint64, const char*> cases[] = {

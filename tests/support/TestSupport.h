@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "engine/Loc.h"
 #include "platform/Defaults.h"
 
 #include <QTemporaryDir>
@@ -20,4 +21,14 @@ public:
 private:
     QTemporaryDir folder;
     std::unique_ptr<Defaults> store;
+};
+
+// The interface language set for the lifetime of this object.
+struct LangScope {
+    explicit LangScope(Lang lang)
+        : previous(Loc::lang()) {
+        Loc::setLang(lang);
+    }
+    ~LangScope() { Loc::setLang(previous); }
+    Lang previous;
 };

@@ -1,6 +1,8 @@
 #include "engine/widgets/SizeLimitDialog.h"
 #include "engine/Loc.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,8 +19,7 @@ SizeLimitDialog* openDialog(QWidget& window) {
 } // namespace
 
 TEST(SizeLimitDialog, textsFieldAndFocus) {
-    const Lang previous = Loc::lang();
-    Loc::setLang(Lang::en);
+    const LangScope english(Lang::en);
     SizeLimitDialog pdf(ImageFormat::pdf, 5'000'000);
     EXPECT_EQ(pdf.title(), "Maximum PDF size");
     EXPECT_EQ(pdf.message(), "Keeps the whole PDF under this size.");
@@ -29,7 +30,6 @@ TEST(SizeLimitDialog, textsFieldAndFocus) {
     SizeLimitDialog jpeg(ImageFormat::jpeg, std::nullopt);
     EXPECT_EQ(jpeg.message(), "Keeps each file under this size.");
     EXPECT_TRUE(jpeg.field()->text().isEmpty());
-    Loc::setLang(previous);
 }
 
 TEST(SizeLimitDialog, asSheetRefusesUntilASizeInRange) {

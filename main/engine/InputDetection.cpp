@@ -1,0 +1,316 @@
+#include "InputDetection.h"
+
+#include "platform/NaturalOrder.h"
+#include "platform/Vips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What tells that a cached answer still belongs to the same file content.
+struct Stamp {
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    qint64 size = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+};
+
+struct Sniffed {
+    Stamp stamp;
+    std::optional<FileType> type;
+};
+
+std::mutex sniffLock;
+QHash<QString, Sniffed>& sniffCache() {
+    static QHash<QString, Sniffed> cache;
+    return cache;
+}
+
+std::mutex svgLock;
+struct SvgEntry {
+    QString key;
+    QByteArray data;
+};
+SvgEntry& svgCache() {
+    static SvgEntry entry;
+    return entry;
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// stat() follows symbolic links, as the detection reads the file they point to.
+std::optional<struct stat> statOf(const QString& path) {
+    struct stat info {};
+    if (::stat(native(path).constData(), &info) != 0) return std::nullopt;
+    return info;
+}
+
+Stamp stampOf(const struct stat& info) {
+    return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
+}
+
+QString extensionOf(const QString& url) {
+    const QString name = ConversionError::fileName(url);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A name that starts with its only dot ("·png") has no extension.
+    if (dot <= 0 || dot == name.size() - 1) return {};
+    return name.mid(dot + 1);
+}
+
+const QByteArray pdfHeader("%PDF-");
+
+std::optional<FileType> pdfType() {
+    return FileType::named(QStringLiteral("application/pdf"));
+}
+
+} // namespace
+
+namespace ImageConverter {
+
+std::optional<FileType> fileType(const QString& url) {
+    const auto declared = FileType::declared(extensionOf(url));
+    if (!declared) return sniffedType(url, false);
+    if (declared->isIllustrator()) {
+        const auto content = sniffedType(url, true);
+        if (content && content->conformsToPDF()) return content;
+        return std::nullopt;
+    }
+    if (declared->conformsToImage() || declared->conformsToPDF()) return declared;
+    return sniffedType(url, true);
+}
+
+bool isImage(const QString& url) {
+    const auto type = fileType(url);
+    return type && type->conformsToImage();
+}
+
+bool isPDF(const QString& url) {
+    const auto type = fileType(url);
+    return type && type->conformsToPDF();
+}
+
+bool isSupported(const QString& url) {
+    const auto type = fileType(url);
+    if (!type) return false;
+    if (type->conformsToSVG()) return svgRenderable();
+    return type->conformsToImage() || type->conformsToPDF();
+}
+
+std::optional<FileType> sniffedType(const QString& url, bool strictPDF) {
+    const auto info = statOf(url);
+    if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+    const Stamp stamp = stampOf(*info);
+    {
+        std::lock_guard guard(sniffLock);
+        const auto found = sniffCache().constFind(url);
+        if (found != sniffCache().constEnd() && found->stamp == stamp) return found->type;
+    }
+    const auto type = readType(url, strictPDF);
+    std::lock_guard guard(sniffLock);
+    if (sniffCache().size() > 500) sniffCache().clear();
+    sniffCache().insert(url, {stamp, type});
+    return type;
+}
+
+std::size_t sniffCacheSize() {
+    std::lock_guard guard(sniffLock);
+    return std::size_t(sniffCache().size());
+}
+
+std::optional<FileType> readType(const QString& url, bool strictPDF) {
+    // Never opened without O_NONBLOCK: a FIFO swapped in since the check must not block.
+    const int fd = ::open(native(url).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    QByteArray head;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        head.resize(1024);
+        const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+        head.resize(got > 0 ? got : 0);
+    }
+    ::close(fd);
+    if (head.isEmpty()) return std::nullopt;
+
+    const qsizetype marker = head.indexOf(pdfHeader);
+    if (marker >= 0 && (!strictPDF || marker <= 15)) return pdfType();
+
+    const auto content = ImageSource::contentTypeOf(url);
+    if (!content) return std::nullopt;
+    const auto type = FileType::named(*content);
+    if (!type || !type->conformsToImage()) return std::nullopt;
+    return type;
+}
+
+bool svgRenderable() {
+    static const bool renderable = [] {
+        const QByteArray probe = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                                 "<rect width=\"8\" height=\"8\" fill=\"black\"/></svg>";
+        return rasterize(probe).has_value();
+    }();
+    return renderable;
+}
+
+std::optional<QByteArray> rasterize(const QByteArray& svg) {
+    Vips::start();
+    try {
+        VipsBlob* blob = vips_blob_new(nullptr, svg.constData(), size_t(svg.size()));
+        struct Release {
+            VipsBlob* blob;
+            ~Release() { vips_area_unref(VIPS_AREA(blob)); }
+        } release{blob};
+        // At 72 dots per inch one pixel is one point.
+        const vips::VImage natural = vips::VImage::svgload_buffer(blob);
+        const double w = natural.width(), h = natural.height();
+        if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+        const double longSide = std::max(w, h);
+        const double target = longSide <= 2048 ? 2048 : longSide > 8192 ? 8192 : longSide;
+        const double scale = target / longSide;
+        const int width = std::max(1, int(std::round(w * scale)));
+        const int height = std::max(1, int(std::round(h * scale)));
+        vips::VImage drawn = vips::VImage::svgload_buffer(blob, vips::VImage::option()->set("scale", scale));
+        // The renderer rounds its own way; the drawing's size is the one computed above.
+        if (drawn.width() != width || drawn.height() != height) {
+            drawn = drawn.embed(0, 0, std::max(width, drawn.width()), std::max(height, drawn.height()),
+                                vips::VImage::option()->set("extend", VIPS_EXTEND_BLACK));
+            drawn = drawn.crop(0, 0, width, height);
+        }
+        void* buffer = nullptr;
+        size_t length = 0;
+        drawn.write_to_buffer(".png", &buffer, &length);
+        QByteArray png(static_cast<const char*>(buffer), qsizetype(length));
+        g_free(buffer);
+        if (png.isEmpty()) return std::nullopt;
+        return png;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+ImageSource svgSource(const QString& url) {
+    const auto info = statOf(url);
+    const Stamp stamp = info ? stampOf(*info) : Stamp{};
+    const QString key = url + QStringLiteral("|") + QString::number(stamp.seconds) + QStringLiteral(".") +
+                        QString::number(stamp.nanoseconds) + QStringLiteral("|") +
+                        QString::number(stamp.size);
+    QByteArray png;
+    {
+        std::lock_guard guard(svgLock);
+        if (svgCache().key == key) png = svgCache().data;
+    }
+    if (png.isEmpty()) {
+        if (!svgRenderable() || !info || !S_ISREG(info->st_mode)) throw ConversionError::unreadable(url);
+        QFile file(url);
+        if (!file.open(QIODevice::ReadOnly)) throw ConversionError::unreadable(url);
+        const auto drawn = rasterize(file.readAll());
+        if (!drawn) throw ConversionError::unreadable(url);
+        png = *drawn;
+        std::lock_guard guard(svgLock);
+        svgCache() = {key, png};
+    }
+    auto source = ImageSource::openData(png);
+    if (!source || source->count() < 1) throw ConversionError::unreadable(url);
+    return *source;
+}
+
+std::vector<SourceImage> expand(const QStringList& urls) {
+    std::vector<SourceImage> sources;
+    for (const QString& url : urls) {
+        const auto info = statOf(url);
+        if (!info) continue;
+        if (!S_ISDIR(info->st_mode)) {
+            if (isSupported(url)) sources.push_back({url, std::nullopt});
+            continue;
+        }
+        QStringList children;
+        const QString folder = url.endsWith(QLatin1Char('/')) && url.size() > 1 ? url.chopped(1) : url;
+        const QStringList names =
+            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (name.startsWith(QLatin1Char('.'))) continue;
+            const QString child = folder + QStringLiteral("/") + name;
+            // Only files, also through links: a subfolder named "Album.png" is no image.
+            const auto childInfo = statOf(child);
+            if (!childInfo || !S_ISREG(childInfo->st_mode)) continue;
+            if (isSupported(child)) children.append(child);
+        }
+        std::sort(children.begin(), children.end(), [](const QString& a, const QString& b) {
+            return NaturalOrder::less(ConversionError::fileName(a), ConversionError::fileName(b));
+        });
+        for (const QString& child : children)
+            sources.push_back({child, url});
+    }
+    return sources;
+}
+
+int validate(const QString& url) {
+    const auto type = fileType(url);
+    if (type && type->conformsToPDF()) return openPDF(url)->pageCount();
+    validatedSource(url);
+    return 1;
+}
+
+std::shared_ptr<PdfDocument> openPDF(const QString& url) {
+    PdfDocument::Status status;
+    auto document = PdfDocument::open(url, &status);
+    if (status == PdfDocument::Status::locked) throw ConversionError::locked(url);
+    if (!document || document->pageCount() < 1) throw ConversionError::unreadable(url);
+    return document;
+}
+
+ImageSource validatedSource(const QString& url) {
+    const auto type = fileType(url);
+    if (type && type->conformsToSVG()) return svgSource(url);
+    auto source = ImageSource::open(url);
+    if (!source || source->count() < 1) throw ConversionError::unreadable(url);
+    const auto& header = source->properties();
+    if (header.width > 0 && header.height > 0 && header.width * header.height > maxPixels)
+        throw ConversionError::tooLarge(url);
+    return *source;
+}
+
+std::optional<ImageSource> headerSource(const QString& url) {
+    const auto type = fileType(url);
+    if (type && type->conformsToSVG()) {
+        try {
+            return svgSource(url);
+        } catch (const ConversionError&) {
+            return std::nullopt;
+        }
+    }
+    return ImageSource::open(url);
+}
+
+qint64 pixelCount(const QString& url) {
+    const auto source = headerSource(url);
+    if (!source) return 1;
+    const auto& header = source->properties();
+    return std::max<qint64>(1, header.width * header.height);
+}
+
+qint64 orientedWidth(const QString& url) {
+    const auto source = headerSource(url);
+    if (!source) return 0;
+    const auto& header = source->properties();
+    return header.orientation >= 5 ? header.height : header.width;
+}
+
+qint64 fileSize(const QString& url) {
+    const auto info = statOf(url);
+    return info ? qint64(info->st_size) : 0;
+}
+
+} // namespace ImageConverter

@@ -1,0 +1,65 @@
+#pragma once
+// What a dropped or chosen file is, and whether the engine can use it: type detection that
+// trusts a name extension declaring an image or PDF and otherwise reads the first bytes; SVG
+// drawn into a PNG; folders expanded into their images and PDFs; validation with the engine's
+// errors; header reads.
+
+#include "ConversionError.h"
+#include "SourceImage.h"
+#include "platform/FileType.h"
+#include "platform/ImageSource.h"
+#include "platform/PdfDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ImageConverter {
+
+// The largest accepted pixel count of one image.
+inline constexpr qint64 maxPixels = 300'000'000;
+// The resolution PDF pages are rendered at, and the long side of a PDF page made from an image.
+inline constexpr double pdfDPI = 200;
+inline constexpr double pdfPageLongSide = 842;
+
+std::optional<FileType> fileType(const QString& url);
+bool isImage(const QString& url);
+bool isPDF(const QString& url);
+// An image or PDF the engine takes; an SVG only where SVG can be drawn.
+bool isSupported(const QString& url);
+// Whether SVG drawings can be drawn here; found once.
+bool svgRenderable();
+
+// Dropped files and folders, in drop order, into inputs: a folder gives the images and PDFs
+// directly inside it, hidden items and subfolders left out, in file-manager order. Missing and
+// unusable items are dropped silently.
+std::vector<SourceImage> expand(const QStringList& urls);
+
+// The page count of a PDF, 1 for an image. Throws ConversionError: unreadable, locked, tooLarge.
+int validate(const QString& url);
+// The file's image source (an SVG's is its PNG drawing). Throws unreadable or tooLarge.
+ImageSource validatedSource(const QString& url);
+// Throws unreadable or locked.
+std::shared_ptr<PdfDocument> openPDF(const QString& url);
+// Not validated; none when the file cannot be read.
+std::optional<ImageSource> headerSource(const QString& url);
+// Width × height of the first image, at least 1.
+qint64 pixelCount(const QString& url);
+// The displayed width: the height for orientations 5 to 8; 0 when unknown.
+qint64 orientedWidth(const QString& url);
+// Bytes; 0 when unknown.
+qint64 fileSize(const QString& url);
+
+// The steps behind the operations above, open for tests.
+std::optional<FileType> sniffedType(const QString& url, bool strictPDF);
+std::optional<FileType> readType(const QString& url, bool strictPDF);
+// The PNG drawing of SVG bytes: long side 2,048 pixels for small drawings, 8,192 at most.
+std::optional<QByteArray> rasterize(const QByteArray& svg);
+ImageSource svgSource(const QString& url);
+std::size_t sniffCacheSize();
+
+} // namespace ImageConverter

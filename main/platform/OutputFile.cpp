@@ -1,0 +1,137 @@
+#include "OutputFile.h"
+
+#include <QFile>
+#include <QTextBoundaryFinder>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype nameMax = 255;
+
+// The longest start of text, ending on a character boundary, that fits in bytes.
+QString cutToBytes(const QString& text, qsizetype bytes) {
+    if (text.toUtf8().size() <= bytes) return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
+        if (text.left(at).toUtf8().size() > bytes) break;
+        kept = at;
+    }
+    return text.left(kept);
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Copies a file's bytes into a new file that must not exist yet.
+bool copyExclusive(const QString& from, const QString& to) {
+    const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out =
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int saved = errno;
+        ::close(in);
+        errno = saved;
+        return false;
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0)
+                ok = false;
+            else
+                done += put;
+        }
+        if (!ok) break;
+    }
+    const int saved = errno;
+    ::close(in);
+    if (::fsync(out) != 0) ok = false;
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        ::unlink(native(to).constData());
+        errno = saved ? saved : EIO;
+    }
+    return ok;
+}
+
+} // namespace
+
+namespace OutputFile {
+
+QString candidate(const Name& name, int n) {
+    const QString number = n >= 2 ? QStringLiteral(" ") + QString::number(n) : QString();
+    const QString extension = name.extension.isEmpty() ? QString() : QStringLiteral(".") + name.extension;
+    const QString tail = name.suffix + number + extension;
+    const QString base = cutToBytes(name.base, std::max<qsizetype>(0, nameMax - tail.toUtf8().size()));
+    return name.folder + QStringLiteral("/") + base + tail;
+}
+
+bool isTaken(const QString& path) {
+    // Any other error (an unsearchable folder, say) is left for the write itself to report.
+    struct stat info {};
+    return ::lstat(native(path).constData(), &info) == 0;
+}
+
+QString firstFree(const Name& name) {
+    for (int n = 1;; ++n) {
+        const QString path = candidate(name, n);
+        if (!isTaken(path)) return path;
+    }
+}
+
+std::optional<QString> publish(const QString& finishedPath, const Name& name) {
+    const QByteArray from = native(finishedPath);
+    for (int n = 1;; ++n) {
+        const QString path = candidate(name, n);
+        const QByteArray to = native(path);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return path;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return std::nullopt;
+        // File systems without no-replace renames: a hard link fails on a taken name too.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return path;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return std::nullopt;
+        // Nor hard links (FAT): copy into an exclusively created file.
+        if (copyExclusive(finishedPath, path)) {
+            ::unlink(from.constData());
+            return path;
+        }
+        if (errno == EEXIST) continue;
+        return std::nullopt;
+    }
+}
+
+MadeFolder makeFolder(const Name& name) {
+    for (int n = 1;; ++n) {
+        const QString path = candidate(name, n);
+        if (isTaken(path)) continue;
+        if (::mkdir(native(path).constData(), 0777) == 0) return {path, path};
+        // Another writer made it first: take the next number.
+        if (errno == EEXIST) continue;
+        return {std::nullopt, path};
+    }
+}
+
+} // namespace OutputFile

@@ -1,0 +1,42 @@
+#pragma once
+// Names and writes outputs so that nothing that exists is ever replaced. A name is taken when
+// anything stands at its path, a dangling symbolic link included; a taken name gets the next
+// number: "photo 2.jpg", "photo 3.jpg", … A name never exceeds the 255 bytes a Linux file system
+// allows: only the base is cut, at a character boundary, never the tags, number or extension.
+
+#include <QString>
+
+#include <optional>
+
+namespace OutputFile {
+
+struct Name {
+    QString folder;
+    // The name without tags, number or extension.
+    QString base;
+    // The tag suffix, " (JPG·1200px)", or empty.
+    QString suffix;
+    // Without the dot; empty for a folder.
+    QString extension;
+};
+
+// The path of candidate n: n = 1 has no number, n ≥ 2 adds " n" before the extension.
+QString candidate(const Name& name, int n);
+bool isTaken(const QString& path);
+// The first candidate that is not taken; creates nothing.
+QString firstFree(const Name& name);
+
+// Moves a finished file (in the same folder) to the first free candidate without replacing
+// anything, also when another writer takes a name meanwhile. None, with errno set, on failure;
+// the file is then left where it was.
+std::optional<QString> publish(const QString& finishedPath, const Name& name);
+
+// Makes a folder under the first free candidate (without making missing parents). On failure
+// the result has no path and names the candidate that could not be made.
+struct MadeFolder {
+    std::optional<QString> path;
+    QString attempted;
+};
+MadeFolder makeFolder(const Name& name);
+
+} // namespace OutputFile

@@ -1,0 +1,33 @@
+#include "PdfDocument.h"
+
+#include <QFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <sys/stat.h>
+
+PdfDocument::~PdfDocument() = default;
+
+std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* status) {
+    *status = Status::unreadable;
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    std::shared_ptr<PdfDocument> pdf(new PdfDocument);
+    pdf->file = path;
+    pdf->document = std::make_unique<QPDF>();
+    pdf->document->setSuppressWarnings(true);
+    try {
+        pdf->document->processFile(name.constData());
+        pdf->pages = int(QPDFPageDocumentHelper(*pdf->document).getAllPages().size());
+    } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password) *status = Status::locked;
+        return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    *status = Status::opened;
+    return pdf;
+}

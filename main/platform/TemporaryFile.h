@@ -1,0 +1,46 @@
+#pragma once
+// A hidden file that an output is written into before it is published under its real name
+// (OutputFile::publish). It is created exclusively, never through a symbolic link, and removed
+// when this object goes unless it was published: no half-written file is ever left behind.
+
+#include "OutputFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class TemporaryFile {
+public:
+    // A new ".kelvara-<uuid>.<extension>" file in folder; none, with errno set, on failure.
+    static std::optional<TemporaryFile> create(const QString& folder, const QString& extension);
+
+    TemporaryFile(TemporaryFile&& other) noexcept;
+    TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    const QString& path() const { return file; }
+    // Open for writing until finish().
+    int descriptor() const { return fd; }
+
+    // Appends bytes; false (errno set) when the disk refuses them.
+    bool write(const QByteArray& bytes);
+    bool write(const char* data, qint64 length);
+    // Flushes to the disk and closes; false when anything was lost.
+    bool finish();
+    // Finishes, then moves the file to the first free name; none (errno set) on failure, and the
+    // temporary file is removed.
+    std::optional<QString> publish(const OutputFile::Name& name);
+
+private:
+    TemporaryFile(QString path, int descriptor)
+        : file(std::move(path))
+        , fd(descriptor) {}
+    void discard();
+
+    QString file;
+    int fd = -1;
+    bool failed = false;
+};

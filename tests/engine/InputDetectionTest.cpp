@@ -1,0 +1,237 @@
+#include "engine/ImageConverter.h"
+#include "engine/ImageFormat.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ImageConverter;
+
+namespace {
+
+class InputDetection : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString at(const QString& name) const { return dir.path() + "/" + name; }
+    QString png(const QString& name, int w = 16, int h = 12) {
+        Fixtures::image(at(name), w, h);
+        return at(name);
+    }
+    static std::optional<QString> mime(const std::optional<FileType>& type) {
+        if (!type) return std::nullopt;
+        return type->mimeName();
+    }
+};
+
+template <class F> ConversionError::Kind failure(F&& call) {
+    try {
+        call();
+    } catch (const ConversionError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no ConversionError";
+    return ConversionError::Kind::cannotFit;
+}
+
+QByteArray pdfWithHeaderAt(int offset) {
+    QByteArray bytes(offset, ' ');
+    bytes += "%PDF-1.4\n% nothing else\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(InputDetection, formatsByNameAndByContent) {
+    png("photo.png");
+    Fixtures::image(at("photo.jpeg"), 16, 12);
+    Fixtures::image(at("photo.jpg"), 16, 12);
+    Fixtures::image(at("photo.heif"), 16, 12);
+    Fixtures::image(at("photo.webp"), 16, 12);
+    Fixtures::image(at("photo.tif"), 16, 12);
+    Fixtures::image(at("photo.gif"), 16, 12);
+    Fixtures::image(at("photo.bmp"), 16, 12);
+    Fixtures::image(at("photo.avif"), 16, 12);
+    Fixtures::pdf(at("doc.pdf"), 1);
+    QFile::copy(at("photo.png"), at("noextension"));
+    QFile::copy(at("photo.png"), at("photo.txt"));
+    QFile::copy(at("photo.webp"), at("webp-bytes"));
+    QFile::copy(at("photo.bmp"), at("bmp-bytes"));
+    QFile::copy(at("photo.heif"), at("heic-bytes"));
+    QFile::copy(at("photo.avif"), at("avif-bytes"));
+    Fixtures::bytes(at("drawing.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>");
+
+    const std::pair<const char*, std::optional<ImageFormat>> cases[] = {
+        {"photo.png", ImageFormat::png},   {"photo.jpeg", ImageFormat::jpeg},
+        {"photo.jpg", ImageFormat::jpeg},  {"photo.heif", ImageFormat::heic},
+        {"photo.webp", ImageFormat::webp}, {"photo.tif", ImageFormat::tiff},
+        {"photo.gif", ImageFormat::gif},   {"photo.bmp", ImageFormat::bmp},
+        {"doc.pdf", ImageFormat::pdf},     {"noextension", ImageFormat::png},
+        {"photo.txt", ImageFormat::png},   {"webp-bytes", ImageFormat::webp},
+        {"bmp-bytes", ImageFormat::bmp},   {"heic-bytes", ImageFormat::heic},
+        {"drawing.svg", std::nullopt},     {"photo.avif", std::nullopt},
+        {"avif-bytes", std::nullopt},
+    };
+    for (const auto& [name, format] : cases)
+        EXPECT_EQ(ImageFormat::fromFile(at(name)), format) << name;
+    EXPECT_TRUE(isImage(at("avif-bytes")));
+    EXPECT_TRUE(isImage(at("drawing.svg")));
+    EXPECT_FALSE(isPDF(at("photo.png")));
+}
+
+TEST_F(InputDetection, pdfHeaderIsStrictOnlyWhereTheNameDeclaresSomethingElse) {
+    Fixtures::bytes(at("marker200"), pdfWithHeaderAt(200));
+    Fixtures::bytes(at("marker200.txt"), pdfWithHeaderAt(200));
+    Fixtures::bytes(at("marker15.txt"), pdfWithHeaderAt(15));
+    Fixtures::bytes(at("marker16.txt"), pdfWithHeaderAt(16));
+    EXPECT_TRUE(isPDF(at("marker200")));
+    EXPECT_FALSE(isPDF(at("marker200.txt")));
+    EXPECT_EQ(fileType(at("marker200.txt")), std::nullopt);
+    EXPECT_TRUE(isPDF(at("marker15.txt")));
+    EXPECT_FALSE(isPDF(at("marker16.txt")));
+}
+
+TEST_F(InputDetection, illustratorCountsOnlyWhenItIsAPdf) {
+    Fixtures::pdf(at("art.ai"), 1);
+    png("fake.png");
+    QFile::copy(at("fake.png"), at("picture.ai"));
+    EXPECT_TRUE(isPDF(at("art.ai")));
+    EXPECT_EQ(fileType(at("picture.ai")), std::nullopt);
+    EXPECT_FALSE(isImage(at("picture.ai")));
+}
+
+TEST_F(InputDetection, emptyMissingAndFolders) {
+    Fixtures::bytes(at("empty"), "");
+    Fixtures::bytes(at("empty.txt"), "");
+    QDir(dir.path()).mkdir("folder");
+    QDir(dir.path()).mkdir("Album.png");
+    EXPECT_EQ(fileType(at("empty")), std::nullopt);
+    EXPECT_EQ(fileType(at("empty.txt")), std::nullopt);
+    EXPECT_EQ(fileType(at("missing")), std::nullopt);
+    EXPECT_EQ(fileType(at("folder")), std::nullopt);
+    // A name that declares an image is trusted without looking: validation tells the rest.
+    EXPECT_EQ(mime(fileType(at("missing.png"))), "image/png");
+    EXPECT_EQ(failure([&] { validate(at("missing.png")); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(failure([&] { validate(at("Album.png")); }), ConversionError::Kind::unreadable);
+}
+
+TEST_F(InputDetection, sniffCacheFollowsTheFileAndStaysBounded) {
+    const QString path = at("changing");
+    png("a.png");
+    QFile::copy(at("a.png"), path);
+    EXPECT_EQ(mime(fileType(path)), "image/png");
+    QFile::remove(path);
+    Fixtures::pdf(path, 1);
+    EXPECT_TRUE(isPDF(path));
+
+    for (int n = 0; n < 501; ++n)
+        Fixtures::bytes(at(QString("t%1").arg(n)), "plain text");
+    for (int n = 0; n < 501; ++n)
+        fileType(at(QString("t%1").arg(n)));
+    EXPECT_LE(sniffCacheSize(), 501u);
+    Fixtures::bytes(at("one more"), "plain text");
+    fileType(at("one more"));
+    EXPECT_LE(sniffCacheSize(), 2u);
+}
+
+TEST_F(InputDetection, svgDrawingSizes) {
+    ASSERT_TRUE(svgRenderable());
+    const std::tuple<int, int, int, int> cases[] = {
+        {100, 50, 2048, 1024}, {10000, 100, 8192, 82}, {3000, 2000, 3000, 2000}, {1, 3000, 1, 3000}};
+    for (const auto& [w, h, pw, ph] : cases) {
+        const QString path = at(QString("d%1x%2.svg").arg(w).arg(h));
+        Fixtures::bytes(path, QString("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>"
+                                      "<rect width='%1' height='%2' fill='red'/></svg>")
+                                  .arg(w)
+                                  .arg(h)
+                                  .toUtf8());
+        const ImageSource source = validatedSource(path);
+        EXPECT_EQ(source.contentType(), "image/png");
+        EXPECT_EQ(source.properties().width, pw) << w << "x" << h;
+        EXPECT_EQ(source.properties().height, ph) << w << "x" << h;
+    }
+    Fixtures::bytes(at("broken.svg"), "<svg");
+    EXPECT_EQ(failure([&] { validatedSource(at("broken.svg")); }), ConversionError::Kind::unreadable);
+}
+
+TEST_F(InputDetection, expandKeepsFilesInFileManagerOrder) {
+    QDir(dir.path()).mkpath("drop/sub");
+    QDir(dir.path()).mkpath("drop/Album.png");
+    for (const char* name : {"b10.png", "b9.png", "B2.png", ".c.png", "sub/inner.png"})
+        png(QString("drop/") + name);
+    Fixtures::bytes(at("drop/notes.txt"), "text");
+    ::symlink(at("drop/b9.png").toUtf8(), at("drop/link.png").toUtf8());
+    ::symlink(at("nowhere.png").toUtf8(), at("drop/dangling.png").toUtf8());
+    ::mkfifo(at("drop/fifo.png").toUtf8(), 0600);
+    png("d.png");
+
+    const auto sources = expand({at("drop"), at("nothing-here"), at("d.png"), at("drop/notes.txt")});
+    std::vector<std::pair<QString, std::optional<QString>>> got;
+    for (const auto& s : sources)
+        got.emplace_back(QFileInfo(s.url).fileName(), s.folder);
+    const std::optional<QString> drop = at("drop");
+    EXPECT_EQ(got,
+              (std::vector<std::pair<QString, std::optional<QString>>>{
+                  {"B2.png", drop}, {"b9.png", drop}, {"b10.png", drop}, {"link.png", drop}, {"d.png", {}}}));
+}
+
+TEST_F(InputDetection, validationErrors) {
+    Fixtures::pngHeaderOnly(at("huge.png"), 20000, 15001);
+    Fixtures::pngHeaderOnly(at("limit.png"), 20000, 15000);
+    Fixtures::pngHeaderOnly(at("square.png"), 65536, 65536);
+    Fixtures::pdf(at("locked.pdf"), 2, 595, 842, "secret", "owner");
+    Fixtures::pdf(at("restricted.pdf"), 3, 595, 842, "", "owner");
+    Fixtures::pdf(at("empty.pdf"), 0);
+    Fixtures::bytes(at("zero.pdf"), "");
+    Fixtures::bytes(at("zero.jpg"), "");
+    Fixtures::bytes(at("text.jpg"), "this is not a picture at all");
+    Fixtures::bytes(at("notpdf.pdf"), "%PDF-1.7\ngarbage garbage");
+    ::mkfifo(at("pipe.png").toUtf8(), 0600);
+    ::symlink("/dev/zero", at("zero.png").toUtf8());
+    png("fine.png");
+    Fixtures::image(at("photo.jpg"), 64, 48);
+    const QByteArray whole = Fixtures::read(at("photo.jpg"));
+    Fixtures::bytes(at("cut.jpg"), whole.left(whole.size() * 3 / 4));
+
+    using Kind = ConversionError::Kind;
+    EXPECT_EQ(failure([&] { validate(at("huge.png")); }), Kind::tooLarge);
+    EXPECT_EQ(validate(at("limit.png")), 1);
+    EXPECT_EQ(failure([&] { validate(at("square.png")); }), Kind::tooLarge);
+    EXPECT_EQ(failure([&] { validate(at("locked.pdf")); }), Kind::locked);
+    EXPECT_EQ(validate(at("restricted.pdf")), 3);
+    for (const char* name :
+         {"empty.pdf", "zero.pdf", "zero.jpg", "text.jpg", "notpdf.pdf", "pipe.png", "zero.png"})
+        EXPECT_EQ(failure([&] { validate(at(name)); }), Kind::unreadable) << name;
+    // A cut-off file still has its header; decoding will tell.
+    EXPECT_EQ(validate(at("cut.jpg")), 1);
+    EXPECT_EQ(validate(at("fine.png")), 1);
+}
+
+TEST_F(InputDetection, headerReads) {
+    Fixtures::image(at("portrait.jpg"), 40, 30, false, 6);
+    Fixtures::image(at("upright.jpg"), 40, 30);
+    EXPECT_EQ(orientedWidth(at("portrait.jpg")), 30);
+    EXPECT_EQ(orientedWidth(at("upright.jpg")), 40);
+    EXPECT_EQ(orientedWidth(at("missing.jpg")), 0);
+    EXPECT_EQ(pixelCount(at("upright.jpg")), 1200);
+    EXPECT_EQ(pixelCount(at("missing.jpg")), 1);
+    Fixtures::bytes(at("five"), "12345");
+    EXPECT_EQ(fileSize(at("five")), 5);
+    EXPECT_EQ(fileSize(at("missing")), 0);
+}
+
+TEST_F(InputDetection, oddNamesWork) {
+    for (const QString& name : {QString("사진 1.png"), QString("写真.png"), QString("emoji 😀.png"),
+                                QString("50% \"quoted\".png"), QString("new\nline.png")}) {
+        png(name);
+        EXPECT_EQ(validate(at(name)), 1) << name.toStdString();
+        EXPECT_EQ(expand({at(name)}).size(), 1u) << name.toStdString();
+    }
+}

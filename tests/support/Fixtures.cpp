@@ -1,0 +1,121 @@
+#include "Fixtures.h"
+
+#include "platform/Vips.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <vips/vips8>
+
+#include <stdexcept>
+#include <zlib.h>
+
+namespace Fixtures {
+
+void image(const QString& path, int width, int height, bool alpha, int orientation) {
+    Vips::start();
+    using vips::VImage;
+    // A gradient with some texture, so encoders have real work.
+    VImage xy = VImage::xyz(width, height);
+    VImage x = xy[0], y = xy[1];
+    VImage r = (x * 255.0 / std::max(1, width - 1));
+    VImage g = (y * 255.0 / std::max(1, height - 1));
+    VImage b = ((x + y) % 64) * 4.0;
+    VImage rgb = r.bandjoin(g)
+                     .bandjoin(b)
+                     .cast(VIPS_FORMAT_UCHAR)
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    if (alpha) rgb = rgb.bandjoin((x % 2 == 0).ifthenelse(255, 128).cast(VIPS_FORMAT_UCHAR));
+    if (path.endsWith(".bmp")) {
+        QImage picture(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+        const VImage packed = rgb.copy_memory();
+        size_t length = 0;
+        const auto* pixels = static_cast<const uchar*>(packed.data());
+        (void)length;
+        const int bands = alpha ? 4 : 3;
+        for (int row = 0; row < height; ++row)
+            std::memcpy(picture.scanLine(row), pixels + size_t(row) * width * bands, size_t(width) * bands);
+        if (!picture.save(path, "bmp")) throw std::runtime_error("cannot write " + path.toStdString());
+        return;
+    }
+    if (orientation > 1) {
+        rgb = rgb.copy();
+        rgb.set(VIPS_META_ORIENTATION, orientation);
+    }
+    vips::VOption* options = VImage::option();
+    if (path.endsWith(".heic")) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
+    if (path.endsWith(".avif")) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1);
+    rgb.write_to_file(QFile::encodeName(path).constData(), options);
+}
+
+void pngHeaderOnly(const QString& path, quint32 width, quint32 height) {
+    auto be32 = [](QByteArray& out, quint32 v) {
+        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr("IHDR");
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(0));
+    be32(png, 13);
+    png.append(ihdr);
+    be32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size()))));
+    // One small IDAT: a PNG without any is refused before its header is even read.
+    QByteArray idat("IDAT");
+    const QByteArray pixels = qCompress(QByteArray(1, '\0')).mid(4);
+    idat.append(pixels);
+    be32(png, quint32(pixels.size()));
+    png.append(idat);
+    be32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>(idat.constData()), uInt(idat.size()))));
+    be32(png, 0);
+    png.append("IEND");
+    be32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>("IEND"), 4)));
+    bytes(path, png);
+}
+
+void pdf(const QString& path, int pages, double pageWidth, double pageHeight, const QString& userPassword,
+         const QString& ownerPassword) {
+    QPDF document;
+    document.emptyPDF();
+    QPDFObjectHandle font = document.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    QPDFPageDocumentHelper helper(document);
+    for (int n = 1; n <= pages; ++n) {
+        const std::string text = "BT /F1 24 Tf 72 " + std::to_string(int(pageHeight) - 100) + " Td (Page " +
+                                 std::to_string(n) + ") Tj ET";
+        QPDFObjectHandle page = document.makeIndirectObject(
+            QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + std::to_string(pageWidth) + " " +
+                                    std::to_string(pageHeight) + "] >>"));
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&document, text));
+        helper.addPage(page, false);
+    }
+    const QByteArray name = QFile::encodeName(path); // the writer keeps the pointer
+    QPDFWriter writer(document, name.constData());
+    if (!userPassword.isEmpty() || !ownerPassword.isEmpty())
+        writer.setR6EncryptionParameters(userPassword.toStdString().c_str(),
+                                         ownerPassword.toStdString().c_str(), true, false, true, true, true,
+                                         true, qpdf_r3p_full, true);
+    writer.write();
+}
+
+void bytes(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+} // namespace Fixtures

@@ -1,0 +1,23 @@
+#pragma once
+// Small input files made on the spot: images in every format, PDFs, odd files.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Fixtures {
+
+// A smooth colour image of w × h pixels (with alpha when asked) written by libvips; the format
+// follows the file's extension (.jpg .png .webp .tif .gif .heic .avif); .bmp is written by Qt.
+// orientation 2…8 stores that orientation tag (JPEG, PNG, WebP, TIFF).
+void image(const QString& path, int width, int height, bool alpha = false, int orientation = 1);
+// A PNG that holds only its header: any size, no pixels.
+void pngHeaderOnly(const QString& path, quint32 width, quint32 height);
+// A PDF of text pages, each of pageWidth × pageHeight points, written by qpdf; userPassword
+// makes it locked (needs the password to open), ownerPassword only restricts it.
+void pdf(const QString& path, int pages, double pageWidth = 595, double pageHeight = 842,
+         const QString& userPassword = {}, const QString& ownerPassword = {});
+void bytes(const QString& path, const QByteArray& content);
+QByteArray read(const QString& path);
+
+} // namespace Fixtures

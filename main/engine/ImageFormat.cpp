@@ -12,6 +12,7 @@
 #include <vips/vips8>
 
 std::atomic<bool> ImageFormat::ignoring{false};
+std::optional<std::vector<ImageFormat>> ImageFormat::standIn;
 
 namespace {
 
@@ -141,7 +142,12 @@ std::vector<ImageFormat> ImageFormat::availableFrom(const std::set<QString>& wri
     return formats;
 }
 
+void ImageFormat::setAvailable(std::optional<std::vector<ImageFormat>> formats) {
+    standIn = std::move(formats);
+}
+
 const std::vector<ImageFormat>& ImageFormat::available() {
+    if (standIn) return *standIn;
     static const std::vector<ImageFormat> formats = [] {
         std::set<QString> writable;
         for (ImageFormat f : allCases())

@@ -51,6 +51,9 @@ public:
     // The formats this system can write, in allCases() order; found once, by really encoding a
     // small image in each format. PDF is always there.
     static const std::vector<ImageFormat>& available();
+    // Stands in for the probed list (tests of a system that writes fewer formats); none goes
+    // back to the probed one. Not for use while other threads ask.
+    static void setAvailable(std::optional<std::vector<ImageFormat>> formats);
     // The same rule over a set of writable type identifiers.
     static std::vector<ImageFormat> availableFrom(const std::set<QString>& writableTypes);
     // The older user-defaults key of the format menu; read, never written.
@@ -66,4 +69,5 @@ public:
 private:
     Value value;
     static std::atomic<bool> ignoring;
+    static std::optional<std::vector<ImageFormat>> standIn;
 };

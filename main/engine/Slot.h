@@ -4,6 +4,8 @@
 #include "ImageFormat.h"
 #include "SlotPlace.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QUuid>
 
@@ -23,6 +25,15 @@ struct Slot {
     }
     // The name, or the format's label when there is none.
     QString title() const { return name.isEmpty() ? format.label() : name; }
+
+    // {"id":"<upper-case UUID>","format":"jpeg","name":"","limit":n,"place":{...}}; no "limit"
+    // when there is none.
+    QJsonObject toJson() const;
+    // None when a key is missing or holds the wrong type, the id is no UUID or the limit is no
+    // 64-bit integer; a null limit is none, unknown keys are ignored. A format word this
+    // program does not know reads as jpeg, so that one slot written by a newer version does not
+    // make the others unreadable.
+    static std::optional<Slot> fromJson(const QJsonValue& json);
 
     friend bool operator==(const Slot&, const Slot&) = default;
 };

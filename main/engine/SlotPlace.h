@@ -3,6 +3,10 @@
 // (kept as a folder bookmark).
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <optional>
 
 struct SlotPlace {
     enum class Kind { shared, beside, folder };
@@ -14,6 +18,12 @@ struct SlotPlace {
     static SlotPlace shared() { return {}; }
     static SlotPlace beside() { return {Kind::beside, {}}; }
     static SlotPlace folder(QByteArray bookmark) { return {Kind::folder, std::move(bookmark)}; }
+
+    // {"shared":{}}, {"beside":{}} or {"folder":{"_0":"<bookmark in base64>"}}.
+    QJsonObject toJson() const;
+    // None unless json is an object holding exactly one of the three keys with its value as
+    // written above; other keys are not looked at.
+    static std::optional<SlotPlace> fromJson(const QJsonValue& json);
 
     friend bool operator==(const SlotPlace&, const SlotPlace&) = default;
 };

@@ -1,0 +1,55 @@
+#include "SaveLocation.h"
+
+#include "ImageFormat.h"
+#include "platform/Defaults.h"
+#include "platform/FolderBookmark.h"
+
+#include <QFileInfo>
+
+namespace SaveLocation {
+
+std::optional<QByteArray> bookmark() {
+    if (ImageFormat::ignoresUserSettings()) return std::nullopt;
+    return Defaults::standard().data(key());
+}
+
+bool set(const std::optional<QString>& folder) {
+    if (!folder) {
+        Defaults::standard().remove(key());
+        return true;
+    }
+    const auto bytes = makeBookmark(*folder);
+    if (!bytes) return false;
+    return Defaults::standard().set(key(), *bytes);
+}
+
+std::optional<QByteArray> makeBookmark(const QString& folder) {
+    return FolderBookmark::make(folder);
+}
+
+std::optional<QString> usable(const QByteArray& bookmark) {
+    const auto folder = url(bookmark);
+    if (!folder || !FolderBookmark::isWritableFolder(*folder)) return std::nullopt;
+    return folder;
+}
+
+Resolved resolved() {
+    const auto stored = bookmark();
+    if (!stored) return {};
+    const auto folder = usable(*stored);
+    return {folder, !folder.has_value()};
+}
+
+std::optional<QString> name(const std::optional<QByteArray>& bookmark) {
+    if (!bookmark) return std::nullopt;
+    const auto folder = url(*bookmark);
+    if (!folder) return std::nullopt;
+    const QString last = QFileInfo(*folder).fileName();
+    return last.isEmpty() ? *folder : last;
+}
+
+std::optional<QString> url(const QByteArray& bookmark) {
+    return FolderBookmark::resolve(bookmark);
+}
+
+} // namespace SaveLocation

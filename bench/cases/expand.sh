@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Expanding and validating a folder of 1,000 photos: files per second.
+# Expanding and validating a dropped folder of 1,000 photos: headers only, no pixels decoded.
 set -euo pipefail
-build=$1
-"$build/bin/expand_bench" "$build/bench-data"
+source "$(dirname "$0")/../lib.sh"
+report=$(mktemp)
+seconds=0 peak=0
+timed seconds peak sh -c "\"$build/bin/expand_bench\" \"$data\" >\"$report\""
+echo "note: $(cat "$report")"
+rm -f "$report"

@@ -2,5 +2,6 @@
 // The conversion engine: static operations and caches only, callable from the main thread and
 // from the background conversion task.
 
+#include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "OutputNames.h"

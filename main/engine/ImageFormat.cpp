@@ -1,13 +1,10 @@
 #include "ImageFormat.h"
 
+#include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "LS.h"
 #include "platform/Defaults.h"
 #include "platform/Vips.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
 
 #include <vips/vips8>
 
@@ -46,30 +43,12 @@ const Facts& of(ImageFormat f) {
 // Whether a 1×1 image really encodes in the format: a saver can exist while its encoder is
 // missing (libheif without an HEVC encoder, say).
 bool encodes(ImageFormat format) {
-    if (format == ImageFormat::bmp) {
-        QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(Qt::white);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        return QImageWriter(&buffer, "bmp").write(pixel) && !bytes.isEmpty();
-    }
     Vips::start();
     try {
-        vips::VImage pixel = vips::VImage::black(1, 1, vips::VImage::option()->set("bands", 3));
-        void* buffer = nullptr;
-        size_t length = 0;
-        vips::VOption* options = vips::VImage::option();
-        if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
-        const char* suffix = format == ImageFormat::jpeg   ? ".jpg"
-                             : format == ImageFormat::png  ? ".png"
-                             : format == ImageFormat::heic ? ".heic"
-                             : format == ImageFormat::webp ? ".webp"
-                             : format == ImageFormat::tiff ? ".tif"
-                                                           : ".gif";
-        pixel.write_to_buffer(suffix, &buffer, &length, options);
-        g_free(buffer);
-        return length > 0;
+        const vips::VImage pixel =
+            vips::VImage::black(1, 1, vips::VImage::option()->set("bands", 3))
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        return ImageConverter::encode(pixel, format, format.lossyQuality()).has_value();
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# 40 photos converted one file at a time to each format at the default qualities, against
+# ImageMagick's convert and the vips command-line tool, one process per file, same settings.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+mapfile -t inputs < <(photo_inputs)
+out="$data/out-convert"
+
+declare -A quality=([jpeg]=92 [heic]=85 [webp]=90)
+declare -A extension=([jpeg]=jpg [png]=png [heic]=heic [webp]=webp [tiff]=tif [gif]=gif [bmp]=bmp)
+declare -A magick_options=([jpeg]="-quality 92" [png]="-quality 42"
+    [heic]="-quality 85" [webp]="-quality 90" [tiff]="-compress none" [gif]="" [bmp]="-type TrueColor")
+declare -A vips_options=([jpeg]="[Q=92,optimize_coding]" [png]="[filter=up,compression=4]" [heic]="[Q=85,compression=hevc]"
+    [webp]="[Q=90]" [tiff]="" [gif]="" [bmp]="")
+
+for format in ${BENCH_FORMATS:-jpeg png heic webp tiff gif bmp}; do
+    ext=${extension[$format]}
+    rm -rf "$out" && mkdir -p "$out/ours" "$out/magick" "$out/vips"
+    ours=0 ours_peak=0
+    timed ours ours_peak "$build/bin/convert_bench" convert "$format" "$out/ours" "${inputs[@]}"
+    magick=0 magick_peak=0
+    for input in "${inputs[@]}"; do
+        # shellcheck disable=SC2086
+        timed magick magick_peak convert "$input" ${magick_options[$format]} "$out/magick/$(basename "$input" .jpg).$ext"
+    done
+    vipstool=0 vips_peak=0
+    if [ "$format" != bmp ]; then
+        for input in "${inputs[@]}"; do
+            timed vipstool vips_peak vips copy "$input" "$out/vips/$(basename "$input" .jpg).$ext${vips_options[$format]}"
+        done
+    fi
+    row="row\tconvert to $format\t$ours\t$(megabytes "$ours_peak")\t$(bytes_of "$out/ours")"
+    row+="\tImageMagick\t$magick\t$(megabytes "$magick_peak")\t$(bytes_of "$out/magick")"
+    [ "$format" = bmp ] || row+="\tvips tool\t$vipstool\t$(megabytes "$vips_peak")\t$(bytes_of "$out/vips")"
+    echo -e "$row"
+done
+rm -rf "$out"

@@ -1,0 +1,428 @@
+#include "ImageEncoding.h"
+
+#include "ConversionError.h"
+#include "InputDetection.h"
+#include "OutputNames.h"
+#include "platform/TemporaryFile.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ImageConverter {
+
+namespace {
+
+using vips::VImage;
+
+int qualityNumber(double quality) {
+    return std::clamp(int(std::lround(quality * 100)), 1, 100);
+}
+
+bool isEightBit(const VImage& image) {
+    return image.format() == VIPS_FORMAT_UCHAR;
+}
+
+bool isRGB(VipsInterpretation interpretation) {
+    return interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB ||
+           interpretation == VIPS_INTERPRETATION_RGB16;
+}
+
+bool isGrey(VipsInterpretation interpretation) {
+    return interpretation == VIPS_INTERPRETATION_B_W || interpretation == VIPS_INTERPRETATION_GREY16;
+}
+
+bool hasProfile(const VImage& image) {
+    return image.get_typeof(VIPS_META_ICC_NAME) != 0;
+}
+
+// Down to 8 bits by value, every band alike: colour conversions would clip a 16-bit alpha.
+VImage toEightBit(const VImage& image) {
+    if (isEightBit(image)) return image;
+    const bool sixteen = image.format() == VIPS_FORMAT_USHORT || image.format() == VIPS_FORMAT_SHORT;
+    VImage scaled = sixteen ? (image / 257.0) : image;
+    VipsInterpretation interpretation = image.interpretation();
+    if (interpretation == VIPS_INTERPRETATION_RGB16) interpretation = VIPS_INTERPRETATION_sRGB;
+    if (interpretation == VIPS_INTERPRETATION_GREY16) interpretation = VIPS_INTERPRETATION_B_W;
+    return scaled.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", interpretation));
+}
+
+// Into an RGB space the savers take: an RGB image keeps its own space and profile; CMYK, Lab
+// and the like go to sRGB, through their profile where they carry one.
+VImage toRGBSpace(const VImage& image) {
+    const VipsInterpretation interpretation = image.interpretation();
+    if (isRGB(interpretation) || isGrey(interpretation)) return image;
+    if (hasProfile(image)) {
+        try {
+            return image.icc_transform("srgb", VImage::option()->set("embedded", true));
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+    }
+    return image.colourspace(VIPS_INTERPRETATION_sRGB);
+}
+
+// 8 bits per component, RGB (grey becomes RGB), alpha kept: what a drawing bitmap holds.
+VImage bitmapPixels(const VImage& image) {
+    VImage rgb = toEightBit(toRGBSpace(image));
+    if (isGrey(rgb.interpretation())) rgb = rgb.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (rgb.interpretation() == VIPS_INTERPRETATION_RGB) return rgb;
+    return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+VImage onWhite(const VImage& rgb) {
+    if (!rgb.has_alpha()) return rgb;
+    return rgb.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}))
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", rgb.interpretation()));
+}
+
+// The image drawn into a bitmap of width × height: on white when opaque, else with its alpha.
+VImage drawn(const VImage& image, int width, int height, bool opaque) {
+    VImage pixels = bitmapPixels(image);
+    if (opaque) pixels = onWhite(pixels);
+    const double horizontal = double(width) / pixels.width();
+    const double vertical = double(height) / pixels.height();
+    VImage scaled;
+    if (pixels.has_alpha()) {
+        // Scaled premultiplied, so transparent pixels bleed no colour into their neighbours.
+        scaled = pixels.premultiply()
+                     .resize(horizontal, VImage::option()->set("vscale", vertical))
+                     .unpremultiply()
+                     .cast(VIPS_FORMAT_UCHAR);
+    } else {
+        scaled = pixels.resize(horizontal, VImage::option()->set("vscale", vertical));
+    }
+    return scaled.copy(VImage::option()->set("interpretation", pixels.interpretation())).copy_memory();
+}
+
+// No metadata but the colour profile: outputs of drawn images carry no properties.
+VImage withoutMetadata(const VImage& image) {
+    VImage bare = image.copy();
+    gchar** fields = vips_image_get_fields(bare.get_image());
+    for (gchar** field = fields; field && *field; ++field)
+        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0) vips_image_remove(bare.get_image(), *field);
+    g_strfreev(fields);
+    return bare;
+}
+
+QByteArray bmpBytes(const VImage& image) {
+    const VImage rgb = onWhite(bitmapPixels(image)).copy_memory();
+    QImage picture(rgb.width(), rgb.height(), QImage::Format_RGB888);
+    if (picture.isNull()) throw vips::VError("bmp: no memory for the picture");
+    const auto* pixels = static_cast<const uchar*>(rgb.data());
+    const size_t row = size_t(rgb.width()) * 3;
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(picture.scanLine(y), pixels + row * size_t(y), row);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(picture)) throw vips::VError("bmp: cannot encode");
+    return bytes;
+}
+
+const char* suffixOf(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::jpeg:
+        return ".jpg";
+    case ImageFormat::png:
+        return ".png";
+    case ImageFormat::heic:
+        return ".heic";
+    case ImageFormat::webp:
+        return ".webp";
+    case ImageFormat::tiff:
+        return ".tif";
+    case ImageFormat::gif:
+        return ".gif";
+    default:
+        return nullptr;
+    }
+}
+
+vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
+    vips::VOption* options = VImage::option();
+    if (quality && format.lossyQuality()) options->set("Q", qualityNumber(*quality));
+    if (format == ImageFormat::jpeg) options->set("optimize_coding", true);
+    // On photos the "up" row filter at level 4 is as small as adaptive filtering at level 6,
+    // in a third of the time.
+    if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 4);
+    if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
+    return options;
+}
+
+QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<double> quality) {
+    if (format == ImageFormat::bmp) return bmpBytes(image);
+    void* buffer = nullptr;
+    size_t length = 0;
+    image.write_to_buffer(suffixOf(format), &buffer, &length, saveOptions(format, quality));
+    QByteArray bytes(static_cast<const char*>(buffer), qsizetype(length));
+    g_free(buffer);
+    return bytes;
+}
+
+// Streams the encoding into the file, so a large image never sits in memory as bytes.
+void saveToFile(const VImage& image, ImageFormat format, std::optional<double> quality, TemporaryFile& file) {
+    if (format == ImageFormat::bmp) {
+        if (!file.write(bmpBytes(image))) throw vips::VError("bmp: cannot write");
+        return;
+    }
+    const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());
+    image.write_to_target(suffixOf(format), target, saveOptions(format, quality));
+}
+
+// A drawn image as the encoders take it: 8-bit RGB, on white for formats without alpha, no
+// metadata but the colour profile.
+VImage forEncoding(const VImage& image, ImageFormat format) {
+    VImage pixels = bitmapPixels(image);
+    if (!format.supportsAlpha()) pixels = onWhite(pixels);
+    return withoutMetadata(pixels);
+}
+
+// A source image as the encoders take it, keeping its properties (orientation tag, colour
+// profile, EXIF). Formats that cannot carry the orientation tag get the pixels turned upright
+// instead, so nothing comes out sideways.
+VImage keepingProperties(const VImage& image, ImageFormat format) {
+    VImage kept = toRGBSpace(image);
+    if (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp)
+        kept = kept.autorot();
+    const bool deep = format == ImageFormat::png || format == ImageFormat::tiff;
+    if (!deep) kept = toEightBit(kept);
+    if (!format.supportsAlpha() && kept.has_alpha()) kept = onWhite(bitmapPixels(kept));
+    return kept;
+}
+
+QString publishBytes(const QByteArray& data, const OutputFile::Name& name, const QString& planned) {
+    auto file = TemporaryFile::create(name.folder, name.extension);
+    if (!file) throw ConversionError::writeFailed(planned);
+    file->write(data);
+    const auto published = file->publish(name);
+    if (!published) throw ConversionError::writeFailed(planned);
+    return *published;
+}
+
+template <class Save> QString streamToFile(const OutputFile::Name& name, const QString& planned, Save save) {
+    auto file = TemporaryFile::create(name.folder, name.extension);
+    if (!file) throw ConversionError::cannotCreateDestination(planned);
+    try {
+        save(*file);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::writeFailed(planned);
+    }
+    const auto published = file->publish(name);
+    if (!published) throw ConversionError::writeFailed(planned);
+    return *published;
+}
+
+} // namespace
+
+std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
+                                 std::optional<double> quality) {
+    if (format == ImageFormat::pdf) return std::nullopt;
+    try {
+        QByteArray bytes = saveToMemory(forEncoding(image, format), format, quality);
+        if (bytes.isEmpty()) return std::nullopt;
+        return bytes;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+std::optional<vips::VImage> flatten(const vips::VImage& image) {
+    try {
+        return onWhite(bitmapPixels(image)).copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque) {
+    if (!width || *width <= 0 || *width >= image.width()) return std::nullopt;
+    const int height = std::max(1, int(std::round(double(image.height()) * *width / image.width())));
+    try {
+        return drawn(image, *width, height, opaque);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
+std::optional<QImage> whiteCanvas(int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    QImage canvas(width, height, QImage::Format_RGB32);
+    if (canvas.isNull()) return std::nullopt;
+    canvas.fill(Qt::white);
+    return canvas;
+}
+
+vips::VImage orientedImage(const QString& url) {
+    const ImageSource source = validatedSource(url);
+    try {
+        return source.image(VIPS_ACCESS_RANDOM).autorot();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(url);
+    }
+}
+
+QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const FullEncoding& encodeFull,
+               const std::function<vips::VImage()>& image, int* encodes) {
+    const auto fits = [limit](const QByteArray& data) { return data.size() <= limit; };
+    const std::optional<double> defaultQuality = format.lossyQuality();
+    int counted = 0;
+    const auto full = [&](std::optional<double> q) {
+        ++counted;
+        if (encodes) *encodes = counted;
+        return encodeFull(q);
+    };
+
+    const auto first = full(defaultQuality);
+    if (!first) throw ConversionError::writeFailed(output);
+    if (fits(*first)) return *first;
+
+    std::optional<double> quality;
+    if (defaultQuality) {
+        const auto low = full(0.5);
+        if (low && fits(*low)) {
+            QByteArray best = *low;
+            double lo = 0.5, hi = *defaultQuality;
+            for (int step = 0; step < 5; ++step) {
+                const double q = (lo + hi) / 2;
+                const auto trial = full(q);
+                if (!trial) break;
+                if (fits(*trial)) {
+                    best = *trial;
+                    lo = q;
+                } else {
+                    hi = q;
+                }
+            }
+            return best;
+        }
+        quality = std::min(*defaultQuality, 0.8);
+    }
+
+    // Decoded once: every scaled attempt draws from it.
+    const VImage whole = image().copy_memory();
+    qint64 base = first->size();
+    if (quality) {
+        if (const auto atQuality = full(quality)) base = atQuality->size();
+    }
+    double scale = 1.0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        double factor = std::sqrt(double(limit) / double(std::max<qint64>(base, 1))) * 0.97;
+        if (factor < 0.3) factor = 0.3;
+        if (factor >= 0.95) factor = 0.95;
+        scale *= factor;
+        const int width = int(whole.width() * scale);
+        const int height = int(whole.height() * scale);
+        if (std::min(width, height) < 16) break;
+        std::optional<QByteArray> data;
+        try {
+            ++counted;
+            if (encodes) *encodes = counted;
+            data = encode(drawn(whole, width, height, !format.supportsAlpha()), format, quality);
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+        if (!data) break;
+        if (fits(*data)) return *data;
+        base = data->size();
+    }
+    throw ConversionError::cannotFit(output, limit);
+}
+
+QString write(const vips::VImage& image, const OutputFile::Name& name, ImageFormat format,
+              std::optional<qint64> limit, std::optional<int> width) {
+    const QString planned = OutputFile::firstFree(name);
+    const VImage picture = narrowed(image, width, !format.supportsAlpha()).value_or(image);
+    if (!limit) {
+        return streamToFile(name, planned, [&](TemporaryFile& file) {
+            saveToFile(forEncoding(picture, format), format, format.lossyQuality(), file);
+        });
+    }
+    const QByteArray data = fit(
+        *limit, format, planned, [&](std::optional<double> q) { return encode(picture, format, q); },
+        [&] { return picture; });
+    return publishBytes(data, name, planned);
+}
+
+QString convert(const QString& sourceUrl, ImageFormat format, const std::optional<QString>& into,
+                std::optional<qint64> limit, std::optional<int> width, const std::optional<QString>& base,
+                const QString& suffix) {
+    const ImageSource source = validatedSource(sourceUrl);
+    const OutputFile::Name name = outputName(into ? *into : parentFolder(sourceUrl),
+                                             base ? *base : baseName(sourceUrl), format, suffix);
+    const QString out = OutputFile::firstFree(name);
+
+    // Formats without alpha get the image on white, keeping the source's properties.
+    std::optional<VImage> flattened;
+    if (!format.supportsAlpha() && source.properties().hasAlpha) {
+        try {
+            flattened = flatten(source.image(VIPS_ACCESS_RANDOM));
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+        if (!flattened) throw ConversionError::unreadable(sourceUrl);
+    }
+
+    if (width && *width < orientedWidth(sourceUrl)) {
+        const auto small = narrowed(orientedImage(sourceUrl), width, !format.supportsAlpha());
+        if (!small) throw ConversionError::unreadable(sourceUrl);
+        QByteArray data;
+        if (limit) {
+            data = fit(
+                *limit, format, out, [&](std::optional<double> q) { return encode(*small, format, q); },
+                [&] { return *small; });
+        } else {
+            const auto encoded = encode(*small, format, format.lossyQuality());
+            if (!encoded) throw ConversionError::writeFailed(out);
+            data = *encoded;
+        }
+        return publishBytes(data, name, out);
+    }
+
+    if (limit) {
+        // The quality trials re-encode the same pixels: decode them once.
+        std::optional<VImage> decoded;
+        const auto keeping = [&](std::optional<double> q) -> std::optional<QByteArray> {
+            try {
+                if (!decoded)
+                    decoded = flattened ? *flattened : source.image(VIPS_ACCESS_RANDOM).copy_memory();
+                return saveToMemory(keepingProperties(*decoded, format), format, q);
+            } catch (const vips::VError&) {
+                vips_error_clear();
+                return std::nullopt;
+            }
+        };
+        const QByteArray data = fit(*limit, format, out, keeping, [&] { return orientedImage(sourceUrl); });
+        return publishBytes(data, name, out);
+    }
+
+    const bool turns =
+        (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp) &&
+        source.properties().orientation != 1;
+    return streamToFile(name, out, [&](TemporaryFile& file) {
+        const VImage picture =
+            flattened ? *flattened : source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);
+        saveToFile(keepingProperties(picture, format), format, format.lossyQuality(), file);
+    });
+}
+
+ImageFormat cropFormat(const QString& source, std::optional<ImageFormat> target) {
+    if (target) return *target;
+    const auto own = ImageFormat::fromFile(source);
+    const auto& writable = ImageFormat::available();
+    if (own && *own != ImageFormat::pdf &&
+        std::find(writable.begin(), writable.end(), *own) != writable.end())
+        return *own;
+    return ImageFormat::jpeg;
+}
+
+} // namespace ImageConverter

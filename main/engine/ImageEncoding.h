@@ -1,0 +1,61 @@
+#pragma once
+// The image-writing side of the engine: encoding in the seven image formats, putting images on
+// white, narrowing them, the search for an encoding under a byte limit, and converting one image
+// file into another format. Trial encodings stay in memory; only the chosen bytes reach the disk,
+// through a hidden temporary file published under a free name.
+
+#include "ImageFormat.h"
+#include "platform/OutputFile.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <functional>
+#include <optional>
+
+namespace ImageConverter {
+
+// The image in the format at the quality 0…1 (none: the format's own setting); none when the
+// encoder fails. Carries no metadata but the colour profile.
+std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
+                                 std::optional<double> quality);
+// The image on opaque white, 8 bits per component, in its own RGB colour space or else sRGB.
+std::optional<vips::VImage> flatten(const vips::VImage& image);
+// The image scaled down to width (height in proportion), on white when opaque; none without a
+// width or when the width is not smaller than the image's.
+std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque);
+// A white sRGB canvas to draw into.
+std::optional<QImage> whiteCanvas(int width, int height);
+// The file's whole first image, upright. Throws unreadable or tooLarge.
+vips::VImage orientedImage(const QString& url);
+
+// The size search: the unscaled image at the default quality, then (lossy formats) at 0.5 and
+// five bisection steps between 0.5 and the default, then up to eight ever smaller scales at
+// min(default, 0.8). full(q) encodes the unscaled image, image() gives the image to scale (asked
+// only when scaling starts). Throws writeFailed(output) or cannotFit(output, limit). encodes, when
+// given, counts the encodings made.
+using FullEncoding = std::function<std::optional<QByteArray>(std::optional<double>)>;
+QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const FullEncoding& full,
+               const std::function<vips::VImage()>& image, int* encodes = nullptr);
+
+// Writes the image, narrowed to width, under name (or its next free number) and returns the path
+// written. Throws cannotCreateDestination, writeFailed or cannotFit, naming the planned path.
+QString write(const vips::VImage& image, const OutputFile::Name& name, ImageFormat format,
+              std::optional<qint64> limit, std::optional<int> width);
+
+// Converts one image file: into `into` (else beside the source), named base (else the source's
+// name) + suffix, narrowed to width, under limit. Unscaled outputs keep the source's metadata.
+// Returns the path written. Throws unreadable, tooLarge (naming the source), or
+// cannotCreateDestination, writeFailed, cannotFit (naming the output).
+QString convert(const QString& source, ImageFormat format, const std::optional<QString>& into,
+                std::optional<qint64> limit, std::optional<int> width,
+                const std::optional<QString>& base = {}, const QString& suffix = {});
+
+// The output format of a crop: the target when given, else the source's own writable format,
+// else JPEG.
+ImageFormat cropFormat(const QString& source, std::optional<ImageFormat> target);
+
+} // namespace ImageConverter

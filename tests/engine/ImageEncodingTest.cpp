@@ -1,0 +1,329 @@
+#include "engine/ImageConverter.h"
+
+#include "Fixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <vips/vips8>
+
+using namespace ImageConverter;
+using vips::VImage;
+
+namespace {
+
+class ImageEncoding : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString at(const QString& name) const { return dir.path() + "/" + name; }
+    // Through the engine's own reader: it also reads BMP.
+    static VImage load(const QString& path) {
+        return ImageSource::open(path).value().image(VIPS_ACCESS_RANDOM);
+    }
+    static VImage upright(const QString& path) { return load(path).autorot(); }
+    QStringList files() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // Noise does not compress: sizes react to quality and scale as real photos do.
+    static VImage noise(int width, int height) {
+        return VImage::bandjoin({VImage::gaussnoise(width, height, VImage::option()->set("sigma", 40.0)),
+                                 VImage::gaussnoise(width, height), VImage::gaussnoise(width, height)})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    }
+    // Opaque red on the left half, fully transparent on the right.
+    static VImage halfTransparent(int width, int height, VipsBandFormat depth = VIPS_FORMAT_UCHAR) {
+        const double full = depth == VIPS_FORMAT_USHORT ? 65535 : 255;
+        VImage x = VImage::xyz(width, height)[0];
+        VImage alpha = (x < width / 2) / 255.0 * full;
+        VImage red = VImage::black(width, height) + full;
+        VImage rgba =
+            VImage::bandjoin({red, VImage::black(width, height), VImage::black(width, height), alpha})
+                .cast(depth);
+        return rgba.copy(VImage::option()->set("interpretation", depth == VIPS_FORMAT_USHORT
+                                                                     ? VIPS_INTERPRETATION_RGB16
+                                                                     : VIPS_INTERPRETATION_sRGB));
+    }
+};
+
+template <class F> ConversionError failure(F&& call) {
+    try {
+        call();
+    } catch (const ConversionError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no ConversionError";
+    return ConversionError::unreadable({});
+}
+
+// A stand-in encoder whose output is 1,000 bytes per unit of quality; records what it was asked.
+struct Recorder {
+    std::vector<std::optional<double>> asked;
+    std::optional<QByteArray> operator()(std::optional<double> q) {
+        asked.push_back(q);
+        return QByteArray(int(std::round(q.value_or(1.0) * 1000)), 'x');
+    }
+};
+
+} // namespace
+
+TEST_F(ImageEncoding, sizeSearchQualitySteps) {
+    const auto noImage = []() -> VImage { throw std::logic_error("must not decode"); };
+    {
+        Recorder full;
+        EXPECT_EQ(fit(1000, ImageFormat::jpeg, "out.jpg", std::ref(full), noImage).size(), 920);
+        EXPECT_EQ(full.asked, (std::vector<std::optional<double>>{0.92}));
+    }
+    {
+        // Fits at 0.5, not at 0.92: five bisection steps, the best fitting one wins.
+        Recorder full;
+        EXPECT_EQ(fit(800, ImageFormat::jpeg, "out.jpg", std::ref(full), noImage).size(), 789);
+        const std::vector<double> expected{0.92, 0.5, 0.71, 0.815, 0.7625, 0.78875, 0.801875};
+        ASSERT_EQ(full.asked.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(*full.asked[i], expected[i], 1e-9) << i;
+    }
+    for (const auto& [format, step] :
+         {std::pair{ImageFormat::heic, 0.675}, std::pair{ImageFormat::webp, 0.70}}) {
+        Recorder full;
+        fit(600, format, "out", std::ref(full), noImage);
+        EXPECT_NEAR(*full.asked.at(2), step, 1e-9) << ImageFormat(format).label().toStdString();
+    }
+    {
+        const auto none = [](std::optional<double>) -> std::optional<QByteArray> { return std::nullopt; };
+        EXPECT_EQ(failure([&] { fit(100, ImageFormat::jpeg, "/x/out.jpg", none, noImage); }).kind(),
+                  ConversionError::Kind::writeFailed);
+    }
+}
+
+TEST_F(ImageEncoding, sizeSearchScalesWhenQualityIsNotEnough) {
+    const VImage photo = noise(400, 300).copy_memory();
+    {
+        // A lossy format that misses at 0.5 is scaled at 0.8.
+        std::vector<std::optional<double>> asked;
+        const auto full = [&](std::optional<double> q) {
+            asked.push_back(q);
+            return encode(photo, ImageFormat::jpeg, q);
+        };
+        const QByteArray data = fit(15'000, ImageFormat::jpeg, "out.jpg", full, [&] { return photo; });
+        EXPECT_LE(data.size(), 15'000);
+        EXPECT_EQ(asked, (std::vector<std::optional<double>>{0.92, 0.5, 0.8}));
+        const VImage result = VImage::new_from_buffer(data.constData(), size_t(data.size()), "");
+        EXPECT_LT(result.width(), 400);
+        EXPECT_NEAR(double(result.width()) / result.height(), 4.0 / 3.0, 0.02);
+    }
+    {
+        // A lossless format is never tried at another quality: straight to the scaled attempts.
+        std::vector<std::optional<double>> asked;
+        std::optional<QByteArray> first;
+        const auto full = [&](std::optional<double> q) {
+            asked.push_back(q);
+            first = encode(photo, ImageFormat::png, q);
+            return first;
+        };
+        const qint64 limit = 150'000;
+        const QByteArray data = fit(limit, ImageFormat::png, "out.png", full, [&] { return photo; });
+        EXPECT_EQ(asked, (std::vector<std::optional<double>>{std::nullopt}));
+        EXPECT_LE(data.size(), limit);
+        const VImage result = VImage::new_from_buffer(data.constData(), size_t(data.size()), "");
+        const double factor = std::clamp(std::sqrt(double(limit) / double(first->size())) * 0.97, 0.3, 0.95);
+        // The first attempt's size, or a later, smaller one.
+        EXPECT_LE(result.width(), int(400 * factor));
+    }
+}
+
+TEST_F(ImageEncoding, sizeSearchStopsAtSixteenPixels) {
+    Fixtures::image(at("photo.png"), 300, 200);
+    const ConversionError error =
+        failure([&] { convert(at("photo.png"), ImageFormat::png, std::nullopt, 100, {}); });
+    EXPECT_EQ(error.kind(), ConversionError::Kind::cannotFit);
+    EXPECT_EQ(error.limit(), 100);
+    EXPECT_EQ(QFileInfo(error.url()).fileName(), "photo 2.png");
+    EXPECT_EQ(files(), QStringList{"photo.png"});
+}
+
+TEST_F(ImageEncoding, narrowing) {
+    const auto small = narrowed(noise(1000, 667), 800, true);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 800);
+    EXPECT_EQ(small->height(), 534);
+    EXPECT_FALSE(narrowed(noise(100, 50), 100, true));
+    EXPECT_FALSE(narrowed(noise(100, 50), std::nullopt, true));
+
+    // Stored 1000 × 750 but shown 750 wide: a width of 800 leaves it as it is.
+    Fixtures::image(at("turned.jpg"), 1000, 750, false, 6);
+    Fixtures::image(at("wide.jpg"), 1000, 667);
+    const QString turned =
+        convert(at("turned.jpg"), ImageFormat::jpeg, at("."), std::nullopt, 800, QString("t"));
+    EXPECT_EQ(upright(turned).width(), 750);
+    EXPECT_EQ(upright(turned).height(), 1000);
+    const QString wide = convert(at("wide.jpg"), ImageFormat::png, std::nullopt, std::nullopt, 800);
+    EXPECT_EQ(load(wide).width(), 800);
+    EXPECT_EQ(load(wide).height(), 534);
+}
+
+TEST_F(ImageEncoding, transparencyOnFormatsWithoutAlphaComesOutWhite) {
+    for (VipsBandFormat depth : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT}) {
+        const QString name = depth == VIPS_FORMAT_UCHAR ? "clear8.png" : "clear16.png";
+        halfTransparent(64, 32, depth).write_to_file(QFile::encodeName(at(name)).constData());
+        for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::bmp}) {
+            const QString out = convert(at(name), format, std::nullopt, std::nullopt, std::nullopt);
+            const VImage result = load(out);
+            EXPECT_FALSE(result.has_alpha());
+            const std::vector<double> right = result.getpoint(56, 16);
+            const std::vector<double> left = result.getpoint(8, 16);
+            EXPECT_GT(right[0], 240) << out.toStdString();
+            EXPECT_GT(right[1], 240) << out.toStdString();
+            EXPECT_GT(left[0], 200) << out.toStdString();
+            EXPECT_LT(left[1], 40) << out.toStdString();
+        }
+    }
+    // A format with alpha keeps it.
+    const QString webp =
+        convert(at("clear8.png"), ImageFormat::webp, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(load(webp).has_alpha());
+    EXPECT_LT(load(webp).getpoint(56, 16)[3], 10);
+}
+
+TEST_F(ImageEncoding, everyFormatComesOutUpright) {
+    // Stored 40 × 30 with orientation 6: shown 30 wide and 40 high.
+    Fixtures::image(at("phone.jpg"), 40, 30, false, 6);
+    for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::heic, ImageFormat::webp,
+                               ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
+        const QString out =
+            convert(at("phone.jpg"), format, at("."), std::nullopt, std::nullopt, QString("out"));
+        EXPECT_EQ(ImageFormat::fromFile(out), format);
+        const VImage shown = upright(out);
+        EXPECT_EQ(shown.width(), 30) << format.label().toStdString();
+        EXPECT_EQ(shown.height(), 40) << format.label().toStdString();
+        // And again through a limit, which writes from memory.
+        const QString limited =
+            convert(at("phone.jpg"), format, at("."), 500'000, std::nullopt, QString("lim"));
+        EXPECT_EQ(upright(limited).width(), 30) << format.label().toStdString();
+    }
+}
+
+TEST_F(ImageEncoding, unscaledOutputsKeepMetadataDrawnOnesDoNot) {
+    VImage photo =
+        noise(200, 150).icc_transform("srgb", VImage::option()->set("input_profile", "srgb")).copy();
+    photo.set("exif-ifd0-Artist", "Kelvara test");
+    photo.set(VIPS_META_ORIENTATION, 1);
+    photo.write_to_file(QFile::encodeName(at("tagged.jpg")).constData());
+    const VImage kept =
+        load(convert(at("tagged.jpg"), ImageFormat::webp, std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_TRUE(kept.get_typeof(VIPS_META_ICC_NAME));
+    EXPECT_TRUE(kept.get_typeof("exif-ifd0-Artist"));
+    // The encoder still writes a bare EXIF block (resolution only); what matters is that none
+    // of the photo's own properties travel.
+    const VImage drawn = load(convert(at("tagged.jpg"), ImageFormat::webp, std::nullopt, std::nullopt, 100));
+    EXPECT_TRUE(drawn.get_typeof(VIPS_META_ICC_NAME));
+    EXPECT_FALSE(drawn.get_typeof("exif-ifd0-Artist"));
+}
+
+TEST_F(ImageEncoding, namesAndCollisions) {
+    Fixtures::image(at("photo.jpg"), 20, 20);
+    Fixtures::image(at("photo.png"), 20, 20);
+    Fixtures::image(at("photo 2.png"), 20, 20);
+    EXPECT_EQ(
+        QFileInfo(convert(at("photo.jpg"), ImageFormat::png, std::nullopt, std::nullopt, {})).fileName(),
+        "photo 3.png");
+    EXPECT_EQ(
+        QFileInfo(convert(at("photo.jpg"), ImageFormat::png, std::nullopt, std::nullopt, {}, QString("scan")))
+            .fileName(),
+        "scan.png");
+    // Nothing existing changed, and no temporary file stayed.
+    EXPECT_EQ(files(), (QStringList{"photo 2.png", "photo 3.png", "photo.jpg", "photo.png", "scan.png"}));
+}
+
+TEST_F(ImageEncoding, oddSources) {
+    Fixtures::image(at("rgb.jpg"), 64, 48);
+    load(at("rgb.jpg"))
+        .colourspace(VIPS_INTERPRETATION_CMYK)
+        .write_to_file(QFile::encodeName(at("cmyk.jpg")).constData());
+    load(at("rgb.jpg"))
+        .colourspace(VIPS_INTERPRETATION_B_W)
+        .write_to_file(QFile::encodeName(at("grey.png")).constData());
+    // Two frames, the second black: only the first is converted.
+    const VImage first =
+        VImage::bandjoin({noise(32, 32), VImage::black(32, 32) + 255}).cast(VIPS_FORMAT_UCHAR);
+    VImage frames = VImage::arrayjoin({first, VImage::black(32, 32, VImage::option()->set("bands", 4))},
+                                      VImage::option()->set("across", 1));
+    frames = frames.copy();
+    frames.set("page-height", 32);
+    frames.write_to_file(QFile::encodeName(at("anim.gif")).constData());
+    frames.write_to_file(QFile::encodeName(at("pages.tif")).constData());
+    Fixtures::image(at("dot.png"), 1, 1);
+    Fixtures::image(at("strip.png"), 20000, 10);
+
+    for (const char* name : {"cmyk.jpg", "grey.png", "anim.gif", "pages.tif", "dot.png", "strip.png"}) {
+        for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::gif, ImageFormat::bmp}) {
+            const QString out = convert(at(name), format, std::nullopt, std::nullopt, std::nullopt);
+            const VImage result = load(out);
+            const VImage source = load(at(name));
+            EXPECT_EQ(result.width(), source.width()) << name;
+            EXPECT_EQ(result.height(), source.height()) << name;
+        }
+    }
+    EXPECT_GT(load(at("anim.jpg")).avg(), 40);
+    EXPECT_GT(load(at("pages.png")).avg(), 40);
+    // A CMYK source comes out in RGB.
+    EXPECT_EQ(load(at("cmyk.png")).bands(), 3);
+    // WebP cannot hold more than 16,383 pixels a side: the engine says it could not save.
+    EXPECT_EQ(
+        failure([&] { convert(at("strip.png"), ImageFormat::webp, std::nullopt, std::nullopt, {}); }).kind(),
+        ConversionError::Kind::writeFailed);
+}
+
+TEST_F(ImageEncoding, aFailedWriteLeavesNothingBehind) {
+    Fixtures::image(at("photo.png"), 20, 20);
+    const ConversionError error =
+        failure([&] { convert(at("photo.png"), ImageFormat::jpeg, at("gone"), std::nullopt, std::nullopt); });
+    EXPECT_EQ(error.kind(), ConversionError::Kind::cannotCreateDestination);
+    EXPECT_EQ(failure([&] {
+                  convert(at("photo.png"), ImageFormat::jpeg, at("gone"), 100'000, std::nullopt);
+              }).kind(),
+              ConversionError::Kind::writeFailed);
+    Fixtures::bytes(at("text.png"), "not a picture");
+    EXPECT_EQ(
+        failure([&] { convert(at("text.png"), ImageFormat::jpeg, std::nullopt, std::nullopt, {}); }).kind(),
+        ConversionError::Kind::unreadable);
+    EXPECT_EQ(files(), (QStringList{"photo.png", "text.png"}));
+}
+
+TEST_F(ImageEncoding, writeNarrowsAndFits) {
+    const QString folder = dir.path();
+    const QString path =
+        write(noise(600, 400), {folder, "page 1", {}, "png"}, ImageFormat::png, std::nullopt, 300);
+    EXPECT_EQ(load(path).width(), 300);
+    EXPECT_EQ(load(path).height(), 200);
+    const QString fitted =
+        write(noise(600, 400), {folder, "page 1", {}, "jpg"}, ImageFormat::jpeg, 40'000, {});
+    EXPECT_LE(QFileInfo(fitted).size(), 40'000);
+    EXPECT_EQ(failure([&] {
+                  write(noise(600, 400), {folder, "p", {}, "jpg"}, ImageFormat::jpeg, 50, {});
+              }).kind(),
+              ConversionError::Kind::cannotFit);
+    const auto canvas = whiteCanvas(3, 2);
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->pixel(2, 1), 0xffffffffu);
+}
+
+TEST_F(ImageEncoding, cropFormats) {
+    Fixtures::image(at("a.png"), 8, 8);
+    Fixtures::image(at("a.webp"), 8, 8);
+    Fixtures::pdf(at("a.pdf"), 1);
+    Fixtures::bytes(at("a.dat"), "nothing");
+    EXPECT_EQ(cropFormat(at("a.png"), ImageFormat::gif), ImageFormat::gif);
+    EXPECT_EQ(cropFormat(at("a.png"), std::nullopt), ImageFormat::png);
+    EXPECT_EQ(cropFormat(at("a.pdf"), std::nullopt), ImageFormat::jpeg);
+    EXPECT_EQ(cropFormat(at("a.dat"), std::nullopt), ImageFormat::jpeg);
+    EXPECT_EQ(cropFormat(at("a.webp"), std::nullopt), ImageFormat::webp);
+    ImageFormat::setAvailable(
+        std::vector<ImageFormat>{ImageFormat::jpeg, ImageFormat::png, ImageFormat::pdf});
+    EXPECT_EQ(cropFormat(at("a.webp"), std::nullopt), ImageFormat::jpeg);
+    ImageFormat::setAvailable(std::nullopt);
+}

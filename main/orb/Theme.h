@@ -1,0 +1,78 @@
+#pragma once
+// The colours every window draws with: three fixed palettes (Silver, Sky, Shade) and two sets of
+// light/dark pairs that follow the desktop's appearance (Win for windows, OrbTone for the orb).
+
+#include "ThemeColor.h"
+
+#include <QColor>
+
+namespace ThemeColors {
+// An opaque sRGB colour from components 0…1, or at the given opacity; made at compile time, so
+// the palettes need no start-up order.
+constexpr QColor rgb(double red, double green, double blue, double opacity = 1) {
+    auto channel = [](double v) { return static_cast<ushort>(v * 65535 + 0.5); };
+    return QColor(QColor::Rgb, channel(opacity), channel(red), channel(green), channel(blue));
+}
+inline constexpr QColor white = rgb(1, 1, 1);
+inline constexpr QColor clear = rgb(0, 0, 0, 0);
+} // namespace ThemeColors
+
+namespace Silver {
+using ThemeColors::rgb;
+inline constexpr QColor ink = rgb(0.114, 0.114, 0.122);
+inline constexpr QColor graphite = rgb(0.173, 0.173, 0.18);
+inline constexpr QColor frost = rgb(0.965, 0.965, 0.973);
+inline constexpr QColor pearl = rgb(0.98, 0.98, 0.988);
+inline constexpr QColor alert = rgb(0.76, 0.34, 0.3);
+inline constexpr QColor alertSoft = rgb(0.69, 0.478, 0.455);
+inline constexpr QColor alertText = rgb(0.478, 0.227, 0.2);
+inline constexpr QColor veil = rgb(0.941, 0.945, 0.957);
+} // namespace Silver
+
+namespace Sky {
+using ThemeColors::rgb;
+inline constexpr QColor light = rgb(0.808, 0.886, 0.957);
+inline constexpr QColor soft = rgb(0.659, 0.776, 0.894);
+inline constexpr QColor text = rgb(0.235, 0.376, 0.541);
+inline constexpr QColor mist = rgb(0.988, 0.988, 0.98);
+inline constexpr QColor appleTop = rgb(0.8, 0.882, 0.961);
+inline constexpr QColor appleBottom = rgb(0.639, 0.769, 0.902);
+inline constexpr QColor mistLow = rgb(0.953, 0.949, 0.933);
+inline constexpr QColor petalTop = rgb(0.996, 0.992, 0.988);
+inline constexpr QColor petalLow = rgb(0.965, 0.961, 0.949);
+inline constexpr QColor deep = rgb(0.376, 0.541, 0.706);
+inline constexpr QColor deeper = rgb(0.29, 0.435, 0.588);
+} // namespace Sky
+
+namespace Shade {
+inline constexpr QColor ink = ThemeColors::rgb(0.071, 0.11, 0.176);
+} // namespace Shade
+
+namespace Win {
+// One appearance-dependent colour: the light member first, the dark one second.
+constexpr ThemeColor pair(QColor light, QColor dark) {
+    return ThemeColor(light, dark);
+}
+inline constexpr ThemeColor ink = pair(Silver::ink, Silver::frost);
+inline constexpr ThemeColor text = pair(Silver::graphite, Silver::frost);
+inline constexpr ThemeColor accent = pair(Sky::text, Sky::light);
+inline constexpr ThemeColor base = pair(Silver::frost, Silver::ink);
+inline constexpr ThemeColor veil = pair(Silver::veil, Silver::ink);
+inline constexpr ThemeColor card = pair(Silver::pearl, Silver::graphite);
+inline const ThemeColor chip = pair(Silver::pearl, withOpacity(Silver::frost, 0.16));
+inline const ThemeColor well = pair(Silver::veil, withOpacity(Silver::frost, 0.06));
+inline constexpr ThemeColor line = pair(Shade::ink, Silver::frost);
+} // namespace Win
+
+namespace OrbTone {
+using Win::pair;
+inline constexpr ThemeColor bodyTop = pair(Sky::mist, Silver::graphite);
+inline constexpr ThemeColor bodyLow = pair(Sky::mistLow, Silver::ink);
+inline constexpr ThemeColor petalTop = pair(Sky::petalTop, Silver::graphite);
+inline constexpr ThemeColor petalLow = pair(Sky::petalLow, Silver::ink);
+inline constexpr ThemeColor text = pair(Silver::graphite, Silver::frost);
+inline constexpr ThemeColor glow = pair(ThemeColors::white, ThemeColors::clear);
+inline const ThemeColor edge = pair(ThemeColors::clear, withOpacity(Silver::frost, 0.12));
+inline constexpr ThemeColor appleHalo = pair(ThemeColors::clear, Sky::appleTop);
+inline constexpr ThemeColor appleLight = pair(ThemeColors::clear, ThemeColors::white);
+} // namespace OrbTone

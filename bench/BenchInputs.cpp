@@ -2,13 +2,19 @@
 // sensor grain), so encoders meet what real photos give them.
 //
 //   bench_inputs photos <folder> <count> <width> <height>
+//   bench_inputs scanned-pdf <file> <pages>     pages that are photos of paper, no text
+//   bench_inputs text-pdf <file> <pages>        pages of plain text
 
+#include "platform/PdfBuilder.h"
 #include "platform/Vips.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <vips/vips8>
 
 #include <cstdio>
@@ -50,15 +56,79 @@ VImage photo(int width, int height, int seed) {
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+void write(QPDF& pdf, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.write();
+}
+
+// Paper photographed at 200 dots per inch: one JPEG a page, as a scanner app makes them.
+void scannedPdf(const QString& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    for (int n = 1; n <= pages; ++n) {
+        const VImage page = (photo(1654, 2339, 1000 + n) * 0.35 + 160).cast(VIPS_FORMAT_UCHAR);
+        void* buffer = nullptr;
+        size_t length = 0;
+        page.write_to_buffer(".jpg", &buffer, &length, VImage::option()->set("Q", 90));
+        const QByteArray jpeg(static_cast<const char*>(buffer), qsizetype(length));
+        g_free(buffer);
+        helper.addPage(PdfBuilder::imagePage(pdf, PdfBuilder::jpegImage(pdf, jpeg, 1654, 2339, 3), 595, 842),
+                       false);
+    }
+    write(pdf, path);
+}
+
+void textPdf(const QString& path, int pages) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFPageDocumentHelper helper(pdf);
+    QPDFObjectHandle font = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"));
+    const std::string line =
+        "The quick brown fox jumps over the lazy dog while the orb converts another file.";
+    for (int n = 1; n <= pages; ++n) {
+        std::string content = "BT /F1 11 Tf 14 TL 56 780 Td\n";
+        for (int l = 0; l < 50; ++l) {
+            // Appended piece by piece: g++ 12 mistakes "literal" + string for an overlapping copy.
+            content += '(';
+            content += std::to_string(n) + '.' + std::to_string(l) + ' ' + line;
+            content += ") '\n";
+        }
+        content += "ET\n";
+        QPDFObjectHandle page =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] >>"));
+        QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+        fonts.replaceKey("/F1", font);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/Font", fonts);
+        page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+        helper.addPage(page, false);
+    }
+    write(pdf, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 6 || QString(argv[1]) != "photos") {
-        std::fprintf(stderr, "usage: bench_inputs photos <folder> <count> <width> <height>\n");
+    Vips::start();
+    const QString kind = argc > 1 ? QString(argv[1]) : QString();
+    if ((kind == "scanned-pdf" || kind == "text-pdf") && argc == 4) {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        if (QFile::exists(path)) return 0;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        kind == "scanned-pdf" ? scannedPdf(path, std::atoi(argv[3])) : textPdf(path, std::atoi(argv[3]));
+        return 0;
+    }
+    if (argc != 6 || kind != "photos") {
+        std::fprintf(stderr, "usage: bench_inputs photos <folder> <count> <width> <height>\n"
+                             "       bench_inputs scanned-pdf|text-pdf <file> <pages>\n");
         return 2;
     }
-    Vips::start();
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const int count = std::atoi(argv[3]), width = std::atoi(argv[4]), height = std::atoi(argv[5]);
     QDir().mkpath(folder);

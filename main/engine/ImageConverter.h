@@ -5,3 +5,4 @@
 #include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "OutputNames.h"
+#include "PdfReduction.h"

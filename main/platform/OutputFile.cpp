@@ -98,29 +98,31 @@ QString firstFree(const Name& name) {
 }
 
 std::optional<QString> publish(const QString& finishedPath, const Name& name) {
-    const QByteArray from = native(finishedPath);
     for (int n = 1;; ++n) {
         const QString path = candidate(name, n);
-        const QByteArray to = native(path);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return path;
-        if (errno == EEXIST) continue;
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return std::nullopt;
-        // File systems without no-replace renames: a hard link fails on a taken name too.
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return path;
-        }
-        if (errno == EEXIST) continue;
-        if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return std::nullopt;
-        // Nor hard links (FAT): copy into an exclusively created file.
-        if (copyExclusive(finishedPath, path)) {
-            ::unlink(from.constData());
-            return path;
-        }
-        if (errno == EEXIST) continue;
-        return std::nullopt;
+        if (placeAt(finishedPath, path, false)) return path;
+        // Taken, also by a writer that came first: the next number.
+        if (errno != EEXIST) return std::nullopt;
     }
+}
+
+bool placeAt(const QString& finishedPath, const QString& path, bool replacing) {
+    const QByteArray from = native(finishedPath), to = native(path);
+    if (replacing) return ::rename(from.constData(), to.constData()) == 0;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    if (!copyExclusive(finishedPath, path)) return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+bool copyTo(const QString& from, const QString& path) {
+    return copyExclusive(from, path);
 }
 
 MadeFolder makeFolder(const Name& name) {

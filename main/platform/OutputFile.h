@@ -31,6 +31,12 @@ QString firstFree(const Name& name);
 // the file is then left where it was.
 std::optional<QString> publish(const QString& finishedPath, const Name& name);
 
+// Moves a finished file (in the same folder) to exactly path. Without replacing, a taken path
+// fails; replacing swaps the file in atomically and is only for the caller's own output.
+bool placeAt(const QString& finishedPath, const QString& path, bool replacing);
+// Copies a file to path, which must not be taken; nothing is left at path on failure.
+bool copyTo(const QString& from, const QString& path);
+
 // Makes a folder under the first free candidate (without making missing parents). On failure
 // the result has no path and names the candidate that could not be made.
 struct MadeFolder {

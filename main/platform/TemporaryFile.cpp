@@ -9,7 +9,7 @@
 
 std::optional<TemporaryFile> TemporaryFile::create(const QString& folder, const QString& extension) {
     const QString path = folder + QStringLiteral("/.kelvara-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          (extension.isEmpty() ? QString() : QStringLiteral(".") + extension);
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -71,6 +71,15 @@ bool TemporaryFile::finish() {
     fd = -1;
     failed = !ok;
     return ok;
+}
+
+bool TemporaryFile::placeAt(const QString& path, bool replacing) {
+    if (!finish() || !OutputFile::placeAt(file, path, replacing)) {
+        discard();
+        return false;
+    }
+    file.clear();
+    return true;
 }
 
 std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name) {

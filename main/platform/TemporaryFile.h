@@ -12,7 +12,7 @@
 
 class TemporaryFile {
 public:
-    // A new ".kelvara-<uuid>.<extension>" file in folder; none, with errno set, on failure.
+    // A new ".kelvara-<UUID>.<extension>" file in folder; none, with errno set, on failure.
     static std::optional<TemporaryFile> create(const QString& folder, const QString& extension);
 
     TemporaryFile(TemporaryFile&& other) noexcept;
@@ -33,6 +33,9 @@ public:
     // Finishes, then moves the file to the first free name; none (errno set) on failure, and the
     // temporary file is removed.
     std::optional<QString> publish(const OutputFile::Name& name);
+    // Finishes, then moves the file to exactly path (see OutputFile::placeAt); on failure the
+    // temporary file is removed and path is left as it was.
+    bool placeAt(const QString& path, bool replacing);
 
 private:
     TemporaryFile(QString path, int descriptor)

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "platform/PdfBuilder.h"
 #include "platform/Vips.h"
 
 #include <QFile>
@@ -103,6 +104,53 @@ void pdf(const QString& path, int pages, double pageWidth, double pageHeight, co
         writer.setR6EncryptionParameters(userPassword.toStdString().c_str(),
                                          ownerPassword.toStdString().c_str(), true, false, true, true, true,
                                          true, qpdf_r3p_full, true);
+    writer.write();
+}
+
+void photoPdf(const QString& path, const PhotoPdf& options) {
+    Vips::start();
+    using vips::VImage;
+    QPDF document;
+    document.emptyPDF();
+    QPDFPageDocumentHelper helper(document);
+    QPDFObjectHandle font = document.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    for (int n = 1; n <= options.pages; ++n) {
+        // Smooth shapes with grain: lossless storage is large, JPEG much smaller.
+        const int w = options.imageWidth, h = options.imageHeight;
+        VImage xy = VImage::xyz(w, h);
+        VImage grain = VImage::gaussnoise(w, h, VImage::option()->set("sigma", 6.0)->set("seed", n));
+        VImage picture = VImage::bandjoin({xy[0] * 255.0 / w + grain, xy[1] * 255.0 / h + grain,
+                                           ((xy[0] + xy[1]) * 128.0 / (w + h)) + 60 + grain})
+                             .cast(VIPS_FORMAT_UCHAR)
+                             .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                             .copy_memory();
+        QPDFObjectHandle image;
+        if (options.jpeg) {
+            void* buffer = nullptr;
+            size_t length = 0;
+            picture.write_to_buffer(".jpg", &buffer, &length, VImage::option()->set("Q", 95));
+            image = PdfBuilder::jpegImage(
+                document, QByteArray(static_cast<const char*>(buffer), qsizetype(length)), w, h, 3);
+            g_free(buffer);
+        } else {
+            image = PdfBuilder::pixelImage(document, picture);
+        }
+        QPDFObjectHandle page = PdfBuilder::imagePage(document, image, 595, 842);
+        if (!options.caption.isEmpty()) {
+            QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+            fonts.replaceKey("/F1", font);
+            page.getKey("/Resources").replaceKey("/Font", fonts);
+            const std::string text = "BT /F1 18 Tf 40 40 Td (" + options.caption.toStdString() + " " +
+                                     std::to_string(n) + ") Tj ET\n";
+            page.addPageContents(QPDFObjectHandle::newStream(&document, text), false);
+        }
+        if (options.rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(options.rotate));
+        helper.addPage(page, false);
+    }
+    const QByteArray name = QFile::encodeName(path); // the writer keeps the pointer
+    QPDFWriter writer(document, name.constData());
+    writer.setStreamDataMode(qpdf_s_compress);
     writer.write();
 }
 

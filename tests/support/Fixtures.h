@@ -17,6 +17,18 @@ void pngHeaderOnly(const QString& path, quint32 width, quint32 height);
 // makes it locked (needs the password to open), ownerPassword only restricts it.
 void pdf(const QString& path, int pages, double pageWidth = 595, double pageHeight = 842,
          const QString& userPassword = {}, const QString& ownerPassword = {});
+// A PDF whose pages each show a photo-like picture of imageWidth × imageHeight pixels over an
+// A4 page, stored losslessly (Flate) or as JPEG; with caption, each page also has that text.
+// rotate sets the pages' /Rotate.
+struct PhotoPdf {
+    int pages = 1;
+    int imageWidth = 800;
+    int imageHeight = 600;
+    bool jpeg = false;
+    QString caption = QString();
+    int rotate = 0;
+};
+void photoPdf(const QString& path, const PhotoPdf& options);
 void bytes(const QString& path, const QByteArray& content);
 QByteArray read(const QString& path);
 

@@ -1,0 +1,147 @@
+#include "PdfReduction.h"
+
+#include "ConversionError.h"
+#include "ImageEncoding.h"
+#include "InputDetection.h"
+#include "LS.h"
+#include "OutputNames.h"
+#include "SizeLimit.h"
+#include "platform/PdfBuilder.h"
+#include "platform/PdfImages.h"
+#include "platform/PdfOutput.h"
+#include "platform/PdfRenderer.h"
+
+#include <QFile>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace ImageConverter {
+
+namespace {
+
+std::unique_ptr<QPDF> openQuietly(const QString& path) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    try {
+        pdf->processFile(QFile::encodeName(path).constData());
+        return pdf;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+int pageCountOf(QPDF& pdf) {
+    return int(QPDFPageDocumentHelper(pdf).getAllPages().size());
+}
+
+// Attempts 1 and 2: the source's images as JPEG, the second also at screen resolution.
+bool imagesAsJpeg(const QString& source, TemporaryFile& output, double pixelsPerInch) {
+    auto pdf = openQuietly(source);
+    if (!pdf) return false;
+    const int pages = pageCountOf(*pdf);
+    PdfImages::recompress(*pdf, {75, pixelsPerInch});
+    return PdfOutput::write(*pdf, output, pages);
+}
+
+bool isBlank(const std::optional<QString>& text) {
+    return !text || text->trimmed().isEmpty();
+}
+
+} // namespace
+
+bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi) {
+    auto pdf = openQuietly(source);
+    auto renderer = PdfRenderer::open(source);
+    if (!pdf || !renderer) return false;
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+    if (pages.empty() || renderer->pageCount() != int(pages.size())) return false;
+
+    int pictures = 0;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        if (!isBlank(renderer->text(i))) continue;
+        // The picture covers what viewers show: the crop box, drawn the way up the page is
+        // stored, so the page's own rotation still turns it as before.
+        const QPDFObjectHandle::Rectangle box = pages[i].getCropBox(false, false).getArrayAsRectangle();
+        const double boxWidth = std::abs(box.urx - box.llx), boxHeight = std::abs(box.ury - box.lly);
+        const int width = int(std::round(boxWidth / 72.0 * dpi)),
+                  height = int(std::round(boxHeight / 72.0 * dpi));
+        if (width < 1 || height < 1) continue;
+        const long long rotate =
+            pages[i].getAttribute("/Rotate", false).isInteger()
+                ? ((pages[i].getAttribute("/Rotate", false).getIntValue() % 360) + 360) % 360
+                : 0;
+        const bool sideways = rotate == 90 || rotate == 270;
+        // Poppler draws the page turned as a viewer shows it; turn the picture back.
+        const auto shown = renderer->render(i, sideways ? height : width, sideways ? width : height);
+        if (!shown) continue;
+        vips::VImage picture = *shown;
+        if (rotate == 90) picture = picture.rot(VIPS_ANGLE_D270);
+        if (rotate == 180) picture = picture.rot(VIPS_ANGLE_D180);
+        if (rotate == 270) picture = picture.rot(VIPS_ANGLE_D90);
+        const auto jpeg = encode(picture, ImageFormat::jpeg, 0.6);
+        if (!jpeg) continue;
+        const QPDFObjectHandle image = PdfBuilder::jpegImage(*pdf, *jpeg, width, height, 3);
+        PdfBuilder::showOnly(*pdf, pages[i], image, std::min(box.llx, box.urx), std::min(box.lly, box.ury),
+                             boxWidth, boxHeight);
+        ++pictures;
+    }
+    if (!PdfOutput::write(*pdf, output, int(pages.size()))) return false;
+    return pictures > 0;
+}
+
+std::optional<JobMessage> reducePDF(const QString& source, const QString& into, qint64 limit) {
+    QString best = source;
+    qint64 bestSize = fileSize(source);
+    // Every attempt's file is owned here from before the attempt on, and removed on every way
+    // out unless it wins and is put in place.
+    std::vector<TemporaryFile> attempts;
+    const QString folder = parentFolder(into);
+    const auto consider = [&](TemporaryFile& file) {
+        const qint64 size = fileSize(file.path());
+        if (size > 0 && size < bestSize) {
+            best = file.path();
+            bestSize = size;
+        }
+    };
+
+    if (bestSize > limit) {
+        for (double pixelsPerInch : {0.0, 150.0}) {
+            auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
+            if (!file) break;
+            attempts.push_back(std::move(*file));
+            if (imagesAsJpeg(source, attempts.back(), pixelsPerInch)) consider(attempts.back());
+            if (bestSize <= limit) break;
+        }
+    }
+    if (bestSize > limit) {
+        for (double dpi : {150.0, 110.0}) {
+            auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
+            if (!file) break;
+            attempts.push_back(std::move(*file));
+            if (!rasterizeScannedPages(source, attempts.back(), dpi)) break;
+            consider(attempts.back());
+            if (bestSize <= limit) break;
+        }
+    }
+
+    bool placed = true;
+    if (best == source) {
+        if (into != source) placed = OutputFile::copyTo(source, into);
+    } else {
+        for (TemporaryFile& file : attempts)
+            if (file.path() == best) placed = file.placeAt(into, into == source);
+    }
+    if (!placed) return JobMessage::failure(ConversionError::writeFailed(into).description());
+    if (bestSize > limit)
+        return JobMessage::warning(
+            L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", SizeLimit::label(limit),
+                         SizeLimit::measured(bestSize), ConversionError::fileName(into))));
+    return std::nullopt;
+}
+
+} // namespace ImageConverter

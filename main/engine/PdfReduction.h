@@ -1,0 +1,27 @@
+#pragma once
+// Brings a PDF under a byte limit as far as four ever coarser rewrites can: images as JPEG,
+// images as JPEG at screen resolution, then scanned pages as pictures at 150 and at 110 dots per
+// inch. The smallest version wins; every attempt lives in a hidden temporary file that is gone
+// when the call returns.
+
+#include "JobMessage.h"
+#include "platform/TemporaryFile.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ImageConverter {
+
+// Puts the smallest version of source at into: into may be the source itself (the job's own
+// file, shrunk in place) or a free name, which is never taken over if someone else takes it
+// first. None when the result is within the limit; the size warning when even the smallest is
+// above it; the writeFailed failure when nothing could be put at into.
+std::optional<JobMessage> reducePDF(const QString& source, const QString& into, qint64 limit);
+
+// Copies source into output with every page that has no text replaced by a JPEG picture of it at
+// dpi; pages keep their boxes, rotation and annotations. True when at least one page became a
+// picture and the output was written and checked.
+bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi);
+
+} // namespace ImageConverter

@@ -1,0 +1,116 @@
+#include "PdfBuilder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QPDFObjectHandle name(const char* text) {
+    return QPDFObjectHandle::newName(text);
+}
+
+std::string number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return text;
+}
+
+// Produces the raw samples of some bands of an image when qpdf writes the stream.
+class SampleProvider final : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit SampleProvider(vips::VImage image)
+        : samples(std::move(image)) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+        size_t length = 0;
+        void* data = samples.write_to_memory(&length);
+        pipeline->write(static_cast<unsigned char const*>(data), length);
+        g_free(data);
+        pipeline->finish();
+    }
+
+private:
+    vips::VImage samples;
+};
+
+QPDFObjectHandle imageDictionary(QPDF& pdf, int width, int height, const char* colourSpace) {
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+    QPDFObjectHandle dictionary = image.getDict();
+    dictionary.replaceKey("/Type", name("/XObject"));
+    dictionary.replaceKey("/Subtype", name("/Image"));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    dictionary.replaceKey("/ColorSpace", name(colourSpace));
+    return image;
+}
+
+} // namespace
+
+namespace PdfBuilder {
+
+QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int height, int bands,
+                           const QByteArray& iccProfile) {
+    QPDFObjectHandle image = imageDictionary(pdf, width, height, bands == 1 ? "/DeviceGray" : "/DeviceRGB");
+    if (!iccProfile.isEmpty()) {
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, iccProfile.toStdString());
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(bands == 1 ? 1 : 3));
+        image.getDict().replaceKey(
+            "/ColorSpace", QPDFObjectHandle::newArray({name("/ICCBased"), pdf.makeIndirectObject(profile)}));
+    }
+    image.replaceStreamData(jpeg.toStdString(), name("/DCTDecode"), QPDFObjectHandle::newNull());
+    return image;
+}
+
+QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image) {
+    const bool alpha = image.has_alpha();
+    const int colours = image.bands() - (alpha ? 1 : 0);
+    QPDFObjectHandle stream =
+        imageDictionary(pdf, image.width(), image.height(), colours == 1 ? "/DeviceGray" : "/DeviceRGB");
+    const vips::VImage samples =
+        colours == 1 ? image[0] : image.extract_band(0, vips::VImage::option()->set("n", 3));
+    stream.replaceStreamData(std::make_shared<SampleProvider>(samples), QPDFObjectHandle::newNull(),
+                             QPDFObjectHandle::newNull());
+    if (alpha) {
+        QPDFObjectHandle mask = imageDictionary(pdf, image.width(), image.height(), "/DeviceGray");
+        mask.replaceStreamData(std::make_shared<SampleProvider>(image[image.bands() - 1]),
+                               QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        stream.getDict().replaceKey("/SMask", pdf.makeIndirectObject(mask));
+    }
+    stream.getDict().replaceKey("/Interpolate", QPDFObjectHandle::newBool(true));
+    return stream;
+}
+
+std::string imageContent(const std::string& image, double x, double y, double width, double height) {
+    return "q " + number(width) + " 0 0 " + number(height) + " " + number(x) + " " + number(y) + " cm " +
+           image + " Do Q\n";
+}
+
+QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height) {
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Type", name("/Page"));
+    page.replaceKey("/MediaBox",
+                    QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Im0", pdf.makeIndirectObject(image));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", pdf.makeIndirectObject(QPDFObjectHandle::newStream(
+                                     &pdf, imageContent("/Im0", 0, 0, width, height))));
+    return page;
+}
+
+void showOnly(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle image, double x, double y, double width,
+              double height) {
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Im0", pdf.makeIndirectObject(image));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    QPDFObjectHandle dictionary = page.getObjectHandle();
+    dictionary.replaceKey("/Resources", resources);
+    dictionary.replaceKey("/Contents", pdf.makeIndirectObject(QPDFObjectHandle::newStream(
+                                           &pdf, imageContent("/Im0", x, y, width, height))));
+}
+
+} // namespace PdfBuilder

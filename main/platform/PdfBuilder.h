@@ -1,0 +1,30 @@
+#pragma once
+// Builds PDF objects with qpdf: image XObjects from JPEG bytes (embedded as they are) or from
+// pixels (Flate, alpha as a soft mask), pages that show one image, and a source page placed
+// onto a new page as a form XObject, so its text and vectors stay what they are.
+
+#include <QByteArray>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <vips/vips8>
+
+namespace PdfBuilder {
+
+// A JPEG image XObject holding the bytes unchanged. The colour space follows the bands (1 grey,
+// 3 RGB); an ICC profile, when given, makes it ICC-based, since viewers ignore one inside a JPEG.
+QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int height, int bands,
+                           const QByteArray& iccProfile = {});
+// A lossless image XObject from 8-bit grey or RGB pixels, with or without alpha; the pixels are
+// produced only when the document is written, so a large image is held once, at that moment.
+QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image);
+// The content that draws image over the rectangle (x, y, width, height), in points.
+std::string imageContent(const std::string& name, double x, double y, double width, double height);
+// A page of width × height points showing image over its whole area.
+QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height);
+// Replaces what page shows by image over the rectangle, keeping the page's boxes, rotation and
+// annotations.
+void showOnly(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle image, double x, double y, double width,
+              double height);
+
+} // namespace PdfBuilder

@@ -1,0 +1,16 @@
+#pragma once
+// Writes a qpdf document into a temporary file and proves it: every byte reaches the disk or the
+// write fails (qpdf alone reports success on a file cut short by a full disk), and the written
+// file is read back and must hold the expected pages. Outputs are ordinary unencrypted PDFs with
+// compressed object streams.
+
+#include "TemporaryFile.h"
+
+class QPDF;
+
+namespace PdfOutput {
+
+// False when anything failed; the file is then of no use.
+bool write(QPDF& document, TemporaryFile& file, int expectedPages);
+
+} // namespace PdfOutput

@@ -1,0 +1,32 @@
+#pragma once
+// Draws PDF pages into bitmaps of an exact pixel size and reads their text, through poppler.
+// Sizes are in points as a viewer shows the page: its crop box, with its rotation applied.
+// One renderer serves one thread.
+
+#include <QSizeF>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <memory>
+#include <optional>
+
+class PdfRenderer {
+public:
+    // None when the file is no PDF poppler can open without a password.
+    static std::unique_ptr<PdfRenderer> open(const QString& path);
+    ~PdfRenderer();
+
+    int pageCount() const;
+    QSizeF pageSize(int index) const;
+    // The page's text, none when the page is missing.
+    std::optional<QString> text(int index) const;
+    // The page drawn on white into width × height pixels (8-bit sRGB, three bands); none when
+    // the page is missing or drawing fails.
+    std::optional<vips::VImage> render(int index, int width, int height) const;
+
+private:
+    PdfRenderer() = default;
+    struct Document;
+    std::unique_ptr<Document> document;
+};

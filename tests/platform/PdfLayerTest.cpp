@@ -1,0 +1,119 @@
+#include "platform/PdfImages.h"
+#include "platform/PdfOutput.h"
+#include "platform/PdfRenderer.h"
+
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+std::unique_ptr<QPDF> open(const QString& path) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->processFile(QFile::encodeName(path).constData());
+    return pdf;
+}
+
+std::vector<QPDFObjectHandle> images(QPDF& pdf) {
+    std::vector<QPDFObjectHandle> all;
+    for (auto& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        for (auto& [name, image] : page.getImages())
+            all.push_back(image);
+    return all;
+}
+
+} // namespace
+
+TEST(PdfOutput, aFullDiskFailsTheWriteInsteadOfLeavingAShortFile) {
+    QTemporaryDir dir;
+    Fixtures::pdf(dir.path() + "/a.pdf", 3);
+    auto pdf = open(dir.path() + "/a.pdf");
+    auto file = TemporaryFile::create(dir.path(), "pdf");
+    ASSERT_TRUE(file);
+    // Every write to the file now meets a full disk.
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(::dup2(full, file->descriptor()), 0);
+    ::close(full);
+    EXPECT_FALSE(PdfOutput::write(*pdf, *file, 3));
+
+    auto good = TemporaryFile::create(dir.path(), "pdf");
+    EXPECT_TRUE(PdfOutput::write(*open(dir.path() + "/a.pdf"), *good, 3));
+    // The wrong page count is no success either.
+    auto wrong = TemporaryFile::create(dir.path(), "pdf");
+    EXPECT_FALSE(PdfOutput::write(*open(dir.path() + "/a.pdf"), *wrong, 4));
+}
+
+TEST(PdfImages, rewritesPhotosAndLeavesWhatItCannotRead) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/photos.pdf";
+    Fixtures::photoPdf(path, {.pages = 2, .imageWidth = 900, .imageHeight = 700});
+    auto pdf = open(path);
+    // A JBIG2 image and one claiming a vast size from a tiny stream stay untouched.
+    auto page = QPDFPageDocumentHelper(*pdf).getAllPages().front();
+    QPDFObjectHandle odd = QPDFObjectHandle::newStream(pdf.get(), std::string(100, 'x'));
+    odd.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    odd.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    odd.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(90000));
+    odd.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(90000));
+    odd.getDict().replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    odd.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+    QPDFObjectHandle jbig2 = odd.copyStream();
+    jbig2.getDict().replaceKey("/Width", QPDFObjectHandle::newInteger(10));
+    jbig2.getDict().replaceKey("/Height", QPDFObjectHandle::newInteger(10));
+    jbig2.getDict().replaceKey("/Filter", QPDFObjectHandle::newName("/JBIG2Decode"));
+    page.getObjectHandle()
+        .getKey("/Resources")
+        .getKey("/XObject")
+        .replaceKey("/Odd", pdf->makeIndirectObject(odd));
+    page.getObjectHandle()
+        .getKey("/Resources")
+        .getKey("/XObject")
+        .replaceKey("/Jb", pdf->makeIndirectObject(jbig2));
+
+    EXPECT_EQ(PdfImages::recompress(*pdf, {75, 0}), 2);
+    int jpegs = 0;
+    for (auto& image : images(*pdf)) {
+        if (image.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode")) {
+            ++jpegs;
+            EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), 900);
+        }
+    }
+    EXPECT_EQ(jpegs, 2);
+
+    // Scaled down to keep the asked pixels per inch in both directions of the drawn size: the
+    // 900 × 700 picture fills the 595 × 842 page, so its height decides.
+    auto screen = open(path);
+    EXPECT_EQ(PdfImages::recompress(*screen, {75, 50}), 2);
+    for (auto& image : images(*screen)) {
+        EXPECT_NEAR(image.getDict().getKey("/Height").getIntValue(), 842 / 72.0 * 50, 1);
+        EXPECT_NEAR(image.getDict().getKey("/Width").getIntValue(), 842 / 72.0 * 50 * 900 / 700, 1);
+    }
+}
+
+TEST(PdfRenderer, pagesDrawAtTheirExactSize) {
+    QTemporaryDir dir;
+    Fixtures::pdf(dir.path() + "/a4.pdf", 2);
+    auto renderer = PdfRenderer::open(dir.path() + "/a4.pdf");
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->pageCount(), 2);
+    EXPECT_EQ(renderer->pageSize(0), QSizeF(595, 842));
+    const auto page = renderer->render(0, 1653, 2339);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->width(), 1653);
+    EXPECT_EQ(page->height(), 2339);
+    EXPECT_EQ(page->getpoint(1600, 2300), (std::vector<double>{255, 255, 255}));
+    EXPECT_EQ(renderer->text(1)->trimmed(), "Page 2");
+    EXPECT_FALSE(renderer->render(5, 10, 10));
+    EXPECT_FALSE(PdfRenderer::open(dir.path() + "/missing.pdf"));
+}

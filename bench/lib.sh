@@ -20,7 +20,7 @@ timed() {
     shift 2
     report=$(mktemp)
     /usr/bin/time -f '%e %M' -o "$report" "$@" >/dev/null 2>&1 || echo "  (failed: $*)" >&2
-    read -r s kb <"$report"
+    read -r s kb < <(tail -n 1 "$report")
     rm -f "$report"
     printf -v "$seconds_var" '%s' "$(awk -v a="${!seconds_var:-0}" -v b="$s" 'BEGIN{printf "%.2f", a+b}')"
     if ((kb > ${!peak_var:-0})); then printf -v "$peak_var" '%s' "$kb"; fi

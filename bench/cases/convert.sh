@@ -8,9 +8,9 @@ out="$data/out-convert"
 
 declare -A quality=([jpeg]=92 [heic]=85 [webp]=90)
 declare -A extension=([jpeg]=jpg [png]=png [heic]=heic [webp]=webp [tiff]=tif [gif]=gif [bmp]=bmp)
-declare -A magick_options=([jpeg]="-quality 92" [png]="-quality 42"
+declare -A magick_options=([jpeg]="-quality 92" [png]="-quality 62"
     [heic]="-quality 85" [webp]="-quality 90" [tiff]="-compress none" [gif]="" [bmp]="-type TrueColor")
-declare -A vips_options=([jpeg]="[Q=92,optimize_coding]" [png]="[filter=up,compression=4]" [heic]="[Q=85,compression=hevc]"
+declare -A vips_options=([jpeg]="[Q=92,optimize_coding]" [png]="[filter=up,compression=6]" [heic]="[Q=85,compression=hevc]"
     [webp]="[Q=90]" [tiff]="" [gif]="" [bmp]="")
 
 for format in ${BENCH_FORMATS:-jpeg png heic webp tiff gif bmp}; do

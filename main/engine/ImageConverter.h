@@ -5,4 +5,6 @@
 #include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "OutputNames.h"
+#include "PdfAssembly.h"
+#include "PdfPages.h"
 #include "PdfReduction.h"

@@ -147,9 +147,9 @@ vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
     vips::VOption* options = VImage::option();
     if (quality && format.lossyQuality()) options->set("Q", qualityNumber(*quality));
     if (format == ImageFormat::jpeg) options->set("optimize_coding", true);
-    // On photos the "up" row filter at level 4 is as small as adaptive filtering at level 6,
-    // in a third of the time.
-    if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 4);
+    // On photos and rendered pages the "up" row filter is as small as adaptive filtering, in
+    // two thirds of the time.
+    if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 6);
     if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
     return options;
 }
@@ -251,6 +251,10 @@ std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<in
         vips_error_clear();
         return std::nullopt;
     }
+}
+
+vips::VImage eightBit(const vips::VImage& image) {
+    return toEightBit(toRGBSpace(image));
 }
 
 std::optional<QImage> whiteCanvas(int width, int height) {

@@ -27,6 +27,8 @@ std::optional<vips::VImage> flatten(const vips::VImage& image);
 // The image scaled down to width (height in proportion), on white when opaque; none without a
 // width or when the width is not smaller than the image's.
 std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque);
+// 8 bits per component, in grey or its own RGB space (other spaces go to sRGB), alpha kept.
+vips::VImage eightBit(const vips::VImage& image);
 // A white sRGB canvas to draw into.
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -50,7 +51,7 @@ QPDFObjectHandle imageDictionary(QPDF& pdf, int width, int height, const char* c
 namespace PdfBuilder {
 
 QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int height, int bands,
-                           const QByteArray& iccProfile) {
+                           const QByteArray& iccProfile, const std::shared_ptr<PdfSpool>& spool) {
     QPDFObjectHandle image = imageDictionary(pdf, width, height, bands == 1 ? "/DeviceGray" : "/DeviceRGB");
     if (!iccProfile.isEmpty()) {
         QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, iccProfile.toStdString());
@@ -58,7 +59,11 @@ QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int hei
         image.getDict().replaceKey(
             "/ColorSpace", QPDFObjectHandle::newArray({name("/ICCBased"), pdf.makeIndirectObject(profile)}));
     }
-    image.replaceStreamData(jpeg.toStdString(), name("/DCTDecode"), QPDFObjectHandle::newNull());
+    if (spool) {
+        image.replaceStreamData(spool->keep(jpeg), name("/DCTDecode"), QPDFObjectHandle::newNull());
+    } else {
+        image.replaceStreamData(jpeg.toStdString(), name("/DCTDecode"), QPDFObjectHandle::newNull());
+    }
     return image;
 }
 
@@ -98,6 +103,38 @@ QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, doub
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", pdf.makeIndirectObject(QPDFObjectHandle::newStream(
                                      &pdf, imageContent("/Im0", 0, 0, width, height))));
+    return page;
+}
+
+std::pair<double, double> uprightSize(QPDFPageObjectHelper& page) {
+    const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+    const double width = std::abs(box.urx - box.llx), height = std::abs(box.ury - box.lly);
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    const long long turn = rotate.isInteger() ? ((rotate.getIntValue() % 360) + 360) % 360 : 0;
+    if (turn == 90 || turn == 270) return {height, width};
+    return {width, height};
+}
+
+QPDFObjectHandle placedPage(QPDF& pdf, QPDFPageObjectHelper& source) {
+    const auto [width, height] = uprightSize(source);
+    QPDFObjectHandle form = source.getFormXObjectForPage(true);
+    // The whole media box, not the trim box qpdf takes by default.
+    form.getDict().replaceKey("/BBox", source.getMediaBox());
+    QPDFObjectHandle copied = pdf.copyForeignObject(form);
+
+    QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Type", name("/Page"));
+    page.replaceKey("/MediaBox",
+                    QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Fx0", copied);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    QPDFPageObjectHelper placed(page);
+    const std::string content = placed.placeFormXObject(
+        copied, "/Fx0", QPDFObjectHandle::Rectangle(0, 0, width, height), true, true, true);
+    page.replaceKey("/Contents", pdf.makeIndirectObject(QPDFObjectHandle::newStream(&pdf, content)));
     return page;
 }
 

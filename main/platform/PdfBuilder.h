@@ -3,6 +3,8 @@
 // pixels (Flate, alpha as a soft mask), pages that show one image, and a source page placed
 // onto a new page as a form XObject, so its text and vectors stay what they are.
 
+#include "PdfSpool.h"
+
 #include <QByteArray>
 
 #include <qpdf/QPDF.hh>
@@ -13,8 +15,10 @@ namespace PdfBuilder {
 
 // A JPEG image XObject holding the bytes unchanged. The colour space follows the bands (1 grey,
 // 3 RGB); an ICC profile, when given, makes it ICC-based, since viewers ignore one inside a JPEG.
+// With a spool, the bytes wait there, not in memory, until the document is written.
 QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int height, int bands,
-                           const QByteArray& iccProfile = {});
+                           const QByteArray& iccProfile = {},
+                           const std::shared_ptr<PdfSpool>& spool = nullptr);
 // A lossless image XObject from 8-bit grey or RGB pixels, with or without alpha; the pixels are
 // produced only when the document is written, so a large image is held once, at that moment.
 QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image);
@@ -22,6 +26,13 @@ QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image);
 std::string imageContent(const std::string& name, double x, double y, double width, double height);
 // A page of width × height points showing image over its whole area.
 QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height);
+// A new page of pdf showing a page of another document, upright, as a form XObject: its size is
+// the page's media box (width and height swapped for a quarter turn), its content stays vector.
+// The other document must stay open until pdf is written.
+QPDFObjectHandle placedPage(QPDF& pdf, QPDFPageObjectHelper& source);
+// The size of a page as a viewer shows it upright: its media box, turned by its rotation.
+std::pair<double, double> uprightSize(QPDFPageObjectHelper& page);
+
 // Replaces what page shows by image over the rectangle, keeping the page's boxes, rotation and
 // annotations.
 void showOnly(QPDF& pdf, QPDFPageObjectHelper& page, QPDFObjectHandle image, double x, double y, double width,

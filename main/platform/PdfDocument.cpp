@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -10,7 +11,7 @@
 
 PdfDocument::~PdfDocument() = default;
 
-std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* status) {
+std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* status, Reading reading) {
     *status = Status::unreadable;
     struct stat info {};
     const QByteArray name = QFile::encodeName(path);
@@ -20,7 +21,10 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* stat
     pdf->document = std::make_unique<QPDF>();
     pdf->document->setSuppressWarnings(true);
     try {
-        pdf->document->processFile(name.constData());
+        if (reading == Reading::onDemand)
+            pdf->document->processInputSource(std::make_shared<ClosedFileInputSource>(name.constData()));
+        else
+            pdf->document->processFile(name.constData());
         pdf->pages = int(QPDFPageDocumentHelper(*pdf->document).getAllPages().size());
     } catch (const QPDFExc& error) {
         if (error.getErrorCode() == qpdf_e_password) *status = Status::locked;

@@ -11,9 +11,12 @@ class QPDF;
 class PdfDocument {
 public:
     enum class Status { opened, unreadable, locked };
+    // onDemand keeps no file open between reads, so many documents can stay open at once.
+    enum class Reading { held, onDemand };
 
     // Regular files only; a damaged file that qpdf can recover opens.
-    static std::shared_ptr<PdfDocument> open(const QString& path, Status* status);
+    static std::shared_ptr<PdfDocument> open(const QString& path, Status* status,
+                                             Reading reading = Reading::held);
 
     const QString& path() const { return file; }
     int pageCount() const { return pages; }

@@ -11,20 +11,44 @@
 
 namespace {
 
-// The end of qpdf's output: a write the disk refuses stops the whole write.
+// The end of qpdf's output, in large writes: a write the disk refuses stops the whole write.
 class FilePipeline final : public Pipeline {
 public:
     explicit FilePipeline(TemporaryFile& file)
         : Pipeline("kelvara file", nullptr)
-        , target(file) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (!target.write(reinterpret_cast<const char*>(data), qint64(length)))
-            throw std::runtime_error("the disk refused the PDF");
+        , target(file) {
+        pending.reserve(capacity);
     }
-    void finish() override {}
+    void write(unsigned char const* data, size_t length) override {
+        if (pending.size() + length > capacity) flush();
+        if (length >= capacity) {
+            put(reinterpret_cast<const char*>(data), length);
+            return;
+        }
+        pending.append(reinterpret_cast<const char*>(data), length);
+    }
+    // Also called while qpdf unwinds, where it must not throw: a refused write is remembered.
+    void finish() override {
+        if (!pending.empty() && !target.write(pending.data(), qint64(pending.size()))) refused = true;
+        pending.clear();
+    }
+    bool failed() const { return refused; }
 
 private:
+    static constexpr size_t capacity = 1 << 20;
+    void flush() {
+        put(pending.data(), pending.size());
+        pending.clear();
+    }
+    void put(const char* data, size_t length) {
+        if (length && !target.write(data, qint64(length))) {
+            refused = true;
+            throw std::runtime_error("the disk refused the PDF");
+        }
+    }
     TemporaryFile& target;
+    std::string pending;
+    bool refused = false;
 };
 
 } // namespace
@@ -40,6 +64,8 @@ bool write(QPDF& document, TemporaryFile& file, int expectedPages) {
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.setStreamDataMode(qpdf_s_compress);
         writer.write();
+        pipeline.finish();
+        if (pipeline.failed()) return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -78,7 +78,7 @@ void pngHeaderOnly(const QString& path, quint32 width, quint32 height) {
 }
 
 void pdf(const QString& path, int pages, double pageWidth, double pageHeight, const QString& userPassword,
-         const QString& ownerPassword) {
+         const QString& ownerPassword, int rotate) {
     QPDF document;
     document.emptyPDF();
     QPDFObjectHandle font = document.makeIndirectObject(
@@ -96,6 +96,7 @@ void pdf(const QString& path, int pages, double pageWidth, double pageHeight, co
         resources.replaceKey("/Font", fonts);
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(&document, text));
+        if (rotate) page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
         helper.addPage(page, false);
     }
     const QByteArray name = QFile::encodeName(path); // the writer keeps the pointer

@@ -14,9 +14,10 @@ void image(const QString& path, int width, int height, bool alpha = false, int o
 // A PNG that holds only its header: any size, no pixels.
 void pngHeaderOnly(const QString& path, quint32 width, quint32 height);
 // A PDF of text pages, each of pageWidth × pageHeight points, written by qpdf; userPassword
-// makes it locked (needs the password to open), ownerPassword only restricts it.
+// makes it locked (needs the password to open), ownerPassword only restricts it; rotate sets the
+// pages' /Rotate.
 void pdf(const QString& path, int pages, double pageWidth = 595, double pageHeight = 842,
-         const QString& userPassword = {}, const QString& ownerPassword = {});
+         const QString& userPassword = {}, const QString& ownerPassword = {}, int rotate = 0);
 // A PDF whose pages each show a photo-like picture of imageWidth × imageHeight pixels over an
 // A4 page, stored losslessly (Flate) or as JPEG; with caption, each page also has that text.
 // rotate sets the pages' /Rotate.

@@ -1,0 +1,39 @@
+// The engine's side of the PDF cases.
+//
+//   pdf_bench merge <out folder> <files...>     the files merged into one PDF
+//   pdf_bench split <file.pdf> <out folder>     one PDF per page
+//   pdf_bench render <file.pdf> <out folder>    every page to PNG at 200 dpi
+
+#include "engine/ImageConverter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString mode = argc > 3 ? QString(argv[1]) : QString();
+    if (mode == "merge") {
+        QStringList files;
+        for (int i = 3; i < argc; ++i)
+            files.append(QString::fromLocal8Bit(argv[i]));
+        const auto result = ImageConverter::imagesToPDF(
+            files, {QString::fromLocal8Bit(argv[2]), "merged", {}, "pdf"}, std::nullopt);
+        return result.url && result.messages.empty() ? 0 : 1;
+    }
+    if (mode == "split") {
+        ImageConverter::splitPDF(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 std::nullopt, std::nullopt);
+        return 0;
+    }
+    if (mode == "render") {
+        ImageConverter::pdfToImages(QString::fromLocal8Bit(argv[2]), ImageFormat::png,
+                                    QString::fromLocal8Bit(argv[3]), std::nullopt, std::nullopt,
+                                    std::nullopt);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: pdf_bench merge <out folder> <files...> | split|render <file.pdf> <out folder>\n");
+    return 2;
+}

@@ -1,0 +1,187 @@
+#include "PdfAssembly.h"
+
+#include "ConversionError.h"
+#include "ImageEncoding.h"
+#include "InputDetection.h"
+#include "OutputNames.h"
+#include "PdfReduction.h"
+#include "SizeLimit.h"
+#include "platform/PdfBuilder.h"
+#include "platform/PdfOutput.h"
+#include "platform/PdfSpool.h"
+#include "platform/TemporaryFile.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <cmath>
+#include <memory>
+
+namespace ImageConverter {
+
+namespace {
+
+QByteArray profileOf(const vips::VImage& image) {
+    if (!image.get_typeof(VIPS_META_ICC_NAME)) return {};
+    size_t length = 0;
+    const void* data = image.get_blob(VIPS_META_ICC_NAME, &length);
+    return QByteArray(static_cast<const char*>(data), qsizetype(length));
+}
+
+// The page of an image: long side 842 points, never a side under one point.
+std::pair<double, double> imagePageSize(int width, int height) {
+    const double scale = pdfPageLongSide / std::max(width, height);
+    return {std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale))};
+}
+
+// An image input made into one page of out.
+void addImage(QPDF& out, const QString& url, std::optional<qint64> budget, std::optional<qint64> limit,
+              const std::shared_ptr<PdfSpool>& spool) {
+    const vips::VImage oriented = orientedImage(url);
+    const auto format = ImageFormat::fromFile(url);
+    const bool lossy = format && format->lossyQuality();
+    QPDFObjectHandle image;
+    int width = oriented.width(), height = oriented.height();
+    if (!budget && !lossy) {
+        image = PdfBuilder::pixelImage(out, eightBit(oriented));
+    } else {
+        const vips::VImage flat = flatten(oriented).value_or(oriented);
+        QByteArray jpeg;
+        if (!budget) {
+            const auto encoded =
+                encode(flat, ImageFormat::jpeg, ImageFormat(ImageFormat::jpeg).lossyQuality());
+            if (!encoded) throw ConversionError::writeFailed(url);
+            jpeg = *encoded;
+        } else {
+            try {
+                jpeg = fit(
+                    *budget, ImageFormat::jpeg, url,
+                    [&](std::optional<double> q) { return encode(flat, ImageFormat::jpeg, q); },
+                    [&] { return flat; });
+            } catch (const ConversionError& error) {
+                // Named after the image left out and the limit the user set, not the budget.
+                if (error.kind() == ConversionError::Kind::cannotFit)
+                    throw ConversionError::cannotFit(url, limit.value_or(*budget));
+                throw;
+            }
+        }
+        // The size search may have scaled the picture down.
+        const vips::VImage header = vips::VImage::new_from_buffer(jpeg.constData(), size_t(jpeg.size()), "");
+        width = header.width();
+        height = header.height();
+        image = PdfBuilder::jpegImage(out, jpeg, width, height, header.bands(), profileOf(flat), spool);
+    }
+    const auto [pageWidth, pageHeight] = imagePageSize(width, height);
+    QPDFPageDocumentHelper(out).addPage(PdfBuilder::imagePage(out, image, pageWidth, pageHeight), false);
+}
+
+} // namespace
+
+std::vector<std::optional<qint64>> budgets(const QStringList& urls, std::optional<qint64> limit) {
+    std::vector<std::optional<qint64>> shares(size_t(urls.size()));
+    if (!limit) return shares;
+    qint64 pdfBytes = 0, pixels = 0;
+    std::vector<qint64> counts;
+    for (const QString& url : urls) {
+        const bool pdf = isPDF(url);
+        if (pdf) pdfBytes += fileSize(url);
+        counts.push_back(pdf ? 0 : pixelCount(url));
+        pixels += counts.back();
+    }
+    pixels = std::max<qint64>(pixels, 1);
+    const qint64 pool = std::max<qint64>(0, qint64(double(*limit) * 0.97) - 16'000 - pdfBytes);
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        if (counts[size_t(i)] == 0) continue;
+        // 128-bit product: a pool of bytes times a pixel count can pass 64 bits.
+        const qint64 share = qint64((__int128(pool) * counts[size_t(i)]) / pixels);
+        shares[size_t(i)] = std::max<qint64>(share, 20'000);
+    }
+    return shares;
+}
+
+MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std::optional<qint64> limit,
+                        const Progress& progress) {
+    const QString planned = OutputFile::firstFree(at);
+    auto file = TemporaryFile::create(at.folder, QStringLiteral("pdf"));
+    if (!file)
+        return {std::nullopt,
+                {JobMessage::failure(ConversionError::cannotCreateDestination(planned).description())}};
+
+    const auto shares = budgets(urls, limit);
+    QPDF out;
+    out.emptyPDF();
+    const auto spool = PdfSpool::create();
+    // Source documents stay open until the merged one is written: their pages are read then.
+    std::vector<std::shared_ptr<PdfDocument>> opened;
+    std::vector<JobMessage> messages;
+    int pages = 0;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        const QString& url = urls[i];
+        try {
+            if (isPDF(url)) {
+                PdfDocument::Status status;
+                auto document = PdfDocument::open(url, &status, PdfDocument::Reading::onDemand);
+                if (status == PdfDocument::Status::locked) throw ConversionError::locked(url);
+                if (!document || document->pageCount() < 1) throw ConversionError::unreadable(url);
+                opened.push_back(document);
+                for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document->qpdf()).getAllPages()) {
+                    try {
+                        QPDFPageDocumentHelper(out).addPage(PdfBuilder::placedPage(out, page), false);
+                        ++pages;
+                    } catch (const std::exception&) {
+                        // A page that cannot be read is left out.
+                    }
+                }
+            } else {
+                addImage(out, url, shares[size_t(i)], limit, spool);
+                ++pages;
+            }
+        } catch (const ConversionError& error) {
+            messages.push_back(JobMessage::failure(error.description()));
+        } catch (const std::exception&) {
+            messages.push_back(JobMessage::failure(ConversionError::unreadable(url).description()));
+        }
+        if (progress) progress(int(i + 1));
+    }
+
+    if (pages == 0) {
+        if (messages.empty())
+            messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        return {std::nullopt, messages};
+    }
+    std::optional<QString> written;
+    if (PdfOutput::write(out, *file, pages)) written = file->publish(at);
+    if (!written) {
+        messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        return {std::nullopt, messages};
+    }
+    if (limit)
+        if (auto shrink = reducePDF(*written, *written, *limit)) messages.push_back(*shrink);
+    return {written, messages};
+}
+
+JobOutcome combineIntoPDF(const std::vector<SourceImage>& sources, std::optional<qint64> limit,
+                          const std::optional<QString>& name, const std::optional<QString>& dest,
+                          const Progress& progress) {
+    const auto place = combinedPlace(sources);
+    if (!place) return {};
+    const QString suffix =
+        limit ? QStringLiteral(" (") + SizeLimit::label(*limit) + QStringLiteral(")") : QString();
+    const OutputFile::Name at{dest.value_or(place->dir), name.value_or(place->base), suffix,
+                              QStringLiteral("pdf")};
+    QStringList urls;
+    for (const SourceImage& source : sources)
+        urls.append(source.url);
+
+    int reported = 0;
+    const MergeResult merged = imagesToPDF(urls, at, limit, [&](int done) {
+        reported = done;
+        if (progress) progress(done);
+    });
+    // Each count reaches the caller once: the last only when the merge stopped before it.
+    if (progress && reported < int(sources.size())) progress(int(sources.size()));
+    if (!merged.url) return {{}, merged.messages, {}};
+    return {{*merged.url}, merged.messages, {*merged.url}};
+}
+
+} // namespace ImageConverter

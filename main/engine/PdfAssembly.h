@@ -1,0 +1,51 @@
+#pragma once
+// Puts images and PDFs together into one new PDF: every image one upright page with a long side
+// of 842 points, every PDF page at its own size as vector content. Inputs that cannot be used are
+// skipped and reported; the rest still make the document.
+
+#include "JobMessage.h"
+#include "SourceImage.h"
+#include "platform/OutputFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ImageConverter {
+
+using Progress = std::function<void(int)>;
+
+struct MergeResult {
+    // The file written, none when no page could be written.
+    std::optional<QString> url;
+    // One failure per input left out, in input order, then the size warning or write failure of
+    // the final shrink; when no file was written, every input's own reason.
+    std::vector<JobMessage> messages;
+};
+
+// The byte budget of each input under limit: images share what the PDFs leave, by pixel count,
+// at least 20,000 bytes each; PDFs get none. All none without a limit.
+std::vector<std::optional<qint64>> budgets(const QStringList& urls, std::optional<qint64> limit);
+
+// Draws the files, in order, into the PDF at (its first free numbered name); with a limit the
+// images are fitted to their budgets and the whole file is shrunk at the end. progress gets the
+// number of inputs handled after each one.
+MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std::optional<qint64> limit,
+                        const Progress& progress = {});
+
+struct JobOutcome {
+    std::vector<QString> outputs;
+    std::vector<JobMessage> messages;
+    std::vector<QString> reveal;
+};
+
+// The merge of a batch: into dest (else beside the batch), named name (else after the batch),
+// with the limit's tag. Never throws.
+JobOutcome combineIntoPDF(const std::vector<SourceImage>& sources, std::optional<qint64> limit,
+                          const std::optional<QString>& name, const std::optional<QString>& dest,
+                          const Progress& progress = {});
+
+} // namespace ImageConverter

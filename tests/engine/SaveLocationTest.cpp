@@ -17,30 +17,6 @@
 
 namespace {
 
-bool writableByUs(const QString& path) {
-    return access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-// Takes write access to a folder away for this process: mode bits for a normal user; root
-// ignores those, so for root the folder is made immutable instead. Undone on destruction.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(QString path)
-        : folder(std::move(path)) {
-        chmod(QFile::encodeName(folder).constData(), 0555);
-        if (writableByUs(folder)) immutable = QProcess::execute("chattr", {"+i", folder}) == 0;
-    }
-    ~ReadOnlyFolder() {
-        if (immutable) QProcess::execute("chattr", {"-i", folder});
-        chmod(QFile::encodeName(folder).constData(), 0755);
-    }
-    bool holds() const { return !writableByUs(folder); }
-
-private:
-    QString folder;
-    bool immutable = false;
-};
-
 struct IgnoringUserSettings {
     IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(true); }
     ~IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(false); }

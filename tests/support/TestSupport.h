@@ -32,3 +32,17 @@ struct LangScope {
     ~LangScope() { Loc::setLang(previous); }
     Lang previous;
 };
+
+// Takes write access to a folder away for this process: mode bits for a normal user; root
+// ignores those, so for root the folder is made immutable (chattr +i) instead. Undone on
+// destruction. holds() tells whether it worked here.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString path);
+    ~ReadOnlyFolder();
+    bool holds() const;
+
+private:
+    QString folder;
+    bool immutable = false;
+};

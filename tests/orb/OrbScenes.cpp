@@ -99,6 +99,15 @@ const std::vector<Scene>& all() {
          },
          nullptr},
         {QStringLiteral("dragging"), 346, dragging, nullptr},
+        {QStringLiteral("dragging-crop"), 346,
+         [](OrbModel& m) {
+             dragging(m);
+             m.setHoveredSlot(std::nullopt);
+             m.setArmed(std::nullopt);
+             m.setHoveredMode(std::nullopt);
+             m.setCropHover(true);
+         },
+         nullptr},
         {QStringLiteral("picking"), 346,
          [](OrbModel& m) {
              dragging(m);

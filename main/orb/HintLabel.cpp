@@ -1,0 +1,154 @@
+#include "HintLabel.h"
+
+#include "CardStyle.h"
+#include "OrbDrawing.h"
+#include "Theme.h"
+#include "UiFont.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+using OrbDrawing::TextBlock;
+
+namespace {
+
+constexpr double tracking = 0.2;
+
+const ThemeColor actionColor = Win::pair(Sky::text, Sky::light);
+const ThemeColor dividerColor = Win::pair(withOpacity(Sky::soft, 0.5), withOpacity(Silver::frost, 0.18));
+
+// The two-line form shows one line of each text; what follows a line break is cut off.
+QString firstLine(const QString& text) {
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    return end < 0 ? text : text.left(end) + QStringLiteral("…");
+}
+
+// A rectangle with square corners on the left and round ones of radius on the right.
+QPainterPath roundedRight(const QRectF& r, double radius) {
+    radius = std::min({radius, r.height() / 2, r.width()});
+    QPainterPath path;
+    path.moveTo(r.topLeft());
+    path.lineTo(r.right() - radius, r.top());
+    path.arcTo(QRectF(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -90);
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.arcTo(QRectF(r.right() - 2 * radius, r.bottom() - 2 * radius, 2 * radius, 2 * radius), 0, -90);
+    path.lineTo(r.bottomLeft());
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath rounded(const QRectF& r, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+// Where everything goes, with the label's top-left corner at (0, 0).
+struct Layout {
+    explicit Layout(const HintLabel& label) {
+        if (label.detail) {
+            title = TextBlock(firstLine(label.text), uiFont(11, QFont::Medium, tracking));
+            detail = TextBlock(firstLine(*label.detail), uiFont(11, QFont::Normal, tracking));
+            const double left = 14, top = 9;
+            titleAt = QPointF(left, top);
+            const double rowTop = top + title.size().height() + 7;
+            double rowWidth = detail.size().width();
+            double baseline = detail.firstBaseline();
+            double bottom = detail.size().height();
+            if (label.action) {
+                action = TextBlock(firstLine(*label.action), uiFont(11, QFont::DemiBold, tracking));
+                // The detail and the chip's text share their baseline.
+                baseline = std::max(baseline, 2 + action.firstBaseline());
+                const double chipTop = baseline - 2 - action.firstBaseline();
+                actionBox = QRectF(detail.size().width() + 16, rowTop + chipTop, action.size().width() + 18,
+                                   action.size().height() + 4);
+                actionAt = actionBox.topLeft() + QPointF(9, 2);
+                rowWidth += 16 + actionBox.width();
+                bottom = std::max(bottom, chipTop + actionBox.height());
+                bottom = std::max(bottom, baseline - detail.firstBaseline() + detail.size().height());
+                actionBox.translate(left, 0);
+                actionAt += QPointF(left, 0);
+            }
+            detailAt = QPointF(left, rowTop + baseline - detail.firstBaseline());
+            size = QSizeF(left + std::max(title.size().width(), rowWidth) + 12, rowTop + bottom + 9);
+            background = rounded(QRectF(QPointF(0, 0), size), 13);
+            return;
+        }
+        title = TextBlock(label.text, uiFont(11, QFont::Normal, tracking));
+        const double textHeight = title.size().height() + 11;
+        const double textWidth = 12 + title.size().width() + (label.action ? 10 : 12);
+        double height = textHeight;
+        double width = textWidth;
+        if (label.action) {
+            action = TextBlock(*label.action, uiFont(11, QFont::DemiBold, tracking));
+            height = std::max(height, action.size().height() + 11);
+            actionBox = QRectF(textWidth + 0.5, 0, 10 + action.size().width() + 12, height);
+            width = actionBox.right();
+            actionAt = QPointF(actionBox.left() + 10, (height - action.size().height()) / 2);
+            divider = QRectF(textWidth, 4, 0.5, height - 8);
+        }
+        titleAt = QPointF(12, (height - title.size().height()) / 2);
+        size = QSizeF(width, height);
+        background = rounded(QRectF(QPointF(0, 0), size), height / 2);
+    }
+
+    TextBlock title, detail, action;
+    QPointF titleAt, detailAt, actionAt;
+    QRectF actionBox, divider;
+    QSizeF size;
+    QPainterPath background;
+};
+
+} // namespace
+
+QSizeF HintLabel::idealSize() const {
+    return Layout(*this).size;
+}
+
+void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, double actionPresence) const {
+    const Layout layout(*this);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre - QPointF(layout.size.width() / 2, layout.size.height() / 2));
+
+    elevation(painter, layout.background, 0.08, 0.06, 5.5, 4);
+    painter.fillPath(layout.background, withOpacity(OrbTone::petalTop.resolve(), 0.94));
+    const QColor edge = OrbTone::edge.resolve();
+    if (edge.alpha() > 0) {
+        const double radius = isTwoLine() ? 13 : layout.size.height() / 2;
+        painter.strokePath(
+            rounded(QRectF(QPointF(0, 0), layout.size).adjusted(0.25, 0.25, -0.25, -0.25), radius - 0.25),
+            QPen(edge, 0.5));
+    }
+
+    const QColor text = OrbTone::text.resolve();
+    const double presence = std::clamp(actionPresence, 0.0, 1.0);
+    if (isTwoLine()) {
+        layout.title.paint(painter, layout.titleAt, text);
+        layout.detail.paint(painter, layout.detailAt, withOpacity(text, 0.82));
+        if (action) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * presence);
+            painter.fillPath(rounded(layout.actionBox, 7), withOpacity(Sky::light, actionHover ? 0.75 : 0.5));
+            layout.action.paint(painter, layout.actionAt, actionColor.resolve());
+            painter.restore();
+        }
+    } else {
+        const QColor main =
+            alert ? Silver::alertText
+                  : withOpacity(text, OrbDrawing::lerp(0.82, 1, std::clamp(activeShare, 0.0, 1.0)));
+        layout.title.paint(painter, layout.titleAt, main);
+        if (action) {
+            painter.save();
+            painter.setOpacity(painter.opacity() * presence);
+            painter.fillRect(layout.divider, dividerColor.resolve());
+            if (actionHover)
+                painter.fillPath(roundedRight(layout.actionBox, 99), withOpacity(Sky::light, 0.45));
+            layout.action.paint(painter, layout.actionAt, actionColor.resolve());
+            painter.restore();
+        }
+    }
+    painter.restore();
+}

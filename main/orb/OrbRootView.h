@@ -1,0 +1,91 @@
+#pragma once
+// The one view the orb panel shows, drawn entirely from the orb model: the glow behind the ring,
+// the petals that fold open, the sub-choices of an armed petal, the locate glow, the disc, and the
+// hint, refusal and notice labels at the model's hint offset. It takes no input.
+//
+// It reports two things back: the frames of the refusal and the notice label, written into the
+// model's requestRect and noticeRect (relative to the panel's centre, y down) as soon as a label
+// is put in place or changes, before any click can need them, and cleared when the label goes.
+//
+// Each change of the model moves what it affects the way the change was made (its AnimScope), or
+// the way a layer always moves (the ring opening and closing, hover changes, the labels' fades).
+// Frames are asked of the animation clock only while something moves and the view is shown.
+
+#include "AnimatedValue.h"
+#include "HintLabel.h"
+#include "LocateGlow.h"
+#include "OrbModel.h"
+#include "OrbView.h"
+#include "Presence.h"
+#include "SegmentView.h"
+#include "SubChoices.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <array>
+#include <map>
+
+class AnimationClock;
+
+class OrbRootView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrbRootView(OrbModel& model, QWidget* parent = nullptr);
+
+    // The sentence under the open ring: what a drop on the hovered petal will make of the files
+    // and which of them it skips, in the interface language.
+    static QString hintText(const OrbModel& model);
+
+    // A label's frame relative to the panel's centre (y down), placed at the hint offset.
+    static QRectF labelFrame(const HintLabel& label, QSizeF hintOffset);
+
+    // Draws the whole orb at the view's size: what paintEvent draws, and what tests and tools draw
+    // into images.
+    void paint(QPainter& painter);
+    // Something still moves or turns: another frame is wanted.
+    bool needsFrames() const;
+
+    // The disc, for looking into its state.
+    const OrbView& disc() const { return orb; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // What moves in one petal.
+    struct PetalMotion {
+        AnimatedValue open{0};
+        AnimatedValue hover{0};
+        AnimatedValue body{0.94};
+        AnimatedValue title{0.9};
+        bool hovered = false;
+    };
+
+    void sync(const Anim& transaction);
+    void syncPetals(const Anim& transaction);
+    void syncLabels(const Anim& transaction);
+    // Writes the label frames into the model, or clears a frame whose label has gone.
+    void measureLabels();
+    void requestFrame();
+    SegmentView segmentFor(const Petal& petal) const;
+    void paintPetal(QPainter& painter, const Petal& petal, const QRectF& frame) const;
+
+    OrbModel& model;
+    AnimatedValue backdrop{0};
+    std::map<int, PetalMotion> petals;
+    Presence<SubChoices> subChoices;
+    std::array<AnimatedValue, 2> subHover;
+    Presence<LocateGlow> locate;
+    OrbView orb;
+    Presence<HintLabel> hint;
+    AnimatedValue hintActive{0};
+    Presence<HintLabel> refusal;
+    AnimatedValue refusalAction{0};
+    Presence<HintLabel> notice;
+    AnimatedValue noticeAction{0};
+    QPointer<AnimationClock> clock;
+};

@@ -1,0 +1,388 @@
+#include "OrbView.h"
+
+#include "BurstRing.h"
+#include "DoneSweep.h"
+#include "Motion.h"
+#include "OrbDrawing.h"
+#include "OrbGlyph.h"
+#include "OrbModel.h"
+#include "ScanRing.h"
+#include "ShadowCache.h"
+#include "Spinner.h"
+#include "SymbolImage.h"
+#include "Theme.h"
+#include "UiFont.h"
+#include "engine/LS.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+using OrbDrawing::TextBlock;
+using SymbolImage::Symbol;
+
+namespace {
+
+using Kind = OrbPhase::Kind;
+
+// The picture and its overlays fill a circle 10 points inside the disc's rim.
+constexpr double pictureSide = OrbView::d - 10;
+
+QPainterPath circle(double radius) {
+    QPainterPath path;
+    path.addEllipse(QPointF(0, 0), radius, radius);
+    return path;
+}
+
+double clamp01(double value) {
+    return std::clamp(value, 0.0, 1.0);
+}
+
+// A symbol over a line of text, 2 points apart, centred as one column on the disc's centre.
+void paintColumn(QPainter& painter, Symbol symbol, double pointSize, QFont::Weight weight,
+                 const TextBlock& text, const QColor& color) {
+    const QSizeF mark = SymbolImage::size(symbol, pointSize);
+    const double height = mark.height() + 2 + text.size().height();
+    const double top = -height / 2;
+    SymbolImage::paint(painter, symbol, QPointF(0, top + mark.height() / 2), pointSize, weight, color);
+    text.paintCentred(painter, QPointF(0, top + mark.height() + 2 + text.size().height() / 2), color);
+}
+
+} // namespace
+
+OrbView::OrbView(const OrbModel& model)
+    : model(model) {
+    sync(Anim::none());
+}
+
+double OrbView::scale(const OrbModel& model) {
+    if (model.bump()) return 1.06;
+    switch (model.phase().kind()) {
+    case Kind::dragging:
+    case Kind::picking:
+        if (model.cropHover()) return 1.05;
+        return model.hovered() ? 0.98 : 1.02;
+    case Kind::idle:
+        return model.orbHover() ? 1.025 : 1;
+    default:
+        return 1;
+    }
+}
+
+bool OrbView::scanSpins(const OrbModel& model) {
+    switch (model.phase().kind()) {
+    case Kind::working:
+        return model.total() <= 1 || model.settling();
+    case Kind::done:
+    case Kind::failed:
+    case Kind::dragging:
+    case Kind::picking:
+        return true;
+    case Kind::idle:
+    case Kind::refused:
+        return false;
+    }
+    return false;
+}
+
+bool OrbView::isHot(const OrbModel& model) {
+    return model.orbHover() || model.isInteractive();
+}
+
+QString OrbView::doneText(const OrbModel& model) {
+    const OrbPhase& phase = model.phase();
+    const QString label = phase.format() ? phase.format()->label() : QString();
+    if (phase.count() < 2) return label;
+    return label + QStringLiteral(" \u00d7") + QString::number(phase.count());
+}
+
+OrbView::Content OrbView::contentOf(const OrbModel& model) {
+    Content c;
+    switch (model.phase().kind()) {
+    case Kind::idle:
+        c.kind = Content::Kind::glyph;
+        break;
+    case Kind::dragging:
+    case Kind::picking:
+        c.kind = Content::Kind::drag;
+        c.fileCount = model.fileCount();
+        break;
+    case Kind::working:
+        if (model.settling()) {
+            c.kind = Content::Kind::empty;
+        } else if (model.total() > 1) {
+            c.kind = Content::Kind::progress;
+            c.progress = {static_cast<double>(model.progress()) / static_cast<double>(model.total()),
+                          model.progress(), model.total()};
+        } else {
+            c.kind = Content::Kind::spinner;
+        }
+        break;
+    case Kind::done:
+        c.kind = Content::Kind::done;
+        c.text = doneText(model);
+        break;
+    case Kind::failed:
+        c.kind = Content::Kind::failed;
+        c.text = L("실패");
+        break;
+    case Kind::refused:
+        c.kind = Content::Kind::refused;
+        break;
+    }
+    return c;
+}
+
+void OrbView::sync(const Anim& transaction) {
+    const Anim& t = transaction;
+    const double s = scale(model);
+    if (discScale.target() != s) discScale.set(s, Anim::spring(0.5, 0.88));
+    const double heat = isHot(model) ? 1 : 0;
+    if (hot.target() != heat) hot.set(heat, t);
+    const double scan = scanSpins(model) ? 1 : 0;
+    if (scanOpacity.target() != scan) scanOpacity.set(scan, t);
+
+    const OrbPhase::Kind phase = model.phase().kind();
+    refusalRings.show(model.phase().isRefused() ? std::optional<Nothing>(Nothing{}) : std::nullopt, 0, t, t);
+
+    const bool ringShown = phase == Kind::working && model.total() >= 2 && !model.settling();
+    const double f =
+        model.total() > 0 ? static_cast<double>(model.progress()) / static_cast<double>(model.total()) : 0;
+    const double e = std::max(std::min(std::isfinite(f) ? f : 0, 1.0), 0.012);
+    if (ringShown && !progressRing.current())
+        arc.jump(e);
+    else if (arc.target() != e)
+        arc.set(e, Anim::easeOut(0.4));
+    progressRing.show(ringShown ? std::optional<Nothing>(Nothing{}) : std::nullopt, 0, t, t);
+
+    const Content now = contentOf(model);
+    content.show(now, static_cast<qint64>(now.kind), t, t);
+
+    if (now.kind == Content::Kind::drag) {
+        const std::optional<QImage>& thumb = model.thumbnail();
+        // A thumbnail with no pixels cannot be drawn; the picture symbol stands in for it.
+        const bool usable = thumb && !thumb->isNull() && thumb->width() > 0 && thumb->height() > 0;
+        picture.show(Picture{usable ? thumb : std::nullopt}, usable ? 1 : 0, t, t);
+        const double washed = model.hovered() ? 0.62 : 0.12;
+        if (wash.target() != washed) wash.set(washed, Motion::hover);
+        if (model.cropHover())
+            overlay.show(Overlay{true, L("자르기")}, 1, Motion::hover, Motion::hover);
+        else if (const auto format = model.hovered())
+            overlay.show(Overlay{false, format->label()}, 2, Motion::hover, Motion::hover);
+        else
+            overlay.hide(Motion::hover);
+    }
+    const double glow = model.orbHover() ? 1 : 0;
+    if (lit.target() != glow) lit.set(glow, Motion::hover);
+
+    if (phase == Kind::done) {
+        if (!finish.current()) finish.show(Finish{model.total() <= 1}, ++finishRuns, Anim::none(), t);
+    } else {
+        finish.hide(t);
+    }
+}
+
+bool OrbView::needsFrames() const {
+    if (discScale.isAnimating() || hot.isAnimating() || scanOpacity.isAnimating() || arc.isAnimating() ||
+        wash.isAnimating() || lit.isAnimating())
+        return true;
+    if (refusalRings.isAnimating() || progressRing.isAnimating() || content.isAnimating() ||
+        picture.isAnimating() || overlay.isAnimating() || finish.isAnimating())
+        return true;
+    if (scanSpins(model)) return true;
+    for (const auto& item : content.items())
+        if (item.content.kind == Content::Kind::spinner) return true;
+    for (const auto& item : finish.items())
+        if (item.age() < std::max(BurstRing::duration, DoneSweep::duration)) return true;
+    return false;
+}
+
+void OrbView::paint(QPainter& painter, QPointF centre) {
+    for (auto* layer : {&refusalRings, &progressRing})
+        layer->prune();
+    content.prune();
+    picture.prune();
+    overlay.prune();
+    finish.prune();
+
+    const double r = d / 2;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const double time = AnimationClock::current().referenceTime();
+    const QColor accent = Win::accent.resolve();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre);
+    painter.scale(discScale.value(), discScale.value());
+
+    // Two shadows under the whole stack; the stronger one while the disc is hot.
+    const QPainterPath disc = circle(r);
+    const double h = clamp01(hot.value());
+    if (h < 1) ShadowCache::paint(painter, disc, withOpacity(Shade::ink, 0.08 * (1 - h)), 8, QPointF(0, 6));
+    if (h > 0) ShadowCache::paint(painter, disc, withOpacity(Shade::ink, 0.11 * h), 9, QPointF(0, 6.5));
+    ShadowCache::paint(painter, disc, withOpacity(Shade::ink, 0.12), 0.6, QPointF(0, 0.5));
+
+    QPainterPath glassShape;
+    glassShape.addEllipse(QRectF(0, 0, d, d));
+    frosted.update(glassShape, QSizeF(d, d), ratio);
+    frosted.paint(painter, QPointF(-r, -r));
+
+    QLinearGradient body(0, -r, 0, r);
+    body.setColorAt(0, OrbTone::bodyTop.resolve());
+    body.setColorAt(1, OrbTone::bodyLow.resolve());
+    painter.fillPath(disc, body);
+    const QColor edge = OrbTone::edge.resolve();
+    if (edge.alpha() > 0) painter.strokePath(circle(r - 0.25), QPen(edge, 0.5));
+
+    const double scan = clamp01(scanOpacity.value());
+    if (scan > 0) {
+        const bool failed = model.phase().kind() == Kind::failed;
+        const ScanRing ring{scanSpins(model), withOpacity(failed ? Silver::alert : accent, 0.45)};
+        painter.save();
+        painter.setOpacity(painter.opacity() * scan);
+        ring.paint(painter, QRectF(-(r - 3.5), -(r - 3.5), d - 7, d - 7), time);
+        painter.restore();
+    }
+
+    for (const auto& item : refusalRings.items()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * clamp01(item.shown()));
+        painter.strokePath(circle(r), QPen(withOpacity(Silver::alert, 0.55), 0.8));
+        painter.strokePath(circle(r + 2.5), QPen(withOpacity(Silver::alert, 0.14), 3));
+        painter.restore();
+    }
+
+    for (const auto& item : progressRing.items()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * clamp01(item.shown()));
+        painter.rotate(-90);
+        painter.strokePath(OrbDrawing::trimmedCircle(QRectF(-r, -r, d, d), 0, arc.value()),
+                           QPen(withOpacity(accent, 0.85), 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.restore();
+    }
+
+    for (const auto& item : content.items())
+        paintContent(painter, item.content, clamp01(item.shown()));
+
+    for (const auto& item : finish.items()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * clamp01(item.shown()));
+        BurstRing{Qt::white}.paint(painter, QPointF(0, 0), item.age());
+        if (item.content.sweep) DoneSweep{accent}.paint(painter, QPointF(0, 0), item.age());
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void OrbView::paintContent(QPainter& painter, const Content& c, double presence) {
+    if (presence <= 0) return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * presence);
+    const QColor accent = Win::accent.resolve();
+    switch (c.kind) {
+    case Content::Kind::glyph:
+        OrbGlyph{}.paint(painter, QPointF(0, 0), clamp01(lit.value()));
+        break;
+    case Content::Kind::drag:
+        paintDragLook(painter, c);
+        break;
+    case Content::Kind::empty:
+        break;
+    case Content::Kind::progress:
+        c.progress.paint(painter, QPointF(0, 0));
+        break;
+    case Content::Kind::spinner:
+        Spinner{accent}.paint(painter, QPointF(0, 0), AnimationClock::current().referenceTime());
+        break;
+    case Content::Kind::done: {
+        // The result grows from 85 % as it comes in.
+        const double grow = 0.85 + 0.15 * presence;
+        painter.scale(grow, grow);
+        paintColumn(painter, Symbol::checkmark, 18, QFont::Medium,
+                    TextBlock(c.text, uiFont(10, QFont::DemiBold, 1)), accent);
+        break;
+    }
+    case Content::Kind::failed:
+        paintColumn(painter, Symbol::exclamationmarkTriangle, 17, QFont::Normal,
+                    TextBlock(c.text, uiFont(10, QFont::DemiBold)), Silver::alert);
+        break;
+    case Content::Kind::refused: {
+        SymbolImage::paint(painter, Symbol::photo, QPointF(0, 0), 20, QFont::Light, Silver::alertSoft);
+        painter.setPen(QPen(Silver::alertSoft, 1.2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(-13, 11), QPointF(13, -11));
+        break;
+    }
+    }
+    painter.restore();
+}
+
+void OrbView::paintDragLook(QPainter& painter, const Content& c) {
+    for (const auto& item : picture.items()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * clamp01(item.shown()));
+        paintPicture(painter, item.content);
+        painter.restore();
+    }
+
+    const double side = pictureSide;
+    for (const auto& item : overlay.items()) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * clamp01(item.shown()));
+        if (item.content.crop) {
+            QLinearGradient fill(0, -side / 2, 0, side / 2);
+            fill.setColorAt(0, Sky::appleTop);
+            fill.setColorAt(1, Sky::appleBottom);
+            painter.fillPath(circle(side / 2), fill);
+            TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 0.8))
+                .paintCentred(painter, QPointF(0, 0), Sky::text);
+        } else {
+            TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 1.6))
+                .paintCentred(painter, QPointF(0, 0), Sky::text);
+        }
+        painter.restore();
+    }
+
+    if (c.fileCount >= 2) {
+        const TextBlock count(QString::number(c.fileCount), uiFont(10, QFont::DemiBold));
+        const double height = std::max(18.0, count.size().height());
+        const double width = std::max(18.0, count.size().width() + 10);
+        // Its top-right corner 2 points right of and below the picture's.
+        const QRectF badge(d / 2 + 2 - width, -d / 2 + 2, width, height);
+        QPainterPath capsule;
+        capsule.addRoundedRect(badge, height / 2, height / 2);
+        ShadowCache::paint(painter, capsule, withOpacity(Shade::ink, 0.18), 0.6, QPointF(0, 0.5));
+        painter.fillPath(capsule, Sky::text);
+        count.paintCentred(painter, badge.center(), Qt::white);
+    }
+}
+
+void OrbView::paintPicture(QPainter& painter, const Picture& p) {
+    const double side = pictureSide;
+    if (!p.thumbnail) {
+        SymbolImage::paint(painter, Symbol::photo, QPointF(0, 0), 21, QFont::Light, Win::accent.resolve());
+        return;
+    }
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QImage& fill = filledThumbnail(*p.thumbnail, side, ratio);
+    painter.save();
+    painter.setClipPath(circle(side / 2), Qt::IntersectClip);
+    painter.drawImage(QRectF(-side / 2, -side / 2, side, side), fill);
+    painter.restore();
+    painter.fillPath(circle(side / 2), withOpacity(Qt::white, clamp01(wash.value())));
+}
+
+const QImage& OrbView::filledThumbnail(const QImage& thumbnail, double side, double pixelRatio) {
+    if (thumbnail.cacheKey() == thumbnailKey && pixelRatio == thumbnailRatio && !thumbnailFill.isNull())
+        return thumbnailFill;
+    const int pixels = std::max(1, static_cast<int>(std::ceil(side * pixelRatio)));
+    const QImage scaled =
+        thumbnail.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    // The longer side is cut evenly at both ends.
+    thumbnailFill =
+        scaled.copy((scaled.width() - pixels) / 2, (scaled.height() - pixels) / 2, pixels, pixels);
+    thumbnailKey = thumbnail.cacheKey();
+    thumbnailRatio = pixelRatio;
+    return thumbnailFill;
+}

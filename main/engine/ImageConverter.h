@@ -4,7 +4,9 @@
 
 #include "ImageEncoding.h"
 #include "InputDetection.h"
+#include "JobRunner.h"
 #include "OutputNames.h"
 #include "PdfAssembly.h"
 #include "PdfPages.h"
 #include "PdfReduction.h"
+#include "Refusals.h"

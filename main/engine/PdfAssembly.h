@@ -4,6 +4,7 @@
 // skipped and reported; the rest still make the document.
 
 #include "JobMessage.h"
+#include "JobOutcome.h"
 #include "SourceImage.h"
 #include "platform/OutputFile.h"
 
@@ -35,12 +36,6 @@ std::vector<std::optional<qint64>> budgets(const QStringList& urls, std::optiona
 // number of inputs handled after each one.
 MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std::optional<qint64> limit,
                         const Progress& progress = {});
-
-struct JobOutcome {
-    std::vector<QString> outputs;
-    std::vector<JobMessage> messages;
-    std::vector<QString> reveal;
-};
 
 // The merge of a batch: into dest (else beside the batch), named name (else after the batch),
 // with the limit's tag. Never throws.

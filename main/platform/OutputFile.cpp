@@ -125,6 +125,14 @@ bool copyTo(const QString& from, const QString& path) {
     return copyExclusive(from, path);
 }
 
+std::optional<QString> copyAs(const QString& from, const Name& name) {
+    for (int n = 1;; ++n) {
+        const QString path = candidate(name, n);
+        if (copyExclusive(from, path)) return path;
+        if (errno != EEXIST) return std::nullopt;
+    }
+}
+
 MadeFolder makeFolder(const Name& name) {
     for (int n = 1;; ++n) {
         const QString path = candidate(name, n);

@@ -36,6 +36,8 @@ std::optional<QString> publish(const QString& finishedPath, const Name& name);
 bool placeAt(const QString& finishedPath, const QString& path, bool replacing);
 // Copies a file to path, which must not be taken; nothing is left at path on failure.
 bool copyTo(const QString& from, const QString& path);
+// Copies a file byte for byte to the first free candidate of name; none (errno set) on failure.
+std::optional<QString> copyAs(const QString& from, const Name& name);
 
 // Makes a folder under the first free candidate (without making missing parents). On failure
 // the result has no path and names the candidate that could not be made.

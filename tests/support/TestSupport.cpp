@@ -16,7 +16,9 @@ ScopedDefaults::~ScopedDefaults() {
 }
 
 namespace {
-bool writableByUs(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+bool writableByUs(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
 } // namespace
 
 ReadOnlyFolder::ReadOnlyFolder(QString path)
@@ -30,4 +32,6 @@ ReadOnlyFolder::~ReadOnlyFolder() {
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
-bool ReadOnlyFolder::holds() const { return !writableByUs(folder); }
+bool ReadOnlyFolder::holds() const {
+    return !writableByUs(folder);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The one entry into the engine for a whole drop: a batch of inputs and a slot's settings in,
+// outputs, failures and warnings, and what to reveal out. It merges into one PDF, or goes file by
+// file: split, render, shrink, copy or convert. A bad file adds its message and the job goes on.
+
+#include "ImageFormat.h"
+#include "JobMessage.h"
+#include "JobOutcome.h"
+#include "PageMode.h"
+#include "SourceImage.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ImageConverter {
+
+struct JobRequest {
+    std::vector<SourceImage> files = {};
+    ImageFormat to = ImageFormat::jpeg;
+    PageMode mode = PageMode::separate;
+    std::optional<qint64> limit = std::nullopt;
+    // Maximum width of image outputs, in pixels.
+    std::optional<int> width = std::nullopt;
+    // Base name of a merged PDF.
+    std::optional<QString> name = std::nullopt;
+    // The save folder; none: next to each source.
+    std::optional<QString> dest = std::nullopt;
+};
+
+// Receives the running step count 1, 2, 3, …, each once, on the job's thread: one step per
+// input, or one per page of a PDF that is split or rendered.
+using JobProgress = std::function<void(int)>;
+
+// Runs the job here, on the calling thread.
+JobOutcome runJob(const JobRequest& request, const JobProgress& progress = {});
+// Runs the job on the engine's job thread, one job after another; the caller awaits the future.
+QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress = {});
+
+struct Shrunk {
+    QString url;
+    std::optional<JobMessage> warning;
+};
+
+// A file already in the target format made narrower or smaller: copied unchanged when it is
+// small and narrow enough, reduced when it is a PDF, else converted under a name with the
+// width and limit tags (when badged, or by default when no folder is given). Throws
+// ConversionError.
+Shrunk shrink(const QString& source, ImageFormat to, std::optional<qint64> limit, std::optional<int> width,
+              const std::optional<QString>& into, std::optional<bool> badged = {});
+
+} // namespace ImageConverter

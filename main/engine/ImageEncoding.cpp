@@ -377,7 +377,17 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
     }
 
     if (width && *width < orientedWidth(sourceUrl)) {
-        const auto small = narrowed(orientedImage(sourceUrl), width, !format.supportsAlpha());
+        // Narrowing reads the pixels once: a source that needs no turning is read from top to
+        // bottom, which for a large image is many times faster than reading it in any order.
+        VImage upright;
+        try {
+            upright = source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
+                                                           : orientedImage(sourceUrl);
+        } catch (const vips::VError&) {
+            vips_error_clear();
+            throw ConversionError::unreadable(sourceUrl);
+        }
+        const auto small = narrowed(upright, width, !format.supportsAlpha());
         if (!small) throw ConversionError::unreadable(sourceUrl);
         QByteArray data;
         if (limit) {

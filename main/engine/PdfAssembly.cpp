@@ -7,6 +7,7 @@
 #include "PdfReduction.h"
 #include "SizeLimit.h"
 #include "platform/PdfBuilder.h"
+#include "platform/PdfLimits.h"
 #include "platform/PdfOutput.h"
 #include "platform/PdfSpool.h"
 #include "platform/TemporaryFile.h"
@@ -123,6 +124,7 @@ MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std
                 auto document = PdfDocument::open(url, &status, PdfDocument::Reading::onDemand);
                 if (status == PdfDocument::Status::locked) throw ConversionError::locked(url);
                 if (!document || document->pageCount() < 1) throw ConversionError::unreadable(url);
+                if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(url);
                 opened.push_back(document);
                 for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document->qpdf()).getAllPages()) {
                     try {

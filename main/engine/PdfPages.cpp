@@ -5,6 +5,7 @@
 #include "InputDetection.h"
 #include "OutputNames.h"
 #include "PdfReduction.h"
+#include "platform/PdfLimits.h"
 #include "platform/PdfOutput.h"
 #include "platform/TemporaryFile.h"
 
@@ -62,6 +63,7 @@ PageFiles splitPDF(const QString& url, const std::optional<QString>& into,
     QPDF& source = document->qpdf();
     // Pages that share one resource dictionary would each carry every page's fonts and images.
     QPDFPageDocumentHelper(source).pushInheritedAttributesToPage();
+    if (!PdfLimits::pagesWithin(source)) throw ConversionError::unreadable(url);
     QPDFPageDocumentHelper(source).removeUnreferencedResources();
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
     if (pages.empty()) throw ConversionError::unreadable(url);
@@ -109,6 +111,7 @@ PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optiona
     if (!renderer || renderer->pageCount() < 1) throw ConversionError::unreadable(url);
     const int total = renderer->pageCount();
     if (total == 1) {
+        if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(url);
         const auto page = render(*renderer, 0);
         if (!page) throw ConversionError::unreadable(url);
         const QString folder = into.value_or(beside.value_or(parentFolder(url)));
@@ -116,30 +119,49 @@ PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optiona
         if (onPage) onPage();
         return {{file}, file, {}};
     }
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document->qpdf()).getAllPages();
     const QString folder = into ? *into : makePageFolder(url, tags(format, width, limit), beside);
     PageFiles result{{}, folder, {}};
-    for (int i = 0; i < total; ++i) {
-        const auto page = render(*renderer, i);
-        if (!page) throw ConversionError::unreadable(url);
-        result.files.push_back(write(*page, outputName(folder, pageFileBase(url, into, i + 1, total), format),
-                                     format, limit, width));
-        if (onPage) onPage();
+    try {
+        for (int i = 0; i < total; ++i) {
+            if (i >= int(pages.size()) || !PdfLimits::pageWithin(pages[size_t(i)]))
+                throw ConversionError::unreadable(url);
+            const auto page = render(*renderer, i);
+            if (!page) throw ConversionError::unreadable(url);
+            result.files.push_back(write(*page,
+                                         outputName(folder, pageFileBase(url, into, i + 1, total), format),
+                                         format, limit, width));
+            if (onPage) onPage();
+        }
+    } catch (...) {
+        // Pages written stay; a page folder this call made and never put a page into does not.
+        if (!into && result.files.empty()) ::rmdir(QFile::encodeName(folder).constData());
+        throw;
     }
     return result;
 }
 
-QSize renderSize(QSizeF page) {
-    const double s0 = pdfDPI / 72.0;
+QSize renderSize(QSizeF page, double dpi) {
+    const double s0 = dpi / 72.0;
     const double area = page.width() * page.height() * s0 * s0;
     const double s = area > double(maxPixels) ? s0 * std::sqrt(double(maxPixels) / area) : s0;
-    int width = std::max(1, int(std::round(page.width() * s)));
-    int height = std::max(1, int(std::round(page.height() * s)));
-    // Rounding up must not carry a capped page over the cap.
-    if (qint64(width) * height > maxPixels) {
-        width = std::max(1, int(std::floor(page.width() * s)));
-        height = std::max(1, int(std::floor(page.height() * s)));
+    // At least a pixel a side, and never more along one side than the cap: the capped area of a
+    // page far longer than wide still leaves its length beyond anything an int holds.
+    const auto side = [](double pixels) { return pixels >= 1 ? std::min(pixels, double(maxPixels)) : 1.0; };
+    double width = side(std::round(page.width() * s));
+    double height = side(std::round(page.height() * s));
+    // Rounding up must not carry a capped page over the cap, nor can a side raised to one pixel.
+    if (width * height > double(maxPixels)) {
+        width = side(std::floor(page.width() * s));
+        height = side(std::floor(page.height() * s));
+        if (width * height > double(maxPixels)) {
+            if (width >= height)
+                width = std::floor(double(maxPixels) / height);
+            else
+                height = std::floor(double(maxPixels) / width);
+        }
     }
-    return {width, height};
+    return {int(width), int(height)};
 }
 
 std::optional<vips::VImage> render(const PdfRenderer& renderer, int index) {
@@ -151,7 +173,9 @@ std::optional<vips::VImage> render(const PdfRenderer& renderer, int index) {
 
 std::optional<QImage> pdfThumbnail(const QString& url, int maxPixel) {
     try {
-        openPDF(url);
+        const auto document = openPDF(url);
+        QPDFPageObjectHelper first = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
+        if (!PdfLimits::pageWithin(first)) return std::nullopt;
     } catch (const ConversionError&) {
         return std::nullopt;
     }

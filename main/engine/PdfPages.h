@@ -3,6 +3,7 @@
 // of a target format, draws a page at the engine's resolution, and draws a first-page thumbnail.
 
 #include "ImageFormat.h"
+#include "InputDetection.h"
 #include "JobMessage.h"
 #include "platform/PdfRenderer.h"
 
@@ -42,9 +43,9 @@ PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optiona
                       const std::optional<QString>& beside, std::optional<qint64> limit,
                       std::optional<int> width, const std::function<void()>& onPage = {});
 
-// The pixel size a page of that size in points renders at: 200 dots per inch, scaled down so
-// the page never holds more than the pixel cap.
-QSize renderSize(QSizeF page);
+// The pixel size a page of that size in points renders at: 200 dots per inch (or dpi), scaled
+// down so the page never holds more than the pixel cap.
+QSize renderSize(QSizeF page, double dpi = pdfDPI);
 // The page on white at that size; none when it cannot be drawn.
 std::optional<vips::VImage> render(const PdfRenderer& renderer, int index);
 

@@ -5,9 +5,11 @@
 #include "InputDetection.h"
 #include "LS.h"
 #include "OutputNames.h"
+#include "PdfPages.h"
 #include "SizeLimit.h"
 #include "platform/PdfBuilder.h"
 #include "platform/PdfImages.h"
+#include "platform/PdfLimits.h"
 #include "platform/PdfOutput.h"
 #include "platform/PdfRenderer.h"
 
@@ -24,11 +26,13 @@ namespace ImageConverter {
 
 namespace {
 
+// The source, when it is within what the engine works on.
 std::unique_ptr<QPDF> openQuietly(const QString& path) {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
         pdf->processFile(QFile::encodeName(path).constData());
+        if (!PdfLimits::pageTreeWithin(*pdf) || !PdfLimits::pagesWithin(*pdf)) return nullptr;
         return pdf;
     } catch (const std::exception&) {
         return nullptr;
@@ -68,9 +72,11 @@ bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double 
         // stored, so the page's own rotation still turns it as before.
         const QPDFObjectHandle::Rectangle box = pages[i].getCropBox(false, false).getArrayAsRectangle();
         const double boxWidth = std::abs(box.urx - box.llx), boxHeight = std::abs(box.ury - box.lly);
-        const int width = int(std::round(boxWidth / 72.0 * dpi)),
-                  height = int(std::round(boxHeight / 72.0 * dpi));
-        if (width < 1 || height < 1) continue;
+        if (!(std::round(boxWidth / 72.0 * dpi) >= 1 && std::round(boxHeight / 72.0 * dpi) >= 1)) continue;
+        // Under the pixel cap like every other drawing of a page: a tiny file may declare a page
+        // of any size.
+        const QSize pixels = renderSize({boxWidth, boxHeight}, dpi);
+        const int width = pixels.width(), height = pixels.height();
         const long long rotate =
             pages[i].getAttribute("/Rotate", false).isInteger()
                 ? ((pages[i].getAttribute("/Rotate", false).getIntValue() % 360) + 360) % 360

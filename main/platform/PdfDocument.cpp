@@ -1,5 +1,7 @@
 #include "PdfDocument.h"
 
+#include "PdfLimits.h"
+
 #include <QFile>
 
 #include <qpdf/ClosedFileInputSource.hh>
@@ -25,6 +27,9 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* stat
             pdf->document->processInputSource(std::make_shared<ClosedFileInputSource>(name.constData()));
         else
             pdf->document->processFile(name.constData());
+        // The library walks the page tree by recursion: a tree nested without end would end
+        // the program instead of failing the file.
+        if (!PdfLimits::pageTreeWithin(*pdf->document)) return nullptr;
         pdf->pages = int(QPDFPageDocumentHelper(*pdf->document).getAllPages().size());
     } catch (const QPDFExc& error) {
         if (error.getErrorCode() == qpdf_e_password) *status = Status::locked;

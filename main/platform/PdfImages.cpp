@@ -1,5 +1,7 @@
 #include "PdfImages.h"
 
+#include "PdfLimits.h"
+
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -118,17 +120,14 @@ bool recompress(Candidate& candidate, const PdfImages::Options& options) {
         return false;
 
     const size_t stored = image.getRawStreamData()->getSize();
-    std::shared_ptr<Buffer> samples;
-    try {
-        samples = image.getStreamData(qpdf_dl_all);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (!samples || samples->getSize() != size_t(width * height * *bands)) return false;
+    // Never more decoded than the image claims to hold: a small stream may inflate without end.
+    const size_t expected = size_t(width * height * *bands);
+    auto samples = PdfLimits::decoded(image, qpdf_dl_all, expected);
+    if (!samples || samples->size() != expected) return false;
 
     try {
-        vips::VImage pixels = vips::VImage::new_from_memory(
-            samples->getBuffer(), samples->getSize(), int(width), int(height), *bands, VIPS_FORMAT_UCHAR);
+        vips::VImage pixels = vips::VImage::new_from_memory(samples->data(), samples->size(), int(width),
+                                                            int(height), *bands, VIPS_FORMAT_UCHAR);
         pixels = pixels.copy(vips::VImage::option()->set(
             "interpretation", *bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB));
         if (options.pixelsPerInch > 0 && candidate.drawnWidth > 0 && candidate.drawnHeight > 0) {

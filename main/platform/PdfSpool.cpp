@@ -5,6 +5,7 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -32,6 +33,20 @@ private:
     qint64 length;
 };
 
+// Bytes the spool file would not take, handed over from memory instead.
+class HeldBytes final : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit HeldBytes(const QByteArray& bytes)
+        : bytes(bytes) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+        pipeline->write(reinterpret_cast<unsigned char const*>(bytes.constData()), size_t(bytes.size()));
+        pipeline->finish();
+    }
+
+private:
+    QByteArray bytes;
+};
+
 std::shared_ptr<PdfSpool> PdfSpool::create() {
     const int fd =
         ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -50,7 +65,10 @@ std::shared_ptr<QPDFObjectHandle::StreamDataProvider> PdfSpool::keep(const QByte
     for (qint64 done = 0; done < bytes.size();) {
         const ssize_t put =
             ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + done);
-        if (put <= 0) throw std::runtime_error("the image spool is full");
+        if (put < 0 && errno == EINTR) continue;
+        // A full temporary folder costs memory, not the picture: its own disk may still take
+        // the document.
+        if (put <= 0) return std::make_shared<HeldBytes>(bytes);
         done += put;
     }
     end += bytes.size();

@@ -15,7 +15,8 @@ public:
     static std::shared_ptr<PdfSpool> create();
     ~PdfSpool();
 
-    // Stores the bytes and gives the provider that hands them to qpdf when it writes.
+    // Stores the bytes and gives the provider that hands them to qpdf when it writes. Bytes the
+    // spool file cannot take stay in memory.
     std::shared_ptr<QPDFObjectHandle::StreamDataProvider> keep(const QByteArray& bytes);
 
 private:

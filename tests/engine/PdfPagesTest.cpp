@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace ImageConverter;
@@ -200,6 +201,17 @@ TEST_F(PdfPages, renderSizesAndThumbnails) {
     EXPECT_EQ(renderSize({14400, 14400}), QSize(17320, 17320));
     EXPECT_LE(qint64(renderSize({14400, 14400}).width()) * renderSize({14400, 14400}).height(), maxPixels);
     EXPECT_EQ(renderSize({0.1, 0.1}), QSize(1, 1));
+    // Pages a file may declare but no paper has: at least a pixel a side, within the cap, and
+    // no side beyond what an int holds.
+    for (const QSizeF page : {QSizeF(1e20, 1), QSizeF(1, 1e20), QSizeF(1e30, 1e-5), QSizeF(1e300, 1e-300),
+                              QSizeF(std::numeric_limits<double>::infinity(), 1)}) {
+        const QSize pixels = renderSize(page);
+        EXPECT_GE(pixels.width(), 1) << page.width() << "×" << page.height();
+        EXPECT_GE(pixels.height(), 1) << page.width() << "×" << page.height();
+        EXPECT_LE(qint64(pixels.width()) * pixels.height(), maxPixels)
+            << page.width() << "×" << page.height();
+    }
+    EXPECT_EQ(renderSize({595, 842}, 150), QSize(1240, 1754));
 
     Fixtures::pdf(at("a4.pdf"), 1);
     Fixtures::pdf(at("wide.pdf"), 1, 100, 50);
@@ -216,4 +228,28 @@ TEST_F(PdfPages, renderSizesAndThumbnails) {
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->width(), 2339);
     EXPECT_EQ(turned->height(), 1653);
+}
+
+TEST_F(PdfPages, aBannerLongerThanOneDrawingSurfaceRendersWhole) {
+    // 12,000 points long: 33,333 pixels at 200 dpi, past the 32,767 one drawing surface takes. A
+    // black band runs along its whole length.
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle page = pdf.makeIndirectObject(
+        QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 12000 100] /Resources << >> >>"));
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "0 0 0 rg 0 40 12000 20 re f"));
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    const QByteArray name = QFile::encodeName(at("banner.pdf"));
+    QPDFWriter writer(pdf, name.constData());
+    writer.write();
+
+    const auto written = pdfToImages(at("banner.pdf"), ImageFormat::png, std::nullopt, std::nullopt,
+                                     std::nullopt, std::nullopt);
+    const vips::VImage banner = ImageSource::open(written.files.at(0)).value().image(VIPS_ACCESS_RANDOM);
+    EXPECT_EQ(banner.width(), 33333);
+    EXPECT_EQ(banner.height(), 278);
+    for (int x : {10, 32766, 32767, 33330}) {
+        EXPECT_EQ(banner.getpoint(x, 139), (std::vector<double>{0, 0, 0})) << x;
+        EXPECT_EQ(banner.getpoint(x, 20), (std::vector<double>{255, 255, 255})) << x;
+    }
 }

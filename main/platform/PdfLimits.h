@@ -1,0 +1,34 @@
+#pragma once
+// Bounds on what a PDF can make the engine do. A small file can hold a stream that inflates
+// without end, a page drawn through thousands of nested forms, or a page tree thousands of levels
+// deep, and the PDF library follows nesting by recursion until the stack runs out. A PDF beyond
+// these bounds is not worked on: it counts as unreadable.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace PdfLimits {
+
+// The most bytes a page's drawing (its content streams and the forms it draws) may hold once
+// decompressed.
+constexpr std::size_t drawingBytes = std::size_t(128) << 20;
+// The deepest nesting of the page tree, and of the objects a page refers to.
+constexpr int nesting = 1000;
+
+// Whether the page tree nests no deeper than `nesting`. Reads the tree only, not the pages.
+bool pageTreeWithin(QPDF& pdf);
+// Whether the page's drawing holds at most drawingBytes and nothing it refers to nests deeper
+// than `nesting`. Other pages and the page tree are not followed.
+bool pageWithin(QPDFPageObjectHelper& page);
+// Whether every page is.
+bool pagesWithin(QPDF& pdf);
+// The stream's data decoded as far as level goes; none when it cannot be decoded or would hold
+// more than maxBytes, which is found out before more than that is decoded.
+std::optional<std::string> decoded(QPDFObjectHandle stream, qpdf_stream_decode_level_e level,
+                                   std::size_t maxBytes);
+
+} // namespace PdfLimits

@@ -1,0 +1,296 @@
+// Hostile inputs against the engine's resources: images exactly at and just over the pixel cap,
+// real decompression bombs (a tiny PNG or PDF that expands to a gigabyte), pages declared
+// enormous, PDFs nested thousands of levels deep and PDFs of thousands of pages. Each ends with
+// the engine's own answer, in bounded memory, and the heavy ones run in a helper process whose
+// peak memory is measured and whose crash would fail the test rather than end the test program.
+
+#include "engine/ImageConverter.h"
+
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "WriterProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+using namespace ImageConverter;
+
+namespace {
+
+// A PDF written object by object, as a hostile file would be: nothing here walks the structure,
+// so any nesting can be written.
+class RawPdf {
+public:
+    // Adds an object and returns its number.
+    int add(const QByteArray& object) {
+        objects.append(object);
+        return int(objects.size());
+    }
+    int addStream(const QByteArray& dictionary, const QByteArray& data) {
+        QByteArray d = dictionary;
+        d.chop(2);
+        return add(d + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data +
+                   "\nendstream");
+    }
+    // Reserves a number for an object written later with set().
+    int reserve() { return add({}); }
+    void set(int number, const QByteArray& object) { objects[number - 1] = object; }
+    static QByteArray ref(int number) { return QByteArray::number(number) + " 0 R"; }
+
+    void write(const QString& path, int root) const {
+        QByteArray out = "%PDF-1.5\n";
+        std::vector<qsizetype> offsets;
+        for (qsizetype i = 0; i < objects.size(); ++i) {
+            offsets.push_back(out.size());
+            out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const qsizetype xref = out.size();
+        out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root " + ref(root) +
+               " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        Fixtures::bytes(path, out);
+    }
+
+private:
+    QList<QByteArray> objects;
+};
+
+// Deflated bytes of `size` times the same byte, made without holding them.
+QByteArray deflatedRun(qint64 size, char byte) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    const QByteArray chunk(1 << 20, byte);
+    QByteArray out;
+    char buffer[1 << 16];
+    for (qint64 left = size; left >= 0;) {
+        const bool last = left <= chunk.size();
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
+        z.avail_in = uInt(last ? left : chunk.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+        if (last) break;
+        left -= chunk.size();
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A one-page PDF whose page draws `content` with `resources`; returns nothing, writes path.
+void onePage(const QString& path, RawPdf& pdf, const QByteArray& resources, int content,
+             const QByteArray& box = "[0 0 595 842]") {
+    const int pages = pdf.reserve();
+    const int page = pdf.add("<< /Type /Page /Parent " + RawPdf::ref(pages) + " /MediaBox " + box +
+                             " /Resources " + resources + " /Contents " + RawPdf::ref(content) + " >>");
+    pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(page) + "] /Count 1 >>");
+    pdf.write(path, pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
+}
+
+// A page drawing a form that draws a form … depth levels down.
+void nestedForms(const QString& path, int depth) {
+    RawPdf pdf;
+    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 100 100 re f");
+    for (int level = 1; level < depth; ++level)
+        inner = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
+                RawPdf::ref(inner) + " >> >> >>",
+            "/F Do");
+    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
+}
+
+// One page under a page tree depth levels deep.
+void deepPageTree(const QString& path, int depth) {
+    RawPdf pdf;
+    int node = pdf.add("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>");
+    for (int level = 0; level < depth; ++level)
+        node = pdf.add("<< /Type /Pages /Kids [" + RawPdf::ref(node) + "] /Count 1 >>");
+    pdf.write(path, pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(node) + " >>"));
+}
+
+class ResourceLimits : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    LangScope english{Lang::en};
+    QString at(const QString& name) const { return dir.path() + "/" + name; }
+    QStringList hidden() const {
+        return QDir(dir.path()).entryList({".kelvara-*"}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+};
+
+template <class F> std::optional<ConversionError::Kind> failureOf(F&& call) {
+    try {
+        call();
+    } catch (const ConversionError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(ResourceLimits, imagesAtAndJustOverThePixelCap) {
+    struct Case {
+        quint32 width, height;
+        std::optional<ConversionError::Kind> failure;
+    };
+    // The decoder itself takes no side over 10,000,000 pixels: such files cannot be read at all.
+    for (const Case c :
+         {Case{20000, 15000, std::nullopt}, Case{15000, 20000, std::nullopt},
+          Case{10'000'000, 30, std::nullopt}, Case{20000, 15001, ConversionError::Kind::tooLarge},
+          Case{17321, 17321, ConversionError::Kind::tooLarge},
+          Case{10'000'000, 31, ConversionError::Kind::tooLarge},
+          Case{65536, 65536, ConversionError::Kind::tooLarge},
+          Case{300'000'000, 1, ConversionError::Kind::unreadable},
+          Case{2'147'483'647, 2'147'483'647, ConversionError::Kind::unreadable}}) {
+        const QString path = at(QString("%1x%2.png").arg(c.width).arg(c.height));
+        Fixtures::pngHeaderOnly(path, c.width, c.height);
+        EXPECT_EQ(failureOf([&] { validate(path); }), c.failure) << path.toStdString();
+    }
+}
+
+TEST_F(ResourceLimits, aRealImageAtTheCapConvertsAndOneJustOverIsNeverDecoded) {
+    // 900 MB of pixels in a file of about a megabyte.
+    for (const auto& [name, height] : {std::pair{"cap.png", 15000}, std::pair{"over.png", 15001}})
+        vips::VImage::black(20000, height, vips::VImage::option()->set("bands", 3))
+            .pngsave(QFile::encodeName(at(name)).constData());
+    QDir(dir.path()).mkdir("out");
+
+    const WriterRun narrowed = runWriter({"convert", at("cap.png"), "jpeg", at("out"), "-", "4000"});
+    EXPECT_EQ(narrowed.failures, QStringList());
+    ASSERT_EQ(narrowed.outputs.size(), 1);
+    const auto written = ImageSource::open(narrowed.outputs[0]);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->properties().width, 4000);
+    EXPECT_EQ(written->properties().height, 3000);
+    // The pixels pass through once and are never all held.
+    EXPECT_LT(narrowed.peakKB, 900'000);
+
+    const WriterRun over = runWriter({"convert", at("over.png"), "jpeg", at("out"), "-", "-"});
+    EXPECT_EQ(over.failures, QStringList{"Image too large (over 300 megapixels): over.png"});
+    EXPECT_TRUE(over.outputs.isEmpty());
+    EXPECT_LT(over.peakKB, 400'000);
+    EXPECT_TRUE(hidden().isEmpty());
+}
+
+TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
+    QDir(dir.path()).mkdir("out");
+    // An image that claims 100 × 100 pixels and inflates to a gigabyte.
+    {
+        RawPdf pdf;
+        const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                                        "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode >>",
+                                        deflatedRun(qint64(1) << 30, '\0'));
+        onePage(at("image.pdf"), pdf, "<< /XObject << /Im0 " + RawPdf::ref(image) + " >> >>",
+                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Im0 Do Q"));
+    }
+    const WriterRun reduced = runWriter({"shrink", at("image.pdf"), "pdf", "20000", "-", at("out")});
+    EXPECT_EQ(reduced.failures, QStringList());
+    EXPECT_EQ(reduced.outputs, QStringList{at("out/image.pdf")});
+    EXPECT_LT(reduced.peakKB, 500'000);
+
+    // A page whose drawing inflates to a gigabyte of blanks.
+    {
+        RawPdf pdf;
+        onePage(at("drawing.pdf"), pdf, "<< >>",
+                pdf.addStream("<< /Filter /FlateDecode >>", deflatedRun(qint64(1) << 30, ' ')));
+    }
+    for (const QStringList& operation :
+         {QStringList{"split", at("drawing.pdf"), "-", at("out"), "-"},
+          QStringList{"render", at("drawing.pdf"), "png", "-", at("out"), "-", "-"},
+          QStringList{"merge", at("out"), "-", at("drawing.pdf"), at("image.pdf")}}) {
+        const WriterRun run = runWriter(operation);
+        EXPECT_TRUE(run.failures.contains("Can't read: drawing.pdf")) << operation[0].toStdString();
+        EXPECT_LT(run.peakKB, 500'000) << operation[0].toStdString();
+    }
+    // Reduction leaves such a file as it is, with the size warning.
+    const WriterRun kept = runWriter({"shrink", at("drawing.pdf"), "pdf", "20000", "-", at("out")});
+    EXPECT_EQ(kept.warnings.size(), 1);
+    EXPECT_EQ(Fixtures::read(at("out/drawing.pdf")), Fixtures::read(at("drawing.pdf")));
+    EXPECT_LT(kept.peakKB, 500'000);
+    EXPECT_TRUE(QDir(at("out")).entryList({".kelvara-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ResourceLimits, nestingThousandsOfLevelsDeep) {
+    QDir(dir.path()).mkdir("out");
+    nestedForms(at("forms.pdf"), 50'000);
+    deepPageTree(at("tree.pdf"), 50'000);
+    for (const char* name : {"forms.pdf", "tree.pdf"}) {
+        for (const QStringList& operation : {QStringList{"split", at(name), "-", at("out"), "-"},
+                                             QStringList{"render", at(name), "png", "-", at("out"), "-", "-"},
+                                             QStringList{"merge", at("out"), "-", at(name)}}) {
+            const WriterRun run = runWriter(operation);
+            EXPECT_EQ(run.failures, QStringList{QString("Can't read: ") + name})
+                << operation[0].toStdString();
+        }
+        runWriter({"shrink", at(name), "pdf", "1000", "-", at("out")});
+    }
+    EXPECT_EQ(failureOf([&] { validate(at("tree.pdf")); }), ConversionError::Kind::unreadable);
+
+    // Nesting as real files have it works as ever.
+    nestedForms(at("twenty.pdf"), 20);
+    deepPageTree(at("tall.pdf"), 20);
+    for (const char* name : {"twenty.pdf", "tall.pdf"}) {
+        EXPECT_EQ(validate(at(name)), 1);
+        EXPECT_EQ(splitPDF(at(name), at("out"), std::nullopt, std::nullopt).files.size(), 1u);
+        EXPECT_EQ(
+            pdfToImages(at(name), ImageFormat::png, at("out"), std::nullopt, std::nullopt, 100).files.size(),
+            1u);
+        EXPECT_TRUE(imagesToPDF({at(name)}, {at("out"), "merged", {}, "pdf"}, std::nullopt).url);
+    }
+}
+
+TEST_F(ResourceLimits, aPageDeclaredTwoHundredInchesSquareIsDrawnWithinTheCap) {
+    QDir(dir.path()).mkdir("out");
+    RawPdf pdf;
+    onePage(at("huge.pdf"), pdf, "<< >>", pdf.addStream("<< >>", "0 0 0 rg 0 0 7200 7200 re f"),
+            "[0 0 14400 14400]");
+    EXPECT_LT(QFileInfo(at("huge.pdf")).size(), 1000);
+    const WriterRun run = runWriter({"render", at("huge.pdf"), "jpeg", "-", at("out"), "-", "2000"});
+    ASSERT_EQ(run.outputs.size(), 1);
+    const vips::VImage page = ImageSource::open(run.outputs[0]).value().image(VIPS_ACCESS_RANDOM);
+    EXPECT_EQ(page.width(), 2000);
+    EXPECT_EQ(page.height(), 2000);
+    // The lower left quarter is black, as drawn.
+    EXPECT_LT(page.getpoint(100, 1900)[0], 20);
+    EXPECT_GT(page.getpoint(1900, 100)[0], 235);
+    // The page is drawn at the cap, 17,320 pixels square, in bands.
+    EXPECT_LT(run.peakKB, 2'000'000);
+}
+
+TEST_F(ResourceLimits, thousandsOfPages) {
+    QDir(dir.path()).mkdir("out");
+    constexpr int count = 2000;
+    RawPdf pdf;
+    const int pages = pdf.reserve();
+    const int content = pdf.addStream("<< >>", "0 0 100 100 re f");
+    QByteArray kids;
+    for (int n = 0; n < count; ++n)
+        kids += RawPdf::ref(pdf.add("<< /Type /Page /Parent " + RawPdf::ref(pages) + " /Contents " +
+                                    RawPdf::ref(content) + " >>")) +
+                " ";
+    pdf.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) +
+                       " /MediaBox [0 0 595 842] /Resources << >> >>");
+    pdf.write(at("long.pdf"), pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
+
+    EXPECT_EQ(validate(at("long.pdf")), count);
+    Fixtures::image(at("photo.jpg"), 300, 200);
+    const WriterRun merged = runWriter({"merge", at("out"), "-", at("long.pdf"), at("photo.jpg")});
+    ASSERT_EQ(merged.outputs.size(), 1);
+    EXPECT_EQ(validate(merged.outputs[0]), count + 1);
+    EXPECT_LT(merged.peakKB, 1'000'000);
+
+    const WriterRun split = runWriter({"split", at("long.pdf"), "-", at("out"), "-"});
+    EXPECT_EQ(split.outputs.size(), count);
+    EXPECT_EQ(QFileInfo(split.outputs.back()).fileName(), "2000.pdf");
+    EXPECT_LT(split.peakKB, 1'000'000);
+}

@@ -5,46 +5,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 
-extern "C" {
-const char* __asan_default_options() {
-    return "detect_leaks=1:detect_stack_use_after_return=0:allocator_may_return_null=1";
-}
-const char* __ubsan_default_options() {
-    return "print_stacktrace=1:halt_on_error=1";
-}
-// Allocations the libraries below keep for the life of the process.
-const char* __lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libgio-2.0.so\n"
-           "leak:libfontconfig.so\n"
-           "leak:libvips.so\n"
-           "leak:librsvg-2.so\n"
-           "leak:libpoppler.so\n"
-           "leak:libheif.so\n"
-           "leak:libdav1d.so\n"
-           "leak:libaom.so\n"
-           "leak:libx265.so\n"
-           "leak:libde265.so\n"
-           "leak:libQt6Core.so\n"
-           "leak:libQt6Gui.so\n";
-}
-}
+#include "SanitizerOptions.h"
 
 namespace Fuzz {
 
 namespace {
-QTemporaryDir* folder = nullptr;
+
 QString folderPath;
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
 } // namespace
 
 void start() {
@@ -53,18 +34,23 @@ void start() {
     started = true;
     qputenv("VIPS_WARNING", "0");
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    folder = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/kelvara-fuzz-XXXXXX"));
-    if (!folder->isValid()) fail("a scratch folder can be made");
-    folderPath = folder->path();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder->path() + QStringLiteral("/config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder->path() + QStringLiteral("/cache")));
+    // libFuzzer ends the process without running exit handlers, so the scratch folder is one
+    // the caller names and removes (fuzz/run), emptied here first; else a new one in /tmp.
+    folderPath = qEnvironmentVariable("KELVARA_FUZZ_SCRATCH");
+    if (folderPath.isEmpty()) {
+        QTemporaryDir made(QDir::tempPath() + QStringLiteral("/kelvara-fuzz-XXXXXX"));
+        made.setAutoRemove(false);
+        folderPath = made.path();
+    }
+    remove(folderPath);
+    if (!QDir().mkpath(folderPath)) fail("a scratch folder can be made", folderPath);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folderPath + QStringLiteral("/config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folderPath + QStringLiteral("/cache")));
     static int argc = 1;
     static char name[] = "kelvara-fuzz";
     static char* argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
     Vips::start();
-    // The scratch folder goes with the process, however libFuzzer ends it.
-    std::atexit([] { delete folder; });
 }
 
 const QString& scratch() {
@@ -93,10 +79,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 void remove(const QString& path) {
-    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    // By bytes, not by text: a name that is no valid UTF-8 must go as well.
+    ::nftw(QFile::encodeName(path).constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void fail(const char* property, const QString& detail) {

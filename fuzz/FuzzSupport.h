@@ -13,7 +13,8 @@ namespace Fuzz {
 
 // Qt, libvips and a private config folder, once per process.
 void start();
-// A folder of this run, removed when the process ends.
+// The folder this run writes its inputs into: $KELVARA_FUZZ_SCRATCH (emptied at the start), else
+// a new folder in /tmp.
 const QString& scratch();
 // Writes bytes to path; aborts the run when it cannot.
 void writeFile(const QString& path, const QByteArray& bytes);
@@ -23,7 +24,7 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QString inputFile(const QString& suffix, const QByteArray& bytes);
 // Gives path a modification time no earlier call gave.
 void stampAfresh(const QString& path);
-// Removes a file or a whole tree made under the scratch folder.
+// Removes a file or a whole tree, links not followed.
 void remove(const QString& path);
 // Stops the run with the broken property's text, so the fuzzer keeps the input that broke it.
 [[noreturn]] void fail(const char* property, const QString& detail = {});

@@ -124,7 +124,7 @@ PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optiona
     PageFiles result{{}, folder, {}};
     try {
         for (int i = 0; i < total; ++i) {
-            if (i >= int(pages.size()) || !PdfLimits::pageWithin(pages[size_t(i)]))
+            if (i < int(pages.size()) && !PdfLimits::pageWithin(pages[size_t(i)]))
                 throw ConversionError::unreadable(url);
             const auto page = render(*renderer, i);
             if (!page) throw ConversionError::unreadable(url);

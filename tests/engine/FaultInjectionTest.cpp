@@ -431,3 +431,119 @@ std::vector<size_t> writersThrough(bool temporary) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FaultInjection, ::testing::ValuesIn(writersThrough(false)), testName);
 INSTANTIATE_TEST_SUITE_P(EveryWriter, RacedWriter, ::testing::ValuesIn(writersThrough(true)), testName);
+
+namespace {
+
+// A batch whose destination turns read-only, or vanishes, after its first step.
+struct MidBatch {
+    const char* name;
+    std::function<void(const QString& dir)> sources;
+    std::function<JobRequest(const QString& dir)> request;
+    // What the first step wrote, and the failures of the rest.
+    QStringList written;
+    QStringList readOnly;
+    QStringList vanished;
+};
+
+const std::vector<MidBatch>& midBatches() {
+    static const std::vector<MidBatch> all = {
+        {"images converted one by one",
+         [](const QString& d) {
+             for (const char* name : {"1.png", "2.png", "3.png"})
+                 photo(d + "/src/" + name);
+         },
+         [](const QString& d) {
+             return JobRequest{{{d + "/src/1.png", {}}, {d + "/src/2.png", {}}, {d + "/src/3.png", {}}},
+                               ImageFormat::jpeg,
+                               PageMode::separate,
+                               {},
+                               {},
+                               {},
+                               d + "/out"};
+         },
+         {"1.jpg"},
+         {"Can't create the save location: 2.jpg", "Can't create the save location: 3.jpg"},
+         {"Can't create the save location: 2.jpg", "Can't create the save location: 3.jpg"}},
+        {"PDFs split one after the other",
+         [](const QString& d) {
+             Fixtures::pdf(d + "/src/a.pdf", 1);
+             Fixtures::pdf(d + "/src/b.pdf", 3);
+         },
+         [](const QString& d) {
+             return JobRequest{{{d + "/src/a.pdf", {}}, {d + "/src/b.pdf", {}}},
+                               ImageFormat::png,
+                               PageMode::separate,
+                               {},
+                               {},
+                               {},
+                               d + "/out"};
+         },
+         {"a.png"},
+         {"Can't create the save location: b (PNG)"},
+         {"Can't create the save location: b (PNG)"}},
+        {"a merge",
+         [](const QString& d) {
+             photo(d + "/src/a.png");
+             Fixtures::pdf(d + "/src/b.pdf", 2);
+         },
+         [](const QString& d) {
+             return JobRequest{{{d + "/src/a.png", {}}, {d + "/src/b.pdf", {}}},
+                               ImageFormat::pdf,
+                               PageMode::combined,
+                               {},
+                               {},
+                               {},
+                               d + "/out"};
+         },
+         {},
+         // The merge's own hidden file is made before its first input: a folder that cannot be
+         // written afterwards keeps it, and nothing can take it away. Only the vanishing is run.
+         {},
+         {"Can't save: a and 1 more.pdf"}},
+    };
+    return all;
+}
+
+} // namespace
+
+TEST(FaultInjectionMidBatch, aDestinationThatTurnsReadOnlyOrVanishesAfterTheFirstStep) {
+    const LangScope english(Lang::en);
+    for (const MidBatch& batch : midBatches()) {
+        for (const bool vanishes : {false, true}) {
+            if (!vanishes && batch.readOnly.isEmpty()) continue;
+            SCOPED_TRACE(std::string(batch.name) +
+                         (vanishes ? ", destination vanishes" : ", turns read-only"));
+            QTemporaryDir dir;
+            QDir(dir.path()).mkpath("src");
+            QDir(dir.path()).mkpath("out");
+            batch.sources(dir.path());
+            const Tree sources = snapshot(dir.path() + "/src");
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            bool holds = true;
+            const JobOutcome outcome = runJob(batch.request(dir.path()), [&](int step) {
+                if (step != 1) return;
+                if (vanishes) {
+                    QDir(dir.path() + "/out").removeRecursively();
+                } else {
+                    readOnly = std::make_unique<ReadOnlyFolder>(dir.path() + "/out");
+                    holds = readOnly->holds();
+                }
+            });
+            readOnly.reset();
+            if (!holds) GTEST_SKIP() << "cannot take write access away here";
+            QStringList failures;
+            for (const JobMessage& message : outcome.messages)
+                failures.append(message.text);
+            EXPECT_EQ(failures, vanishes ? batch.vanished : batch.readOnly);
+            EXPECT_EQ(snapshot(dir.path() + "/src"), sources);
+            QStringList left;
+            for (const auto& [path, content] : snapshot(dir.path()))
+                if (path.startsWith("out/")) left.append(path.mid(4));
+            EXPECT_EQ(left, vanishes ? QStringList() : batch.written);
+            QStringList outputs;
+            for (const QString& output : outcome.outputs)
+                outputs.append(QDir(dir.path() + "/out").relativeFilePath(output));
+            EXPECT_EQ(outputs, batch.written);
+        }
+    }
+}

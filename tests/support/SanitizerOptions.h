@@ -9,7 +9,8 @@ const char* __asan_default_options() {
 const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
-// Allocations the GUI, font, image and codec libraries keep for the life of the process.
+// Allocations the GUI, font, image and codec libraries keep for the life of the process, or lose
+// on their own error paths.
 const char* __lsan_default_suppressions() {
     return "leak:libglib-2.0.so\n"
            "leak:libgobject-2.0.so\n"
@@ -17,6 +18,10 @@ const char* __lsan_default_suppressions() {
            "leak:libfontconfig.so\n"
            "leak:libvips.so\n"
            "leak:libheif.so\n"
+           "leak:libdav1d.so\n"
+           "leak:libaom.so\n"
+           "leak:librsvg-2.so\n"
+           "leak:libpoppler.so\n"
            "leak:libx265.so\n"
            "leak:libde265.so\n"
            "leak:libQt6Core.so\n"

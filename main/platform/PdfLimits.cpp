@@ -41,8 +41,12 @@ bool decode(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, Bounded& 
     }
 }
 
-bool isForm(QPDFObjectHandle stream) {
-    return stream.getDict().getKey("/Subtype").isNameAndEquals("/Form");
+// A stream drawn as part of the page: a form, or a tiling pattern's cell.
+bool isDrawing(QPDFObjectHandle stream) {
+    QPDFObjectHandle dictionary = stream.getDict();
+    return dictionary.getKey("/Subtype").isNameAndEquals("/Form") ||
+           (dictionary.getKey("/PatternType").isInteger() &&
+            dictionary.getKey("/PatternType").getIntValue() == 1);
 }
 
 } // namespace
@@ -105,7 +109,7 @@ bool pageWithin(QPDFPageObjectHelper& page) {
             for (auto it = items.rbegin(); it != items.rend(); ++it)
                 waiting.push_back({*it, item.depth + 1});
         } else if (object.isStream()) {
-            if (isForm(object)) {
+            if (isDrawing(object)) {
                 decode(object, qpdf_dl_generalized, drawing);
                 if (drawing.exceeded) return false;
             }

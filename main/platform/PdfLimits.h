@@ -13,8 +13,8 @@
 
 namespace PdfLimits {
 
-// The most bytes a page's drawing (its content streams and the forms it draws) may hold once
-// decompressed.
+// The most bytes a page's drawing (its content streams and the forms and patterns it draws) may
+// hold once decompressed.
 constexpr std::size_t drawingBytes = std::size_t(128) << 20;
 // The deepest nesting of the page tree, and of the objects a page refers to.
 constexpr int nesting = 1000;

@@ -198,19 +198,31 @@ TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
     EXPECT_EQ(reduced.outputs, QStringList{at("out/image.pdf")});
     EXPECT_LT(reduced.peakKB, 500'000);
 
-    // A page whose drawing inflates to a gigabyte of blanks.
+    // A page whose drawing inflates to a gigabyte of blanks, and one whose fill pattern does.
+    const QByteArray blanks = deflatedRun(qint64(1) << 30, ' ');
     {
         RawPdf pdf;
-        onePage(at("drawing.pdf"), pdf, "<< >>",
-                pdf.addStream("<< /Filter /FlateDecode >>", deflatedRun(qint64(1) << 30, ' ')));
+        onePage(at("drawing.pdf"), pdf, "<< >>", pdf.addStream("<< /Filter /FlateDecode >>", blanks));
     }
-    for (const QStringList& operation :
-         {QStringList{"split", at("drawing.pdf"), "-", at("out"), "-"},
-          QStringList{"render", at("drawing.pdf"), "png", "-", at("out"), "-", "-"},
-          QStringList{"merge", at("out"), "-", at("drawing.pdf"), at("image.pdf")}}) {
-        const WriterRun run = runWriter(operation);
-        EXPECT_TRUE(run.failures.contains("Can't read: drawing.pdf")) << operation[0].toStdString();
-        EXPECT_LT(run.peakKB, 500'000) << operation[0].toStdString();
+    {
+        RawPdf pdf;
+        const int pattern = pdf.addStream("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                          "/BBox [0 0 10 10] /XStep 10 /YStep 10 /Resources << >> "
+                                          "/Filter /FlateDecode >>",
+                                          blanks);
+        onePage(at("pattern.pdf"), pdf, "<< /Pattern << /P0 " + RawPdf::ref(pattern) + " >> >>",
+                pdf.addStream("<< >>", "/Pattern cs /P0 scn 0 0 595 842 re f"));
+    }
+    for (const char* name : {"drawing.pdf", "pattern.pdf"}) {
+        for (const QStringList& operation :
+             {QStringList{"split", at(name), "-", at("out"), "-"},
+              QStringList{"render", at(name), "png", "-", at("out"), "-", "-"},
+              QStringList{"merge", at("out"), "-", at(name), at("image.pdf")}}) {
+            const WriterRun run = runWriter(operation);
+            EXPECT_TRUE(run.failures.contains(QString("Can't read: ") + name))
+                << name << " " << operation[0].toStdString();
+            EXPECT_LT(run.peakKB, 500'000) << name << " " << operation[0].toStdString();
+        }
     }
     // Reduction leaves such a file as it is, with the size warning.
     const WriterRun kept = runWriter({"shrink", at("drawing.pdf"), "pdf", "20000", "-", at("out")});

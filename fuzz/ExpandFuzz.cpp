@@ -183,10 +183,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             continue;
         }
+        // The folder's block: as many inputs as it has images and PDFs (the same folder dropped
+        // twice in a row gives two blocks alike).
+        const QString folder = url.endsWith(QLatin1Char('/')) && url.size() > 1 ? url.chopped(1) : url;
+        const std::multiset<QString> expected = expectedChildren(folder);
         std::multiset<QString> given;
         QString previous;
-        const QString folder = url.endsWith(QLatin1Char('/')) && url.size() > 1 ? url.chopped(1) : url;
-        while (at < sources.size() && sources[at].folder == url) {
+        for (size_t n = 0; n < expected.size() && at < sources.size() && sources[at].folder == url;
+             ++n, ++at) {
             const QString& child = sources[at].url;
             Fuzz::require(child.startsWith(folder + QStringLiteral("/")) &&
                               !child.mid(folder.size() + 1).contains(QLatin1Char('/')),
@@ -196,10 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           "a folder's files come in file-manager order", previous + " / " + name);
             previous = name;
             given.insert(child);
-            ++at;
         }
-        Fuzz::require(given == expectedChildren(folder),
-                      "a folder gives exactly its visible regular images and PDFs", folder);
+        Fuzz::require(given == expected, "a folder gives exactly its visible regular images and PDFs",
+                      folder);
     }
     Fuzz::require(at == sources.size(), "nothing but the dropped items and their folders' files");
     Fuzz::require(isFolder(root), "the dropped folder is still there");

@@ -143,7 +143,7 @@ TEST_F(ResourceLimits, imagesAtAndJustOverThePixelCap) {
         quint32 width, height;
         std::optional<ConversionError::Kind> failure;
     };
-    // The decoder itself takes no side over 10,000,000 pixels: such files cannot be read at all.
+    // The decoder takes no image wider or taller than 10,000,000 pixels: such a file cannot be read.
     for (const Case c :
          {Case{20000, 15000, std::nullopt}, Case{15000, 20000, std::nullopt},
           Case{10'000'000, 30, std::nullopt}, Case{20000, 15001, ConversionError::Kind::tooLarge},

@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 
 #include "engine/Slots.h"
+#include "platform/FolderBookmark.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -179,7 +180,8 @@ void slots() {
     QJsonObject first = edited[0].toObject();
     first["limit"] = 300000;
     first["name"] = QString::fromUtf8("웹 올리기");
-    first["place"] = QJsonObject{{"folder", QJsonObject{{"_0", "L3RtcC9vdXQ="}}}};
+    const QByteArray bookmark = FolderBookmark::make(QDir::tempPath()).value_or("no bookmark");
+    first["place"] = QJsonObject{{"folder", QJsonObject{{"_0", QString::fromLatin1(bookmark.toBase64())}}}};
     edited[0] = first;
     QJsonObject second = edited[1].toObject();
     second["format"] = "avif";

@@ -2,13 +2,16 @@
 // (as the bytes value the program writes, as text, or with an older format menu beside it); the
 // rest is the stored value. Whatever is stored, reading the slots gives a full list of slots of
 // writable formats with distinct ids, reading again gives the same list (nothing is migrated
-// twice), and every record the decoder takes reads back the same after it is written.
+// twice), every record the decoder takes reads back the same after it is written, and a slot's
+// stored folder resolves to a folder or to nothing.
 
 #include "FuzzSupport.h"
 
+#include "engine/SaveLocation.h"
 #include "engine/Slots.h"
 #include "platform/Defaults.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -71,5 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::require(Slots::current() == slots, "reading again gives the same slots");
     Slots::save(slots);
     Fuzz::require(Slots::current() == slots, "a saved list reads back the same");
+
+    // A slot's folder, whatever its stored bytes, is a folder that can be written or none.
+    for (const Slot& slot : slots) {
+        const DropTarget drop = Slots::target(slot);
+        Fuzz::require(drop.format == slot.format && drop.limit == slot.limit,
+                      "a drop keeps the slot's settings");
+        Fuzz::require(!drop.dest || QFileInfo(*drop.dest).isDir(), "a drop's folder is a folder", *drop.dest);
+        Fuzz::require(!(drop.dest && drop.missingFolder), "a folder found is not missing");
+        (void)SaveLocation::name(slot.place.bookmark);
+    }
     return 0;
 }

@@ -337,8 +337,8 @@ TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
     view = OrderTesting::openWindow(loose({at("twelve.pdf"), at("one.pdf"), at(longName), at("twelve.pdf")}));
     ASSERT_TRUE(view);
     grid = view->grid();
-    // Both cards of the same file wait on one load.
-    EXPECT_EQ(session().loading().size(), 3);
+    // Both cards of the same file wait on one load (some loads may be done by now).
+    EXPECT_LE(session().loading().size(), 3);
     ASSERT_TRUE(OrderTesting::waitForLoads(session()));
     EXPECT_EQ(session().thumbs().size(), 3);
 

@@ -1,0 +1,3 @@
+#include "OrderWindow.h"
+
+void OrderWindow::show(const std::vector<SourceImage>&, qint64, std::optional<qint64>, Merge) {}

@@ -101,8 +101,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool) {
 }
 
 QMenu* AppDelegate::applicationDockMenu() {
-    return DockMenu::make(
-        OrbController::version(), services.updates(), [this] { findOrb(); }, [this] { checkForUpdates(); });
+    const auto find = [this] { findOrb(); };
+    const auto check = [this] { checkForUpdates(); };
+    return DockMenu::make(OrbController::version(), services.updates(), find, check);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -11,8 +11,10 @@ namespace {
 
 const char* const delegateTarget = "delegateTarget";
 
-QAction* add(QMenu* menu, const QString& title, const char* name, const QKeySequence& keys,
-             std::function<void()> action, bool toDelegate) {
+using Action = void (AppDelegate::*)();
+
+QAction* add(QMenu* menu, AppDelegate* delegate, const QString& title, const char* name, Action action,
+             bool toDelegate, const QKeySequence& keys = {}) {
     QAction* item = menu->addAction(title);
     item->setObjectName(QString::fromLatin1(name));
     if (!keys.isEmpty()) {
@@ -21,7 +23,7 @@ QAction* add(QMenu* menu, const QString& title, const char* name, const QKeySequ
         item->setShortcutContext(Qt::ApplicationShortcut);
     }
     item->setProperty(delegateTarget, toDelegate);
-    QObject::connect(item, &QAction::triggered, menu, [action = std::move(action)] { action(); });
+    QObject::connect(item, &QAction::triggered, menu, [delegate, action] { (delegate->*action)(); });
     return item;
 }
 
@@ -30,35 +32,24 @@ QAction* add(QMenu* menu, const QString& title, const char* name, const QKeySequ
 QMenu* make(AppDelegate& delegate, bool withHide) {
     auto* menu = new QMenu(QStringLiteral("Kelvara"));
     AppDelegate* d = &delegate;
-    add(
-        menu, L("Kelvara에 관하여"), "orderFrontAboutPanel", {}, [d] { d->orderFrontAboutPanel(); }, false);
+    add(menu, d, L("Kelvara에 관하여"), "orderFrontAboutPanel", &AppDelegate::orderFrontAboutPanel, false);
     menu->addSeparator();
-    add(
-        menu, L("설정…"), "openSettings", QKeySequence(Qt::CTRL | Qt::Key_Comma), [d] { d->openSettings(); },
-        true);
+    add(menu, d, L("설정…"), "openSettings", &AppDelegate::openSettings, true,
+        QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu->addSeparator();
-    add(
-        menu, L("파일 선택…"), "chooseFiles", QKeySequence(Qt::CTRL | Qt::Key_O), [d] { d->chooseFiles(); },
-        true);
-    add(
-        menu, L("마지막 결과 Finder에서 보기"), "reveal", QKeySequence(Qt::CTRL | Qt::Key_R),
-        [d] { d->reveal(); }, true);
-    add(
-        menu, L("바탕화면에 고정"), "togglePinned", {}, [d] { d->togglePinned(); }, true)
-        ->setCheckable(true);
-    add(
-        menu, L("로그인 시 열기"), "toggleLogin", {}, [d] { d->toggleLogin(); }, true)
-        ->setCheckable(true);
-    add(
-        menu, L("피드백 보내기…"), "feedback", {}, [d] { d->feedback(); }, true);
+    add(menu, d, L("파일 선택…"), "chooseFiles", &AppDelegate::chooseFiles, true,
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(menu, d, L("마지막 결과 Finder에서 보기"), "reveal", &AppDelegate::reveal, true,
+        QKeySequence(Qt::CTRL | Qt::Key_R));
+    add(menu, d, L("바탕화면에 고정"), "togglePinned", &AppDelegate::togglePinned, true)->setCheckable(true);
+    add(menu, d, L("로그인 시 열기"), "toggleLogin", &AppDelegate::toggleLogin, true)->setCheckable(true);
+    add(menu, d, L("피드백 보내기…"), "feedback", &AppDelegate::feedback, true);
     menu->addSeparator();
     if (withHide)
-        add(
-            menu, L("Kelvara 가리기"), "hideApplication", QKeySequence(Qt::CTRL | Qt::Key_H),
-            [d] { d->hideApplication(); }, false);
-    add(
-        menu, L("Kelvara 종료"), "terminate", QKeySequence(Qt::CTRL | Qt::Key_Q), [d] { d->terminate(); },
-        false);
+        add(menu, d, L("Kelvara 가리기"), "hideApplication", &AppDelegate::hideApplication, false,
+            QKeySequence(Qt::CTRL | Qt::Key_H));
+    add(menu, d, L("Kelvara 종료"), "terminate", &AppDelegate::terminate, false,
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QObject::connect(menu, &QMenu::aboutToShow, menu, [d, menu] {
         for (QAction* item : menu->actions())

@@ -9,7 +9,6 @@
 #include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
-
 #include <QRegularExpression>
 
 #include <algorithm>

@@ -1,0 +1,5 @@
+#include "Usage.h"
+
+void Usage::launched() {}
+
+void Usage::terminating() {}

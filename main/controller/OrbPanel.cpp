@@ -1,0 +1,47 @@
+#include "OrbPanel.h"
+
+#include "OrbContainerView.h"
+#include "platform/window/WindowSystem.h"
+
+OrbPanel::OrbPanel(const QRect& frame)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
+    // Flags are set once, here: changing them on a shown window would hide it.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    // Tool tips show for windows that are not active only with this.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QStringLiteral("Kelvara"));
+    setMouseTracking(true);
+    setGeometry(frame);
+    system = WindowSystem::current().makePanel(this);
+}
+
+OrbPanel::~OrbPanel() {
+    // The window-system side watches this widget; it goes first.
+    system.reset();
+}
+
+void OrbPanel::setContentView(OrbContainerView* view) {
+    delete content;
+    content = view;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+}
+
+OrbContainerView* OrbPanel::contentView() const {
+    return content;
+}
+
+void OrbPanel::makeKey() {
+    system->setAcceptsFocus(true);
+    system->orderFront();
+    system->activate();
+}
+
+void OrbPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (content) content->setGeometry(rect());
+}

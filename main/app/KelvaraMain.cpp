@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QLocale>
 #include <QTimer>
 
 #include <memory>
@@ -55,6 +56,8 @@ int KelvaraMain::main(int argc, char** argv) {
     const QString identifier = info.bundleIdentifier().value_or(QString());
     if (!identifier.isEmpty()) QGuiApplication::setDesktopFileName(identifier);
     Loc::configure(rawArguments, info.bundleIdentifier());
+    // Qt's own texts, such as the file-type descriptions of fix requests, in the interface language.
+    QLocale::setDefault(QLocale(rawValue(Loc::lang())));
     QApplication::setWindowIcon(TrayIcon::appIcon());
 
     const QStringList arguments = QCoreApplication::arguments();

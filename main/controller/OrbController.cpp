@@ -256,9 +256,6 @@ QRect OrbController::squareFrame(QPointF centre, double side) {
             static_cast<int>(std::lround(centre.y() - half)), whole, whole};
 }
 
-// Not built yet: the conversion job.
-void OrbController::run(const Petal&, PageMode) {}
-
 // Not built yet: onboarding, locating and the orb's menu, tool tip, login item and mails.
 std::optional<QUrl> OrbController::requestMail(const ImprovementRequest&) {
     return std::nullopt;

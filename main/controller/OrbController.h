@@ -9,11 +9,13 @@
 // - OrbControllerPetals.cpp: opening the ring of petals, closing it, and what the pointer is over;
 // - OrbControllerGestures.cpp: files dragged over the orb, dropped, chosen or opened with the
 //   program, and the clicks that choose a petal;
+// - OrbControllerJobs.cpp: the conversion job of a chosen petal, its progress and result, the
+//   failure alert, merges waiting for the running job, and the crop entry points of the menu;
 // - OrbControllerLabels.cpp: refusals with their fix-request action, and timed notices.
 // The operations that the container view and the application call are virtual so that tests can
 // watch the calls; those whose behaviour is not built yet do nothing. The windows and services of
-// other parts of the program (order, crop, open panel) are reached through protected virtual
-// calls that tests replace.
+// other parts of the program (the engine, the order, crop and alert windows, the open panel, the
+// usage counters) are reached through protected virtual calls that tests replace.
 //
 // Screen points are Qt's global coordinates (y down); rules written for screens with y pointing
 // up are followed in that space (ScreenSpace) and the results turned over at the edges. Pointer
@@ -21,10 +23,13 @@
 // the right, with y up.
 
 #include "OpenPanel.h"
+#include "engine/DropTarget.h"
 #include "engine/ImprovementRequest.h"
+#include "engine/JobRunner.h"
 #include "engine/PageMode.h"
 #include "engine/SourceImage.h"
 #include "orb/OrbModel.h"
+#include "order/OrderWindow.h"
 #include "platform/Defaults.h"
 #include "platform/MainTask.h"
 
@@ -44,6 +49,8 @@
 
 class IntroWindow;
 class OrbPanel;
+class QAbstractButton;
+class QMessageBox;
 class QMenu;
 class QWidget;
 struct ScreenArea;
@@ -172,8 +179,29 @@ public:
     // The gesture's images, or the given ones, to the crop window.
     void cropFiles();
     void openCrop(const QStringList& urls);
-    // Starts the job of a chosen petal and page mode for the gesture's files.
+    // ---- Jobs and their results.
+
+    // Starts the job of a chosen petal and page mode for the gesture's files: at once, or after
+    // the merge-order window when several files are merged into one PDF.
     virtual void run(const Petal& petal, PageMode mode);
+    // Starts a job at once: the files already in the target format are left out (nothing to
+    // convert or shrink), the ring folds, and the orb shows the progress, then the result.
+    void convert(const std::vector<SourceImage>& sources, const DropTarget& target, PageMode mode,
+                 const std::optional<QString>& name);
+    // The modal alert listing a job's failures and size warnings (at most six lines), offering
+    // the fix-request mail unless there are only warnings.
+    void reportFailures(const std::vector<JobMessage>& messages, qint64 succeeded,
+                        const ImprovementRequest& request);
+    // The fix request of a failed job, with the files' paths and names left out of the messages.
+    static ImprovementRequest failureRequest(ImageFormat format, const std::vector<SourceImage>& sources,
+                                             const QStringList& failures);
+    // The notice that outputs went next to the originals because the slot's folder was gone.
+    void afterConversion(const DropTarget& target);
+    // The images among the last result (an output folder stands for the files in it).
+    QStringList croppableOutputs() const;
+    // Menu actions: the last result's images, or chosen images, to the crop window.
+    void cropLastOutputs();
+    void chooseAndCrop();
 
     // ---- Refusals and notices.
 
@@ -211,6 +239,16 @@ protected:
     virtual std::optional<QStringList> runOpenPanel(OpenPanel::Kind kind);
     // Opens the crop window on the files; onSaved gets the files a save wrote.
     virtual void showCropWindow(const QStringList& urls, std::function<void(const QStringList&)> onSaved);
+    // The engine's job, off the main thread; progress may be called from any thread.
+    virtual QFuture<JobOutcome> startConversion(const ImageConverter::JobRequest& request,
+                                                ImageConverter::JobProgress progress);
+    // The merge-order window over the files; merge is called when the user merges.
+    virtual void showOrderWindow(const std::vector<SourceImage>& files, int pages,
+                                 std::optional<qint64> limit, OrderWindow::Merge merge);
+    // Runs the alert modally, brought to the front; the button pressed.
+    virtual QAbstractButton* runAlert(QMessageBox& alert);
+    // Counts a job in the usage statistics: its format, the named counters, its failures.
+    virtual void countJob(ImageFormat format, const QStringList& keys, const QStringList& failures);
 
     // Shows the introduction; afterUpdate tells which of the two completions runs.
     void openIntro(const std::optional<QString>& updatedTo, bool afterUpdate);
@@ -251,4 +289,11 @@ private:
     void loadThumbnail(const QString& url);
     // Whether the pointer is known to be over the panel.
     bool pointerOverPanel() const;
+    // A progress report of job number job, on the main thread.
+    void jobProgressed(quint64 job, int count);
+    // Starts the first merge waiting for a job, now that the orb is idle; whether one started.
+    bool runQueuedJob();
+
+    // Numbers the jobs, so that a late progress report of an earlier job changes nothing.
+    quint64 jobNumber = 0;
 };

@@ -3,26 +3,16 @@
 
 #include "OrbController.h"
 
+#include "Characters.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
 #include "orb/OrbMetrics.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/window/WindowSystem.h"
 
-#include <QTextBoundaryFinder>
-
 using namespace std::chrono_literals;
 
 namespace {
-
-// Characters as a reader counts them: a letter with its marks, or an emoji sequence, is one.
-int characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 // Whether an offset falls on a label's frame grown by 4 points; a label not shown has no frame
 // and takes no click.
@@ -109,7 +99,7 @@ void OrbController::showNotice(const QString& text, const std::optional<QString>
                                const std::optional<QString>& action) {
     // Never over a gesture, a refusal or a job.
     if (orbModel.phase().kind() != OrbPhase::Kind::idle || orbModel.expanded()) return;
-    const bool wide = characterCount(text) >= 19;
+    const bool wide = Characters::count(text) >= 19;
     placeLabel(wide ? 170 : 80, wide ? OrbMetrics::noticeSide : OrbMetrics::refusedSide);
     {
         AnimScope scope(Anim::easeInOut(0.35));

@@ -101,6 +101,7 @@ void OrbController::collapseToIdle() {
         if (!waited) co_return;
         if (panel) resize(collapsedFrame(QRectF(panel->geometry()).center()));
         resetToIdle();
+        runQueuedJob();
     });
 }
 

@@ -7,13 +7,44 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
 #include <QUrl>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <numbers>
+
+QFuture<JobOutcome> FlowOrb::startConversion(const ImageConverter::JobRequest& request,
+                                             ImageConverter::JobProgress progress) {
+    if (!fakeEngine) return OrbController::startConversion(request, std::move(progress));
+    auto promise = std::make_shared<QPromise<JobOutcome>>();
+    promise->start();
+    conversions.push_back({request, std::move(progress), promise});
+    return promise->future();
+}
+
+void FlowOrb::showOrderWindow(const std::vector<SourceImage>& files, int pages, std::optional<qint64> limit,
+                              OrderWindow::Merge merge) {
+    orders.push_back({files, pages, limit, merge});
+    if (realOrderWindow) OrbController::showOrderWindow(files, pages, limit, std::move(merge));
+}
+
+QAbstractButton* FlowOrb::runAlert(QMessageBox& alert) {
+    Alert shown{alert.text(), alert.informativeText(), {}, Qt::AutoText};
+    for (QAbstractButton* button : alert.buttons())
+        shown.buttons.append(button->text());
+    if (const auto* label = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        shown.detailFormat = label->textFormat();
+    alerts.push_back(shown);
+    for (QAbstractButton* button : alert.buttons())
+        if (button->text() == alertAnswer) return button;
+    return alert.defaultButton();
+}
 
 FlowTest::FlowTest() {
     screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048));
@@ -137,4 +168,15 @@ void FlowTest::settle() {
 
 void FlowTest::advance(std::chrono::milliseconds span) {
     clock.advance(span);
+}
+
+bool FlowTest::eventually(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.runDue();
+        QThread::msleep(2);
+    }
+    return condition();
 }

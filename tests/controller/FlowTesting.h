@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -54,6 +56,44 @@ public:
         return mailLink;
     }
 
+    // The engine: real unless fakeEngine, then each job waits for the test to finish it.
+    bool fakeEngine = false;
+    struct Conversion {
+        ImageConverter::JobRequest request;
+        ImageConverter::JobProgress progress;
+        std::shared_ptr<QPromise<JobOutcome>> promise;
+        void finish(const JobOutcome& outcome) const {
+            promise->addResult(outcome);
+            promise->finish();
+        }
+    };
+    std::vector<Conversion> conversions;
+    // Order windows asked for; with realOrderWindow the real one opens.
+    bool realOrderWindow = false;
+    struct OrderAsk {
+        std::vector<SourceImage> files;
+        int pages;
+        std::optional<qint64> limit;
+        OrderWindow::Merge merge;
+    };
+    std::vector<OrderAsk> orders;
+    // Alerts as shown, and the text of the button each is answered with (the default when none
+    // is given).
+    struct Alert {
+        QString title, detail;
+        QStringList buttons;
+        Qt::TextFormat detailFormat = Qt::AutoText;
+    };
+    std::vector<Alert> alerts;
+    QString alertAnswer;
+    // Jobs counted for the usage statistics.
+    struct Counted {
+        ImageFormat format;
+        QStringList keys;
+        QStringList failures;
+    };
+    std::vector<Counted> counted;
+
     using OrbController::dragged;
     using OrbController::draggedRaw;
     using OrbController::files;
@@ -69,6 +109,14 @@ protected:
     void showCropWindow(const QStringList& urls, std::function<void(const QStringList&)> onSaved) override {
         crops.push_back(urls);
         cropSaved = std::move(onSaved);
+    }
+    QFuture<JobOutcome> startConversion(const ImageConverter::JobRequest& request,
+                                        ImageConverter::JobProgress progress) override;
+    void showOrderWindow(const std::vector<SourceImage>& files, int pages, std::optional<qint64> limit,
+                         OrderWindow::Merge merge) override;
+    QAbstractButton* runAlert(QMessageBox& alert) override;
+    void countJob(ImageFormat format, const QStringList& keys, const QStringList& failures) override {
+        counted.push_back({format, keys, failures});
     }
 };
 
@@ -113,6 +161,9 @@ struct FlowTest : ::testing::Test {
 
     // Runs what is due now: posted task steps, queued calls.
     void settle();
+    // Lets the events through until the condition holds (at most 20 s of real time), running
+    // what falls due on the virtual clock meanwhile.
+    bool eventually(const std::function<bool()>& condition);
     void advance(std::chrono::milliseconds span);
 
     QTemporaryDir folder;

@@ -103,8 +103,8 @@ struct DesktopTest : ::testing::Test {
 
     // The drag source window at (40, 40), 200 × 150, holding the files.
     void startSource(const QStringList& files) {
-        source.start(QCoreApplication::applicationDirPath() + QStringLiteral("/drag_source"),
-                     QStringList{"40", "40", "200", "150"} + files);
+        source.start(QCoreApplication::applicationDirPath() + QStringLiteral("/session_tool"),
+                     QStringList{"drag", "40", "40", "200", "150"} + files);
         ASSERT_TRUE(source.waitForStarted(5000));
         ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}));
         QThread::msleep(300);

@@ -2,6 +2,7 @@
 
 #include "OrbContainerView.h"
 #include "OrbPanel.h"
+#include "ScreenSpace.h"
 #include "app/services/IntroWindow.h"
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
@@ -22,26 +23,11 @@ const QString OrbController::pinnedKey = QStringLiteral("orb.pinnedToDesktop");
 const QString OrbController::onboardedKey = QStringLiteral("orb.onboarded");
 const QString OrbController::lastBuildKey = QStringLiteral("orb.lastBuild");
 
+using ScreenSpace::holds;
+using ScreenSpace::YUp;
+using ScreenSpace::yUpFor;
+
 namespace {
-
-// The home rules are written with y pointing up. Mirroring about the main screen's middle line
-// turns Qt's coordinates into that space and back (the same step both ways) and leaves the main
-// screen in place. Without a main screen the rules use (0, 0, 1440, 900), which the mirror about
-// y = 450 also leaves in place.
-struct YUp {
-    double axis;
-    QPointF point(QPointF p) const { return {p.x(), axis - p.y()}; }
-    QRectF rect(const QRectF& r) const { return {r.x(), axis - r.y() - r.height(), r.width(), r.height()}; }
-};
-
-YUp yUpFor(const std::optional<ScreenArea>& main) {
-    return {main ? main->frame.top() + main->frame.bottom() : 900.0};
-}
-
-// Containment with the left and lower edges in and the right and upper edges out.
-bool holds(const QRectF& rect, QPointF p) {
-    return p.x() >= rect.left() && p.x() < rect.right() && p.y() >= rect.top() && p.y() < rect.bottom();
-}
 
 double distance(const QRectF& rect, QPointF p) {
     const double dx = std::max({rect.left() - p.x(), 0.0, p.x() - rect.right()});
@@ -133,16 +119,14 @@ void OrbController::moveToPointerScreenOnFirstRun() {
     const WindowSystem& system = WindowSystem::current();
     const std::optional<PointerState> pointer = system.pointer();
     if (!pointer) return;
+    const std::optional<ScreenArea> screen = ScreenSpace::screenHolding(pointer->position);
+    if (!screen) return;
     const std::optional<ScreenArea> main = system.mainScreen();
+    if (main && screen->visible == main->visible) return;
     const YUp up = yUpFor(main);
-    for (const ScreenArea& screen : system.screens()) {
-        if (!holds(up.rect(screen.frame), up.point(pointer->position))) continue;
-        if (main && screen.visible == main->visible) return;
-        const QRectF visible = up.rect(screen.visible);
-        defaults.set(centerKey, pointText(up.point({visible.right() - 110, visible.bottom() - 130})));
-        setPanelFrame(collapsedFrame(homeCenter()));
-        return;
-    }
+    const QRectF visible = up.rect(screen->visible);
+    defaults.set(centerKey, pointText(up.point({visible.right() - 110, visible.bottom() - 130})));
+    resize(collapsedFrame(homeCenter()));
 }
 
 void OrbController::openIntro(const std::optional<QString>& updatedTo, bool afterUpdate) {
@@ -217,8 +201,11 @@ void OrbController::didFinishMovingOrb() {
     defaults.set(centerKey, pointText(QRectF(panel->geometry()).center()));
 }
 
-void OrbController::setPanelFrame(const QRect& frame) {
+void OrbController::resize(const QRect& frame) {
     if (!panel || panel->geometry() == frame) return;
+    // The views follow the frame at once (the container lays them out in its resize event) and
+    // are drawn at the new size straight away, never stretched.
+    AnimScope still(Anim::none());
     panel->setGeometry(frame);
     if (panel->isVisible()) panel->repaint();
 }
@@ -259,42 +246,20 @@ qint64 OrbController::buildNumber(const std::optional<QString>& entry) {
 }
 
 QRect OrbController::collapsedFrame(QPointF centre) {
-    const double half = OrbMetrics::collapsedSide / 2;
-    const int side = static_cast<int>(OrbMetrics::collapsedSide);
+    return squareFrame(centre, OrbMetrics::collapsedSide);
+}
+
+QRect OrbController::squareFrame(QPointF centre, double side) {
+    const double half = side / 2;
+    const int whole = static_cast<int>(std::lround(side));
     return {static_cast<int>(std::lround(centre.x() - half)),
-            static_cast<int>(std::lround(centre.y() - half)), side, side};
+            static_cast<int>(std::lround(centre.y() - half)), whole, whole};
 }
-
-bool OrbController::isInsideOrb(QSizeF offset) const {
-    return std::hypot(offset.width(), offset.height()) <= OrbMetrics::orb / 2 + 6;
-}
-
-void OrbController::setOrbHover(bool hover) {
-    const bool wanted = hover && orbModel.phase().kind() == OrbPhase::Kind::idle;
-    if (wanted == orbModel.orbHover()) return;
-    AnimScope scope(Anim::easeInOut(0.3));
-    orbModel.setOrbHover(wanted);
-}
-
-// Not built yet: the flows that follow drags, drops and clicks. A drag is never taken.
-bool OrbController::dragEntered(const std::vector<SourceImage>&, const QStringList&) {
-    return false;
-}
-void OrbController::dragExited() {}
-void OrbController::dragEnded() {}
-bool OrbController::dragDropped() {
-    return false;
-}
-void OrbController::pointerMoved(QSizeF) {}
-void OrbController::click(QSizeF) {}
-void OrbController::orbClicked() {}
-void OrbController::refusalHover(QSizeF) {}
-void OrbController::refusalClicked(QSizeF) {}
-void OrbController::present(const QStringList&, std::optional<QPointF>) {}
-void OrbController::chooseFiles() {}
-void OrbController::revealLastOutputs() {}
 
 // Not built yet: onboarding, locating and the orb's menu, tool tip, login item and mails.
+std::optional<QUrl> OrbController::requestMail(const ImprovementRequest&) {
+    return std::nullopt;
+}
 void OrbController::showOnboarding(const std::optional<QString>&, bool) {}
 void OrbController::dismissOnboarding() {}
 void OrbController::locate(int, bool) {}

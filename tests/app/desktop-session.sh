@@ -12,36 +12,15 @@ tool=${2:?desktop_tool}
 shots=${3:?shots folder}
 mkdir -p "$shots"
 
-scratch=$(mktemp -d)
+source "$(dirname "$0")/../support/session.sh"
 export XDG_CONFIG_HOME="$scratch/config"
 export KELVARA_LANG=en
 # The window behaviour is under test here; leak checks run with the unit tests.
 export ASAN_OPTIONS=detect_leaks=0
 settings="$XDG_CONFIG_HOME/kelvara/defaults.json"
-failures=0
-pids=()
-
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-check() { # check <what> <command...>
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
 
 # A session bus of the test's own, for the hand-over between launches.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$scratch/bus")
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-DBUS_SESSION_BUS_PID=$(sed -n 2p <<<"$bus")
+start_session_bus
 
 orb=""
 start_orb() { # start_orb [arguments...]

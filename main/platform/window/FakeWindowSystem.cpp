@@ -29,3 +29,23 @@ void FakeWindowSystem::setScreen(const QRectF& frame, const QRectF& visible) {
     screenList = {ScreenArea{frame, visible}};
     mainIndex = 0;
 }
+
+std::shared_ptr<void> FakeWindowSystem::watchOutsideClicks(std::function<void()> onPress) {
+    auto token = std::make_shared<std::function<void()>>(std::move(onPress));
+    clickWatchers.push_back(token);
+    return token;
+}
+
+void FakeWindowSystem::clickElsewhere() {
+    // Copied first: a watcher may drop its token, or add one, while it hears the press.
+    const auto watchers = clickWatchers;
+    for (const auto& watcher : watchers)
+        if (const auto handler = watcher.lock()) (*handler)();
+}
+
+int FakeWindowSystem::outsideClickWatchers() const {
+    int live = 0;
+    for (const auto& watcher : clickWatchers)
+        live += watcher.expired() ? 0 : 1;
+    return live;
+}

@@ -51,11 +51,16 @@ public:
     std::optional<PointerState> pointer() const override { return pointerState; }
     bool isCompositing() const override { return compositing; }
     std::unique_ptr<PanelWindow> makePanel(QWidget* window) override;
+    std::shared_ptr<void> watchOutsideClicks(std::function<void()> onPress) override;
 
     // One screen with its visible frame; it becomes the main screen.
     void setScreen(const QRectF& frame, const QRectF& visible);
     // Moves the pointer, no button held.
     void setPointer(QPointF position) { pointerState = PointerState{position, false}; }
+    // A press in another program: every watcher whose token is still held hears it.
+    void clickElsewhere();
+    // Watchers whose tokens are still held.
+    int outsideClickWatchers() const;
 
     std::vector<ScreenArea> screenList;
     // Index into screenList; none: no main screen.
@@ -64,4 +69,7 @@ public:
     bool compositing = true;
     // The last panel made; valid while its widget lives.
     FakePanelWindow* lastPanel = nullptr;
+
+private:
+    std::vector<std::weak_ptr<std::function<void()>>> clickWatchers;
 };

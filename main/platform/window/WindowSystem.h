@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,4 +54,8 @@ public:
     // The window-system side of a top-level panel widget, made before the panel is first shown;
     // it lives as long as the widget.
     virtual std::unique_ptr<PanelWindow> makePanel(QWidget* window) = 0;
+
+    // Calls onPress, on the main thread, for each left or right button press that goes to another
+    // program's window, until the returned token is dropped.
+    virtual std::shared_ptr<void> watchOutsideClicks(std::function<void()> onPress) = 0;
 };

@@ -1,5 +1,7 @@
 #include "X11WindowSystem.h"
 
+#include "OutsideClickWatch.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
@@ -290,4 +292,8 @@ bool X11WindowSystem::isCompositing() const {
 
 std::unique_ptr<PanelWindow> X11WindowSystem::makePanel(QWidget* window) {
     return std::make_unique<X11PanelWindow>(window);
+}
+
+std::shared_ptr<void> X11WindowSystem::watchOutsideClicks(std::function<void()> onPress) {
+    return OutsideClickWatch::start(std::move(onPress));
 }

@@ -7,6 +7,10 @@
 // Qt window flags are never changed on a shown panel (that would hide it and undo these states),
 // so everything here works on the native window directly. On other platforms (offscreen, native
 // Wayland) it does what Qt alone can: screens, the pointer where known, showing and raising.
+//
+// Presses in other programs are seen through the X input extension's raw button events on the
+// root window, which every client may select; where there are none, the program losing
+// activation stands for such a press.
 
 #include "WindowSystem.h"
 
@@ -17,6 +21,7 @@ public:
     std::optional<PointerState> pointer() const override;
     bool isCompositing() const override;
     std::unique_ptr<PanelWindow> makePanel(QWidget* window) override;
+    std::shared_ptr<void> watchOutsideClicks(std::function<void()> onPress) override;
 
     // Whether the program talks to an X server.
     static bool isX11();

@@ -1,47 +1,105 @@
-// Program entry: reads the information entries, fixes the interface language and starts the
-// image library before the first window.
+#include "KelvaraMain.h"
 
-#include "engine/LS.h"
+#include "AppDelegate.h"
+#include "LaunchArguments.h"
+#include "TrayIcon.h"
+#include "controller/OrbController.h"
 #include "engine/Loc.h"
+#include "orb/OrbRootView.h"
 #include "platform/AppInfo.h"
+#include "platform/QuitSignals.h"
 #include "platform/Vips.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QDBusConnection>
+#include <QDir>
+#include <QLocale>
+#include <QTimer>
 
-int main(int argc, char** argv) {
-    // Wayland gives a window no global position and no always-on-top: run through XWayland.
+#include <memory>
+
+namespace {
+
+// With KELVARA_QUIT_AFTER_FIRST_PAINT set, the program ends as soon as the orb has been drawn
+// once: how the start-up time is measured.
+class FirstPaintQuit : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<OrbRootView*>(watched)) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int KelvaraMain::main(int argc, char** argv) {
+    // Wayland gives a window no global position, no level and no all-desktops state: run
+    // through XWayland.
     if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QStringList arguments;
+    QStringList rawArguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
-    QApplication::setQuitOnLastWindowClosed(true);
 
     const AppInfo info = AppInfo::fromFile(AppInfo::filePathFor(QApplication::applicationDirPath()));
     AppInfo::install(info);
     if (const auto version = info.version()) QApplication::setApplicationVersion(*version);
-    Loc::configure(arguments, info.bundleIdentifier());
+    const QString identifier = info.bundleIdentifier().value_or(QString());
+    if (!identifier.isEmpty()) QGuiApplication::setDesktopFileName(identifier);
+    Loc::configure(rawArguments, info.bundleIdentifier());
+    // Qt's own texts, such as the file-type descriptions of fix requests, in the interface language.
+    QLocale::setDefault(QLocale(rawValue(Loc::lang())));
+    QApplication::setWindowIcon(TrayIcon::appIcon());
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString folder = QDir::currentPath();
+    const QStringList files = LaunchArguments::files(arguments, folder);
+
+    // A test run stands alone; any other launch hands its files to the running instance.
+    SingleInstance instance(QDBusConnection::sessionBus(), identifier);
+    SingleInstance::Role role = SingleInstance::Role::alone;
+    if (!LaunchArguments::isTestRun(arguments)) {
+        role = instance.claim(files);
+        if (role == SingleInstance::Role::handedOver) return 0;
+    }
+
     Vips::start();
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kelvara"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* name = new QLabel(
-        QStringLiteral("Kelvara %1 (%2)")
-            .arg(info.version().value_or(QStringLiteral("–")), info.build().value_or(QStringLiteral("–"))));
-    name->setTextFormat(Qt::PlainText);
-    auto* hint = new QLabel(L("이미지·PDF·폴더를 여기로 드래그"));
-    hint->setTextFormat(Qt::PlainText);
-    layout->addWidget(name);
-    layout->addWidget(hint);
-    window.show();
-    return app.exec();
+    AppDelegate delegate;
+    QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    std::unique_ptr<TrayIcon> tray;
+    if (TrayIcon::isAvailable()) tray = std::make_unique<TrayIcon>(delegate);
+    delegate.setCanUnhide(tray || role == SingleInstance::Role::first);
+    QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
+                     [&delegate](const QStringList& paths) { delegate.open(paths); });
+    QObject::connect(&instance, &SingleInstance::activateRequested, &delegate,
+                     [&delegate] { delegate.applicationShouldHandleReopen(true); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    QuitSignals::install([] { QCoreApplication::quit(); });
+
+    FirstPaintQuit firstPaint;
+    if (qEnvironmentVariableIsSet("KELVARA_QUIT_AFTER_FIRST_PAINT")) app.installEventFilter(&firstPaint);
+
+    // Files named on the command line arrive like any opened later, and wait for the launch.
+    if (!files.isEmpty()) delegate.open(files);
+    QTimer::singleShot(0, &delegate, [&delegate, arguments, folder] {
+        delegate.applicationDidFinishLaunching(arguments, folder);
+    });
+    const int status = app.exec();
+    QuitSignals::uninstall();
+    return status;
+}
+
+int main(int argc, char** argv) {
+    return KelvaraMain::main(argc, argv);
 }

@@ -151,6 +151,9 @@ vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
     // two thirds of the time.
     if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 6);
     if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
+    // The quickest palette search: on photos it looks the same as the slowest, at two thirds of
+    // the time.
+    if (format == ImageFormat::gif) options->set("effort", 1);
     return options;
 }
 

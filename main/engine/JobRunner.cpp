@@ -8,6 +8,7 @@
 #include "PdfPages.h"
 #include "PdfReduction.h"
 #include "platform/OutputFile.h"
+#include "platform/Vips.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
@@ -173,6 +174,8 @@ JobOutcome runJob(const JobRequest& request, const JobProgress& progress) {
 
 QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress) {
     return QtConcurrent::run(&jobThread(), [request = std::move(request), progress = std::move(progress)] {
+        // Started here too: letting go of the thread's share of libvips needs a started libvips.
+        Vips::start();
         JobOutcome outcome = runJob(request, progress);
         // What libvips keeps per thread is let go after each job.
         vips_thread_shutdown();

@@ -19,6 +19,13 @@ void MainTask::State::post(std::chrono::milliseconds delay, bool result) {
     });
 }
 
+void MainTask::State::waitFor(const std::function<void(Wake)>& arm) {
+    // The wake-up holds the task, so it lives as long as what it waits for can still wake it.
+    arm([self = shared_from_this()] {
+        self->scheduler->schedule(std::chrono::milliseconds(0), [self] { self->resume(); });
+    });
+}
+
 void MainTask::State::resume() {
     if (!frame || finished) return;
     if (hasOwner && owner.isNull()) {

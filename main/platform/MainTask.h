@@ -16,9 +16,13 @@
 //   the body inside the call. Cancelling a finished task does nothing.
 // - Dropping or replacing a handle does not cancel the task.
 // - A task started with an owner is dropped, unrun, once the owner is destroyed.
+// - until() waits for something outside the task (background work ending) and is not cut short
+//   by cancel(): the task goes on when woken, and only its later sleeps answer false.
 //
 // g++ 12 frees the frame too early for a co_await inside a condition ("if (!co_await ...)"):
-// always await into a named variable first. A test checks the sources for it.
+// always await into a named variable first. A test checks the sources for it. It may also
+// destroy a temporary of the awaited expression twice, so nothing that owns anything is made
+// there: until() takes a named function, kept by the body.
 
 #include "Scheduler.h"
 
@@ -59,12 +63,24 @@ public:
         std::chrono::milliseconds duration;
     };
     struct CancelQuery {};
+    // Hands the task's wake-up to whatever it waits for.
+    using Wake = std::function<void()>;
+    struct Until {
+        const std::function<void(Wake)>* arm;
+    };
 
     // Awaited inside a body: sleeps, then tells whether the time ran out (true) or the task was
     // cancelled (false).
     static Sleep sleep(std::chrono::milliseconds duration) { return Sleep{duration}; }
     // Awaited inside a body: whether the task has been cancelled.
     static CancelQuery cancelled() { return {}; }
+    // Awaited inside a body: arm is called at once with a wake-up, which must be called on the
+    // main thread (at most once); the task goes on at a later turn of the scheduler. arm is a
+    // named variable of the body:
+    //
+    //     const std::function<void(MainTask::Wake)> done = [&](MainTask::Wake wake) { ... };
+    //     co_await MainTask::until(done);
+    static Until until(const std::function<void(Wake)>& arm) { return Until{&arm}; }
 
     MainTask() = default;
 
@@ -98,6 +114,7 @@ struct MainTask::State : std::enable_shared_from_this<MainTask::State> {
 
     ~State();
     void post(std::chrono::milliseconds delay, bool result);
+    void waitFor(const std::function<void(Wake)>& arm);
     void resume();
 };
 
@@ -123,9 +140,17 @@ struct MainTask::Body::promise_type {
         void await_suspend(Handle) noexcept {}
         bool await_resume() const noexcept { return state->cancelled; }
     };
+    struct UntilAwaiter {
+        State* state;
+        const std::function<void(Wake)>* arm;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Handle) { state->waitFor(*arm); }
+        void await_resume() const noexcept {}
+    };
 
     SleepAwaiter await_transform(Sleep s) { return {state, s.duration}; }
     CancelAwaiter await_transform(CancelQuery) { return {state}; }
+    UntilAwaiter await_transform(Until u) { return {state, u.arm}; }
     template <class Awaitable> Awaitable&& await_transform(Awaitable&& a) {
         return std::forward<Awaitable>(a);
     }

@@ -13,18 +13,6 @@ namespace {
 
 constexpr qsizetype nameMax = 255;
 
-// The longest start of text, ending on a character boundary, that fits in bytes.
-QString cutToBytes(const QString& text, qsizetype bytes) {
-    if (text.toUtf8().size() <= bytes) return text;
-    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
-    qsizetype kept = 0;
-    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
-        if (text.left(at).toUtf8().size() > bytes) break;
-        kept = at;
-    }
-    return text.left(kept);
-}
-
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -75,6 +63,17 @@ bool copyExclusive(const QString& from, const QString& to) {
 } // namespace
 
 namespace OutputFile {
+
+QString cutToBytes(const QString& text, qsizetype bytes) {
+    if (text.toUtf8().size() <= bytes) return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
+        if (text.left(at).toUtf8().size() > bytes) break;
+        kept = at;
+    }
+    return text.left(kept);
+}
 
 QString candidate(const Name& name, int n) {
     const QString number = n >= 2 ? QStringLiteral(" ") + QString::number(n) : QString();

@@ -268,3 +268,11 @@ TEST_F(JobRunner, runsOffTheCallingThreadAndReportsEachStepOnce) {
     EXPECT_EQ(steps, upTo(3));
     EXPECT_EQ(offThread, (std::vector<bool>{true, true, true}));
 }
+
+TEST_F(JobRunner, aJobThatNeverTouchesAnImageEndsCleanly) {
+    // Splitting a text PDF starts no image work; the job thread still lets go of it cleanly.
+    Fixtures::pdf(at("Notes.pdf"), 3);
+    const JobOutcome outcome = convertAll({{{at("Notes.pdf"), {}}}, ImageFormat::pdf}).result();
+    EXPECT_EQ(outcome.outputs.size(), 3u);
+    EXPECT_TRUE(outcome.messages.empty());
+}

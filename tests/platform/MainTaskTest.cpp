@@ -176,3 +176,40 @@ TEST(MainTask, realTimerIsPrecise) {
     EXPECT_GE(woke, 200);
     EXPECT_LT(woke, 2000);
 }
+
+// Waiting for work outside the task: the wake-up resumes it on a later turn, never inside the
+// call; cancelling does not cut the wait short, only the sleeps after it. A wake-up that is
+// never called keeps nothing alive once dropped.
+TEST(MainTask, untilWaitsForTheWakeUpWhateverTheCancel) {
+    VirtualScheduler clock;
+    Log log;
+    MainTask::Wake wake;
+    MainTask task = MainTask::start([&]() -> MainTask::Body {
+        const std::function<void(MainTask::Wake)> arm = [&](MainTask::Wake w) { wake = std::move(w); };
+        co_await MainTask::until(arm);
+        log("woken");
+        bool ok = co_await MainTask::sleep(100ms);
+        log(ok ? "slept" : "cancelled");
+    });
+    clock.runDue();
+    ASSERT_TRUE(wake);
+    task.cancel();
+    clock.advance(1000ms);
+    EXPECT_TRUE(log.lines.empty());
+    wake();
+    EXPECT_TRUE(log.lines.empty());
+    clock.runDue();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"woken", "cancelled"}));
+    EXPECT_TRUE(task.isFinished());
+
+    MainTask waiting = MainTask::start([&]() -> MainTask::Body {
+        const std::function<void(MainTask::Wake)> arm = [&](MainTask::Wake w) { wake = std::move(w); };
+        co_await MainTask::until(arm);
+        log("never");
+    });
+    clock.runDue();
+    wake = nullptr;
+    waiting = MainTask();
+    clock.advance(1000ms);
+    EXPECT_EQ(log.lines.size(), 2u);
+}

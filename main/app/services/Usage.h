@@ -1,0 +1,23 @@
+#pragma once
+// The usage counters: what the program counts while statistics are on. Not part of this build
+// yet: nothing is counted.
+
+#include <QString>
+#include <QStringList>
+
+class ImageFormat;
+
+class Usage {
+public:
+    // The program has launched and shows the orb.
+    static void launched();
+    // The program is about to end cleanly.
+    static void terminating();
+
+    // Adds n to the counter of key ("merge", "split", "fit", "crop", "folder", ...).
+    static void add(const QString& key, qint64 n = 1);
+    // One conversion job to the format.
+    static void add(ImageFormat format);
+    // Each failure message under the counter of its kind.
+    static void add(const QStringList& failures);
+};

@@ -1,0 +1,3 @@
+#include "UsageDiagnostics.h"
+
+void UsageDiagnostics::start() {}

@@ -1,0 +1,278 @@
+#include "OrbContainerView.h"
+
+#include "OrbController.h"
+#include "OrbPanel.h"
+#include "engine/InputDetection.h"
+#include "orb/OrbMetrics.h"
+#include "orb/OrbRootView.h"
+#include "platform/FileUrl.h"
+#include "platform/window/WindowSystem.h"
+
+#include <QBitmap>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+using Kind = OrbPhase::Kind;
+
+// Radius within which the disc takes clicks.
+constexpr double discReach = OrbMetrics::orb / 2 + 6;
+
+QRegion circle(QPointF centre, double radius) {
+    const QRectF square(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    return QRegion(square.toAlignedRect(), QRegion::Ellipse);
+}
+
+} // namespace
+
+OrbContainerView::OrbContainerView(OrbModel& model, QWidget* parent)
+    : QWidget(parent)
+    , model(model) {
+    const int side = static_cast<int>(OrbMetrics::collapsedSide);
+    setGeometry(0, 0, side, side);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    hosting = new OrbRootView(model, this);
+    hosting->setGeometry(rect());
+    hosting->installEventFilter(this);
+    // Connected after the hosted views, so the label frames they report are current here.
+    connect(&model, &OrbModel::changed, this, [this](OrbModel::Property property) {
+        updateWindowShape(property == OrbModel::Property::phase);
+    });
+}
+
+void OrbContainerView::setController(OrbController* controller) {
+    this->controller = controller;
+}
+
+OrbController* OrbContainerView::currentController() const {
+    return controller;
+}
+
+QSizeF OrbContainerView::offset(QPointF windowPoint) const {
+    return {windowPoint.x() - width() / 2.0, windowPoint.y() - height() / 2.0};
+}
+
+QSizeF OrbContainerView::dragOffset(QPointF fallback) const {
+    const QWidget* panel = window();
+    if (!panel) return {0, 0};
+    const std::optional<PointerState> pointer = WindowSystem::current().pointer();
+    if (!pointer) return offset(fallback);
+    const QPointF centre = QRectF(panel->geometry()).center();
+    return {pointer->position.x() - centre.x(), pointer->position.y() - centre.y()};
+}
+
+QStringList OrbContainerView::fileURLs(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (const std::optional<QString> path = FileUrl::localPath(url)) paths.append(*path);
+    return paths;
+}
+
+void OrbContainerView::acceptCopy(QDragMoveEvent* event) {
+    if (event->possibleActions() & Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    else if (event->possibleActions() & Qt::LinkAction)
+        event->setDropAction(Qt::LinkAction);
+    else
+        return event->ignore();
+    event->accept();
+}
+
+bool OrbContainerView::offerDrag(QDropEvent* event) {
+    const QStringList raw = fileURLs(event->mimeData());
+    return controller->dragEntered(ImageConverter::expand(raw), raw);
+}
+
+void OrbContainerView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!controller) return event->ignore();
+    // Accepted whatever the answer: an ignored entry would hear nothing more of this drag, and
+    // the controller looks at it again on every move while it is refused.
+    event->accept();
+    const bool taken = offerDrag(event);
+    if (!controller) return;
+    if (taken) controller->pointerMoved(dragOffset(event->position()));
+    enterAnswer = taken;
+}
+
+void OrbContainerView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!controller) return event->ignore();
+    // Qt follows an entry with a move at once; that move carries the entry's answer.
+    if (const std::optional<bool> entered = std::exchange(enterAnswer, std::nullopt)) {
+        if (*entered)
+            acceptCopy(event);
+        else
+            event->ignore();
+        return;
+    }
+    if (model.phase().kind() != Kind::dragging) {
+        const bool taken = offerDrag(event);
+        if (!taken || !controller) return event->ignore();
+    }
+    controller->pointerMoved(dragOffset(event->position()));
+    acceptCopy(event);
+}
+
+void OrbContainerView::dragLeaveEvent(QDragLeaveEvent*) {
+    enterAnswer.reset();
+    if (!controller) return;
+    controller->dragExited();
+    // Qt tells no end of a drag that is not dropped here: a leave with the pointer still over the
+    // panel is a release or an Escape over it.
+    const std::optional<PointerState> pointer = WindowSystem::current().pointer();
+    if (controller && pointer && QRectF(window()->geometry()).contains(pointer->position))
+        controller->dragEnded();
+}
+
+void OrbContainerView::dropEvent(QDropEvent* event) {
+    enterAnswer.reset();
+    if (!controller) return event->ignore();
+    controller->pointerMoved(dragOffset(event->position()));
+    const bool taken = controller && controller->dragDropped();
+    if (taken && (event->possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
+        event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    if (controller) controller->dragEnded();
+}
+
+void OrbContainerView::mouseMoveEvent(QMouseEvent* event) {
+    if (!controller) return;
+    if (event->buttons() & Qt::LeftButton) {
+        // Moving the orb, once a press on the disc has travelled 3 points.
+        if (!mouseDownScreenPoint || !windowOriginAtMouseDown) return;
+        const QPointF delta = event->globalPosition() - *mouseDownScreenPoint;
+        if (!didDrag && std::hypot(delta.x(), delta.y()) < 3) return;
+        didDrag = true;
+        controller->moveOrb(QPointF(*windowOriginAtMouseDown) + delta);
+        return;
+    }
+    if (event->buttons() != Qt::NoButton) return;
+    const QSizeF at = offset(event->position());
+    switch (model.phase().kind()) {
+    case Kind::picking:
+        controller->pointerMoved(at);
+        break;
+    case Kind::refused:
+        controller->refusalHover(at);
+        break;
+    default:
+        controller->setOrbHover(controller->isInsideOrb(at));
+    }
+}
+
+void OrbContainerView::leaveEvent(QEvent*) {
+    if (controller) controller->setOrbHover(false);
+}
+
+void OrbContainerView::mousePressEvent(QMouseEvent* event) {
+    if (!controller || !window()->windowHandle()) return;
+    const QSizeF at = offset(event->position());
+    if (event->button() == Qt::RightButton) {
+        controller->dismissOnboarding();
+        if (!controller || model.isInteractive()) return;
+        if (QMenu* menu = controller->contextMenu()) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(event->globalPosition().toPoint());
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    controller->dismissOnboarding();
+    if (!controller) return;
+    const Kind phase = model.phase().kind();
+    if (phase == Kind::picking) {
+        controller->click(at);
+    } else if (phase == Kind::refused) {
+        controller->refusalClicked(at);
+    } else if (!model.expanded() && controller->isInsideOrb(at)) {
+        mouseDownScreenPoint = event->globalPosition();
+        windowOriginAtMouseDown = window()->geometry().topLeft();
+        didDrag = false;
+    }
+}
+
+void OrbContainerView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (controller && mouseDownScreenPoint) {
+        if (didDrag)
+            controller->didFinishMovingOrb();
+        else
+            controller->orbClicked();
+    }
+    mouseDownScreenPoint.reset();
+    windowOriginAtMouseDown.reset();
+}
+
+void OrbContainerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    hosting->setGeometry(rect());
+    updateWindowShape(true);
+}
+
+std::optional<QRegion> OrbContainerView::inputRegion() const {
+    const Kind phase = model.phase().kind();
+    if (phase == Kind::dragging || phase == Kind::picking || phase == Kind::refused) return std::nullopt;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    QRegion region = circle(centre, discReach);
+    for (const QRectF& label : {model.requestRect(), model.noticeRect()})
+        if (!label.isEmpty()) region += label.translated(centre).toAlignedRect();
+    return region & rect();
+}
+
+QRegion OrbContainerView::paintedRegion() {
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    hosting->paint(painter);
+    painter.end();
+    // Pixels at least half covered; fainter ones (shadows, glows) would show black.
+    QRegion region(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
+    // An empty mask means no mask at all.
+    return region.isEmpty() ? QRegion(width() / 2, height() / 2, 1, 1) : region;
+}
+
+bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
+    // Just before the orb is drawn, so the mask and the picture show the same moment.
+    if (watched == hosting && event->type() == QEvent::Paint && compositing == false)
+        applyMask(paintedRegion());
+    return false;
+}
+
+void OrbContainerView::applyMask(const std::optional<QRegion>& mask) {
+    auto* panel = qobject_cast<OrbPanel*>(window());
+    if (!panel || appliedMask == mask) return;
+    if (mask)
+        panel->setMask(*mask);
+    else
+        panel->clearMask();
+    appliedMask = mask;
+}
+
+void OrbContainerView::updateWindowShape(bool askCompositor) {
+    auto* panel = qobject_cast<OrbPanel*>(window());
+    if (!panel || panel->contentView() != this) return;
+    // Asking the window system is a round trip: only when the panel changes size or phase.
+    if (askCompositor || !compositing) compositing = WindowSystem::current().isCompositing();
+    const std::optional<QRegion> input = inputRegion();
+    if (appliedInput != input) {
+        panel->windowSide().setInputRegion(input);
+        appliedInput = input;
+    }
+    // Without a compositor the orb's next drawing shapes the panel; a new size or phase is shaped
+    // at once, so the panel never shows unshaped.
+    if (*compositing)
+        applyMask(std::nullopt);
+    else if (askCompositor)
+        applyMask(paintedRegion());
+}

@@ -1,0 +1,378 @@
+// Files dragged over the orb, leaving it, dropped on it, or arriving without a drag (chosen in the
+// open panel or opened with the program) to wait for a click on a petal: checking them, refusing
+// what cannot be used, and turning a drop or click into a job or the crop window.
+
+#include "OrbController.h"
+
+#include "OrbPanel.h"
+#include "ScreenSpace.h"
+#include "app/services/Usage.h"
+#include "crop/CropWindow.h"
+#include "engine/ConversionError.h"
+#include "engine/ImageConverter.h"
+#include "engine/LS.h"
+#include "engine/Slots.h"
+#include "order/Thumbnail.h"
+#include "platform/WhenFinished.h"
+#include "platform/desktop/Sounds.h"
+#include "platform/desktop/Workspace.h"
+#include "platform/window/WindowSystem.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrent>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using Kind = OrbPhase::Kind;
+
+namespace {
+
+// Files beyond this many are taken unopened (only PDFs are still opened): checking hundreds of
+// images on the main thread would stall the drag.
+constexpr std::size_t openedAtMost = 300;
+
+// Escape while files wait for a choice: an application-wide event filter, removed when its token
+// is dropped (also from inside its own handler).
+class EscapeWatch final : public QObject {
+public:
+    static std::shared_ptr<void> start(std::function<void()> onEscape) {
+        auto* watch = new EscapeWatch(std::move(onEscape));
+        QCoreApplication::instance()->installEventFilter(watch);
+        return std::shared_ptr<EscapeWatch>(watch, [](EscapeWatch* w) {
+            w->onEscape = nullptr;
+            if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(w);
+            w->deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !onEscape) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        const std::function<void()> handler = onEscape;
+        handler();
+        return true;
+    }
+
+private:
+    explicit EscapeWatch(std::function<void()> onEscape)
+        : onEscape(std::move(onEscape)) {}
+    std::function<void()> onEscape;
+};
+
+} // namespace
+
+std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& given) {
+    std::vector<SourceImage> accepted;
+    qint64 images = 0, pdfPages = 0, splitPages = 0;
+    bool multiPage = false, excludedPDF = false;
+    int tooLarge = 0, locked = 0, unreadable = 0;
+    const bool many = given.size() > openedAtMost;
+    for (const SourceImage& file : given) {
+        const bool pdf = ImageConverter::isPDF(file.url);
+        if (many && !pdf) {
+            accepted.push_back(file);
+            ++images;
+            continue;
+        }
+        try {
+            const int pages = ImageConverter::validate(file.url);
+            accepted.push_back(file);
+            if (!pdf) {
+                ++images;
+            } else {
+                pdfPages += pages;
+                if (pages >= 2) {
+                    multiPage = true;
+                    splitPages += pages;
+                }
+            }
+        } catch (const ConversionError& error) {
+            if (error.kind() == ConversionError::Kind::tooLarge) {
+                ++tooLarge;
+            } else if (error.kind() == ConversionError::Kind::locked) {
+                ++locked;
+                excludedPDF = true;
+            } else {
+                ++unreadable;
+                excludedPDF = excludedPDF || pdf;
+            }
+        } catch (const std::exception&) {
+            // Any other failure of a reader leaves the file unreadable all the same.
+            ++unreadable;
+            excludedPDF = excludedPDF || pdf;
+        }
+    }
+
+    orbModel.setExcluded(static_cast<qint64>(given.size() - accepted.size()));
+    orbModel.setExcludedPDF(excludedPDF);
+    orbModel.setSplitPages(splitPages);
+
+    if (!accepted.empty()) {
+        files = accepted;
+        orbModel.setFileCount(static_cast<qint64>(files.size()));
+        orbModel.setImageCount(images);
+        orbModel.setPdfPages(pdfPages);
+        orbModel.setHasMultiPagePDF(multiPage);
+
+        // Files whose format cannot be told count as alike.
+        const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().url);
+        const bool alike = std::all_of(files.begin() + 1, files.end(), [&](const SourceImage& file) {
+            return ImageFormat::fromFile(file.url) == first;
+        });
+        const std::optional<ImageFormat> shared = alike ? first : std::nullopt;
+        orbModel.setSourceFormat(shared);
+
+        // A petal of the files' own format without a size limit would only copy them; a PDF
+        // petal still merges several files or splits a PDF of several pages.
+        QSet<int> disabled;
+        const bool pdfStillUseful = shared == ImageFormat::pdf && (files.size() > 1 || multiPage);
+        if (shared && !pdfStillUseful) {
+            const std::vector<Slot> slots = Slots::current();
+            for (int index = 0; index < static_cast<int>(slots.size()); ++index)
+                if (slots[index].format == *shared && !slots[index].limit) disabled.insert(index);
+        }
+        orbModel.setDisabled(disabled);
+        loadThumbnail(files.front().url);
+        return std::nullopt;
+    }
+
+    files.clear();
+    orbModel.setFileCount(0);
+    orbModel.setThumbnail(std::nullopt);
+    orbModel.setDisabled({});
+    if (!tooLarge && !unreadable) return L("암호가 걸린 PDF입니다");
+    if (!unreadable && !locked) return L("3억 화소를 넘는 이미지입니다");
+    if (!tooLarge && !locked) return L("열 수 없는 파일입니다");
+    return L("바꿀 수 없는 파일입니다");
+}
+
+std::optional<QImage> OrbController::makeThumbnail(const QString& url) {
+    return Thumbnail::make(url, 240);
+}
+
+void OrbController::loadThumbnail(const QString& url) {
+    orbModel.setThumbnail(std::nullopt);
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [url] { return makeThumbnail(url); }), this,
+                 [this, url](const QFuture<std::optional<QImage>>& made) {
+                     // Only for the gesture it was made for.
+                     if (files.empty() || files.front().url != url) return;
+                     AnimScope scope(Anim::easeOut(0.2));
+                     orbModel.setThumbnail(made.result());
+                 });
+}
+
+bool OrbController::dragEntered(const std::vector<SourceImage>& given, const QStringList& raw) {
+    dismissOnboarding();
+    const Kind phase = orbModel.phase().kind();
+    // No drop target while a job runs.
+    if (phase == Kind::working) return false;
+
+    if (!given.empty()) {
+        pendingTask.cancel();
+        bool checked = false;
+        if (given != dragged || (phase != Kind::dragging && phase != Kind::refused)) {
+            dragged = given;
+            draggedRaw = raw;
+            clearNotice();
+            if (const std::optional<QString> message = prepare(given)) {
+                refuse(*message, std::nullopt);
+                return false;
+            }
+            checked = true;
+        }
+        // The same files were refused before. Files just checked and found usable are taken even
+        // while an earlier drag's refusal still shows.
+        if (!checked && orbModel.phase().isRefused()) return false;
+        orbModel.setPhase(OrbPhase::dragging());
+        if (orbModel.orbHover()) orbModel.setOrbHover(false);
+        applyLevel(true);
+        expand(panel ? QRectF(panel->geometry()).center() : homeCenter());
+        return true;
+    }
+
+    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(raw);
+    if (!refusal) return false;
+    // The same drag reported again stays as it is.
+    if (phase == Kind::refused && draggedRaw == raw) return false;
+    pendingTask.cancel();
+    draggedRaw = raw;
+    dragged.clear();
+    refuse(refusal->reason, refusal->request);
+    return false;
+}
+
+void OrbController::dragExited() {
+    const Kind phase = orbModel.phase().kind();
+    if (phase != Kind::dragging && phase != Kind::refused) return;
+    if (pointerOverPanel()) {
+        // Released over the refusal: its fix-request action shows.
+        const std::optional<PointerState> pointer = WindowSystem::current().pointer();
+        if (phase == Kind::refused && pointer && !pointer->anyButtonDown) showRequest();
+        return;
+    }
+    pendingTask.cancel();
+    // Coming back within the grace keeps the ring open: the new entry cancels this.
+    pendingTask = MainTask::start(this, [this]() -> MainTask::Body {
+        bool waited = co_await MainTask::sleep(150ms);
+        if (!waited) co_return;
+        const Kind now = orbModel.phase().kind();
+        if ((now == Kind::dragging || now == Kind::refused) && !pointerOverPanel()) collapseToIdle();
+    });
+}
+
+void OrbController::dragEnded() {
+    const Kind phase = orbModel.phase().kind();
+    if (phase != Kind::dragging && phase != Kind::refused) return;
+    if (phase == Kind::refused && orbModel.request() && pointerOverPanel()) return showRequest();
+    if (!orbModel.requestShown()) collapseToIdle();
+}
+
+bool OrbController::dragDropped() {
+    if (orbModel.phase().kind() != Kind::dragging) return false;
+    if (orbModel.cropHover()) {
+        cropFiles();
+        return true;
+    }
+    const std::optional<Petal> petal = orbModel.hoveredPetal();
+    if (petal && !orbModel.disabled().contains(petal->slot)) {
+        const std::optional<PageMode> mode = orbModel.hoveredMode();
+        if (mode == PageMode::separate && !orbModel.canSplit()) {
+            collapseToIdle();
+            return false;
+        }
+        run(*petal, mode.value_or(orbModel.defaultMode(petal->format())));
+        return true;
+    }
+    collapseToIdle();
+    return false;
+}
+
+void OrbController::present(const QStringList& urls, std::optional<QPointF> near) {
+    if (orbModel.phase().kind() == Kind::working) return Sounds::current().beep();
+    const auto collapseLater = [this] {
+        pendingTask = MainTask::start(this, [this]() -> MainTask::Body {
+            bool waited = co_await MainTask::sleep(2200ms);
+            if (!waited) co_return;
+            collapseToIdle();
+        });
+    };
+
+    const std::vector<SourceImage> given = ImageConverter::expand(urls);
+    if (!given.empty()) {
+        pendingTask.cancel();
+        removeMonitors();
+        clearNotice();
+        if (const std::optional<QString> message = prepare(given)) {
+            refuse(*message, std::nullopt);
+            collapseLater();
+            return;
+        }
+        QPointF centre = homeCenter();
+        if (near)
+            if (const std::optional<ScreenArea> screen = ScreenSpace::screenHolding(*near)) {
+                // Held 60 points inside the screen's visible area (its middle when it is smaller).
+                const QRectF inner = screen->visible.adjusted(60, 60, -60, -60);
+                centre = QPointF(
+                    std::min(std::max(near->x(), inner.left()), std::max(inner.left(), inner.right())),
+                    std::min(std::max(near->y(), inner.top()), std::max(inner.top(), inner.bottom())));
+            }
+        orbModel.setPhase(OrbPhase::picking());
+        applyLevel(true);
+        expand(centre);
+        if (panel) panel->makeKey();
+        installMonitors();
+        return;
+    }
+
+    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(urls);
+    if (!refusal) return Sounds::current().beep();
+    pendingTask.cancel();
+    removeMonitors();
+    refuse(refusal->reason, refusal->request);
+    // A request's own time-out closes the refusal.
+    if (refusal->request)
+        showRequest();
+    else
+        collapseLater();
+}
+
+void OrbController::installMonitors() {
+    const QPointer<OrbController> self(this);
+    const auto collapseIfPicking = [self] {
+        if (self && self->orbModel.phase().kind() == Kind::picking) self->collapseToIdle();
+    };
+    outsideClickMonitor = WindowSystem::current().watchOutsideClicks(collapseIfPicking);
+    keyMonitor = EscapeWatch::start(collapseIfPicking);
+}
+
+void OrbController::removeMonitors() {
+    outsideClickMonitor.reset();
+    keyMonitor.reset();
+}
+
+void OrbController::click(QSizeF offset) {
+    if (orbModel.phase().kind() != Kind::picking) return;
+    // No dwell while picking: a click on the disc crops at once.
+    if (isInsideOrb(offset) && orbModel.canCrop()) return cropFiles();
+    const std::optional<Hit> hit = hitTest(offset);
+    if (!hit) return collapseToIdle();
+    const std::vector<Petal>& petals = orbModel.petals();
+    const auto petal =
+        std::find_if(petals.begin(), petals.end(), [&](const Petal& p) { return p.slot == hit->slot; });
+    if (petal == petals.end()) return collapseToIdle();
+    if (!hit->mode) return run(*petal, orbModel.defaultMode(petal->format()));
+    if (*hit->mode == PageMode::separate && !orbModel.canSplit()) return collapseToIdle();
+    run(*petal, *hit->mode);
+}
+
+void OrbController::orbClicked() {
+    const Kind phase = orbModel.phase().kind();
+    if (phase == Kind::idle) return chooseFiles();
+    if (phase == Kind::done) revealLastOutputs();
+}
+
+void OrbController::chooseFiles() {
+    const std::optional<QStringList> chosen = runOpenPanel(OpenPanel::Kind::filesAndFolders);
+    if (!chosen || chosen->isEmpty()) return;
+    present(*chosen, panel ? std::optional<QPointF>(QRectF(panel->geometry()).center()) : std::nullopt);
+}
+
+std::optional<QStringList> OrbController::runOpenPanel(OpenPanel::Kind kind) {
+    if (kind == OpenPanel::Kind::images) return OpenPanel::run(kind, L("자르기"), QString());
+    return OpenPanel::run(kind, L("선택"), L("이미지·PDF·폴더 선택"));
+}
+
+void OrbController::revealLastOutputs() {
+    // Outputs deleted since are left out: the file manager would only report them missing.
+    QStringList existing;
+    for (const QString& path : lastOutputs)
+        if (QFileInfo::exists(path)) existing.append(path);
+    if (existing.isEmpty()) return Sounds::current().beep();
+    Workspace::current().reveal(existing);
+}
+
+void OrbController::cropFiles() {
+    QStringList images;
+    for (const SourceImage& file : files)
+        if (!ImageConverter::isPDF(file.url)) images.append(file.url);
+    collapseToIdle();
+    openCrop(images);
+}
+
+void OrbController::openCrop(const QStringList& urls) {
+    const QPointer<OrbController> self(this);
+    showCropWindow(urls, [self](const QStringList& written) {
+        if (!self) return;
+        self->lastOutputs = written;
+        if (!written.isEmpty()) Usage::add(QStringLiteral("crop"));
+    });
+}
+
+void OrbController::showCropWindow(const QStringList& urls, std::function<void(const QStringList&)> onSaved) {
+    CropWindow::show(urls, std::move(onSaved));
+}

@@ -1,0 +1,326 @@
+// What follows the choice of a petal: the drop target of its slot, the merge-order window when
+// several files become one PDF, the job with its progress on the disc, the done or failed result
+// with its sound, the failure alert and its fix request, the return to idle, the merges that
+// waited meanwhile, and the after-conversion notice. Also the crop entry points of the menu.
+
+#include "OrbController.h"
+
+#include "Characters.h"
+#include "OrbPanel.h"
+#include "app/services/Usage.h"
+#include "engine/ConversionError.h"
+#include "engine/ImageConverter.h"
+#include "engine/LS.h"
+#include "engine/Slots.h"
+#include "order/MergeOrder.h"
+#include "platform/WhenFinished.h"
+#include "platform/desktop/Sounds.h"
+#include "platform/desktop/Workspace.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using Kind = OrbPhase::Kind;
+
+namespace {
+
+// Texts with repeats left out, in their first order.
+QStringList distinct(const QStringList& texts) {
+    QStringList kept;
+    for (const QString& text : texts)
+        if (!kept.contains(text)) kept.append(text);
+    return kept;
+}
+
+// The lines of the alert: at most six, then how many more.
+constexpr qsizetype alertLines = 6;
+
+} // namespace
+
+void OrbController::run(const Petal& petal, PageMode mode) {
+    const DropTarget target = Slots::target(petal.item);
+    if (target.format == ImageFormat::pdf && mode == PageMode::combined && files.size() >= 2 &&
+        MergeOrder::asksFirst()) {
+        // The target is fixed now: a slot edited while the window is open changes nothing.
+        const std::vector<SourceImage> gesture = files;
+        const int pages = static_cast<int>(orbModel.imageCount() + orbModel.pdfPages());
+        collapseToIdle();
+        const QPointer<OrbController> self(this);
+        showOrderWindow(gesture, pages, target.limit,
+                        [self, target](std::vector<SourceImage> ordered, std::optional<QString> name) {
+                            if (!self) return;
+                            const Kind phase = self->orbModel.phase().kind();
+                            if (phase != Kind::working && phase != Kind::done && phase != Kind::failed)
+                                return self->convert(ordered, target, PageMode::combined, name);
+                            // After the running job and its result.
+                            self->queuedJobs.push_back([self, ordered, target, name] {
+                                if (self) self->convert(ordered, target, PageMode::combined, name);
+                            });
+                        });
+        return;
+    }
+    convert(files, target, mode, std::nullopt);
+}
+
+void OrbController::convert(const std::vector<SourceImage>& sources, const DropTarget& target, PageMode mode,
+                            const std::optional<QString>& name) {
+    const ImageFormat format = target.format;
+    const bool merging = format == ImageFormat::pdf && mode == PageMode::combined;
+    bool splitting = format == ImageFormat::pdf && mode == PageMode::separate;
+    const bool limited = target.limit.has_value();
+
+    // A loose file already in the target format has nothing to convert or shrink; files from a
+    // dropped folder are always processed, and so is a file whose format cannot be told.
+    std::vector<SourceImage> processed;
+    for (const SourceImage& source : sources) {
+        const bool unchanged = !merging && !splitting && !limited && !source.folder &&
+                               ImageFormat::fromFile(source.url) == format;
+        if (!unchanged) processed.push_back(source);
+    }
+
+    clearNotice();
+    foldPetals();
+    orbModel.setPhase(OrbPhase::working(format));
+    orbModel.setProgress(0);
+
+    // One PDF with a limit is shrunk, not split.
+    if (limited && splitting) splitting = processed.size() != 1;
+    const auto pdfCount = std::count_if(processed.begin(), processed.end(),
+                                        [](const SourceImage& s) { return ImageConverter::isPDF(s.url); });
+    const qint64 fileCount = static_cast<qint64>(processed.size());
+    orbModel.setTotal(format == ImageFormat::pdf && !splitting ? fileCount
+                                                               : fileCount - pdfCount + orbModel.pdfPages());
+
+    QStringList keys;
+    if (merging) keys.append(QStringLiteral("merge"));
+    if ((format != ImageFormat::pdf && pdfCount > 0) || (splitting && orbModel.hasMultiPagePDF()))
+        keys.append(QStringLiteral("split"));
+    if (limited) keys.append(QStringLiteral("fit"));
+    if (std::any_of(processed.begin(), processed.end(),
+                    [](const SourceImage& s) { return s.folder.has_value(); }))
+        keys.append(QStringLiteral("folder"));
+
+    pendingTask.cancel();
+    conversionFinished = false;
+    const quint64 job = ++jobNumber;
+
+    // Reports come from the engine's thread; each becomes a step on the main thread.
+    const QPointer<OrbController> self(this);
+    const ImageConverter::JobProgress progress = [self, job](int count) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, job, count] {
+                if (self) self->jobProgressed(job, count);
+            },
+            Qt::QueuedConnection);
+    };
+    const QFuture<JobOutcome> outcome =
+        startConversion({processed, format, mode, target.limit, std::nullopt, name, target.dest}, progress);
+    whenFinished(outcome, this, [this, job](const QFuture<JobOutcome>&) {
+        if (job == jobNumber) conversionFinished = true;
+    });
+
+    orbModel.setSettling(true);
+
+    pendingTask = MainTask::start(this, [=, this]() -> MainTask::Body {
+        // Cut short or not, the panel shrinks back to the disc.
+        bool waited = co_await MainTask::sleep(300ms);
+        Q_UNUSED(waited);
+        if (panel) resize(collapsedFrame(QRectF(panel->geometry()).center()));
+        if (!conversionFinished) {
+            AnimScope scope(Anim::easeOut(0.25));
+            orbModel.setSettling(false);
+        }
+
+        // Not cut short by a cancel: the result is applied in any case.
+        const std::function<void(MainTask::Wake)> returned = [this, outcome](MainTask::Wake wake) {
+            whenFinished(outcome, this, [wake](const QFuture<JobOutcome>&) { wake(); });
+        };
+        co_await MainTask::until(returned);
+        const JobOutcome result = outcome.result();
+        orbModel.setSettling(false);
+
+        QStringList messages;
+        for (const JobMessage& message : result.messages)
+            messages.append(message.text);
+        if (!processed.empty()) countJob(format, keys, messages);
+
+        const qint64 outputs = static_cast<qint64>(result.outputs.size());
+        if (outputs == 0 && !messages.isEmpty()) {
+            Sounds::current().play(SystemSound::basso);
+            orbModel.setPhase(OrbPhase::failed(messages.front()));
+        } else {
+            // A job that wrote nothing keeps the last result to show.
+            if (!result.reveal.empty()) lastOutputs = QStringList(result.reveal.begin(), result.reveal.end());
+            Sounds::current().play(SystemSound::pop);
+            AnimScope scope(Anim::spring(0.5, 0.85));
+            orbModel.setPhase(OrbPhase::done(format, outputs));
+        }
+        updateToolTip();
+        if (!messages.isEmpty())
+            reportFailures(result.messages, outputs, failureRequest(format, processed, messages));
+
+        // After the alert, if any, was answered.
+        bool shown = co_await MainTask::sleep(1800ms);
+        if (!shown) co_return;
+        {
+            AnimScope scope(Anim::easeInOut(0.4));
+            resetToIdle();
+        }
+        if (runQueuedJob() || outputs == 0) co_return;
+        bool settled = co_await MainTask::sleep(450ms);
+        Q_UNUSED(settled);
+        afterConversion(target);
+    });
+}
+
+void OrbController::jobProgressed(quint64 job, int count) {
+    // Never backwards, never after the result, never from an earlier job.
+    if (job != jobNumber || orbModel.phase().kind() != Kind::working || count <= orbModel.progress()) return;
+    orbModel.setProgress(count);
+}
+
+bool OrbController::runQueuedJob() {
+    // Whenever the orb comes back to idle: also after a gesture cut a job's result short, so a
+    // merge never waits for a job that will not come.
+    if (queuedJobs.empty() || orbModel.phase().kind() != Kind::idle) return false;
+    const std::function<void()> next = queuedJobs.front();
+    queuedJobs.erase(queuedJobs.begin());
+    next();
+    return true;
+}
+
+void OrbController::reportFailures(const std::vector<JobMessage>& messages, qint64 succeeded,
+                                   const ImprovementRequest& request) {
+    const bool warningsOnly =
+        std::all_of(messages.begin(), messages.end(), [](const JobMessage& m) { return m.isWarning(); });
+    // Files written above their limit are done, not failed: only real failures are counted.
+    const auto failures =
+        std::count_if(messages.begin(), messages.end(), [](const JobMessage& m) { return !m.isWarning(); });
+    QString title;
+    if (warningsOnly)
+        title = L("일부 파일이 정한 용량보다 큽니다");
+    else if (succeeded > 0)
+        title = L(LS::format("%@개 파일을 변환할 수 없습니다. %@개는 완료되었습니다.", qint64(failures),
+                             succeeded));
+    else
+        title = L("변환할 수 없습니다");
+
+    QStringList texts;
+    for (const JobMessage& message : messages)
+        texts.append(message.text);
+    const QStringList lines = distinct(texts);
+    QString detail = lines.mid(0, alertLines).join(QLatin1Char('\n'));
+    if (lines.size() > alertLines) detail += L(LS::format("\n외 %@건", qint64(lines.size() - alertLines)));
+
+    QMessageBox alert;
+    alert.setIcon(QMessageBox::Warning);
+    alert.setWindowTitle(QStringLiteral("Kelvara"));
+    // File names are shown as they are: never read as markup or links.
+    alert.setTextFormat(Qt::PlainText);
+    alert.setText(title);
+    alert.setInformativeText(detail);
+    if (auto* label = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+    QPushButton* ok = alert.addButton(L("확인"), QMessageBox::AcceptRole);
+    QPushButton* fix = warningsOnly ? nullptr : alert.addButton(L("개선 요청…"), QMessageBox::ActionRole);
+    alert.setDefaultButton(ok);
+    QAbstractButton* pressed = runAlert(alert);
+    if (fix && pressed == fix)
+        if (const std::optional<QUrl> mail = requestMail(request)) Workspace::current().open(*mail);
+}
+
+QAbstractButton* OrbController::runAlert(QMessageBox& alert) {
+    alert.show();
+    alert.raise();
+    alert.activateWindow();
+    alert.exec();
+    return alert.clickedButton();
+}
+
+ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::vector<SourceImage>& sources,
+                                                 const QStringList& failures) {
+    // The files' paths and names, and their dropped folders', longest first, so a path is never
+    // left half replaced by its own file name.
+    QStringList words;
+    for (const SourceImage& source : sources) {
+        words << source.url << ConversionError::fileName(source.url) << ImageConverter::baseName(source.url);
+        if (source.folder) words << *source.folder << ConversionError::fileName(*source.folder);
+    }
+    words.removeIf([](const QString& word) { return Characters::count(word) <= 1; });
+    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+        return Characters::count(a) > Characters::count(b);
+    });
+    words.removeDuplicates();
+
+    QStringList errors;
+    for (QString message : failures) {
+        for (const QString& word : words)
+            message.replace(word, QStringLiteral("…"));
+        errors.append(message);
+    }
+
+    QStringList urls;
+    for (const SourceImage& source : sources)
+        urls.append(source.url);
+    qint64 bytes = 0;
+    for (const QString& url : urls.mid(0, 1000))
+        bytes += ImageConverter::fileSize(url);
+
+    ImprovementRequest request;
+    request.subject = L(LS::format("%@로 바꿀 수 없음", format.label()));
+    request.stage = L(LS::format("%@로 바꾸는 중", format.label()));
+    request.formats = ImageConverter::formatDescriptions(urls);
+    request.bytes = bytes;
+    request.count = static_cast<qint64>(sources.size());
+    request.errors = distinct(errors);
+    return request;
+}
+
+void OrbController::afterConversion(const DropTarget& target) {
+    if (orbModel.phase().kind() != Kind::idle || orbModel.expanded() ||
+        arguments.contains(QStringLiteral("--qa")))
+        return;
+    if (target.missingFolder) showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
+}
+
+QStringList OrbController::croppableOutputs() const {
+    QStringList images;
+    for (const SourceImage& source : ImageConverter::expand(lastOutputs))
+        if (ImageConverter::isImage(source.url)) images.append(source.url);
+    return images;
+}
+
+void OrbController::cropLastOutputs() {
+    const QStringList images = croppableOutputs();
+    if (images.isEmpty()) return Sounds::current().beep();
+    openCrop(images);
+}
+
+void OrbController::chooseAndCrop() {
+    if (const std::optional<QStringList> chosen = runOpenPanel(OpenPanel::Kind::images)) openCrop(*chosen);
+}
+
+QFuture<JobOutcome> OrbController::startConversion(const ImageConverter::JobRequest& request,
+                                                   ImageConverter::JobProgress progress) {
+    return ImageConverter::convertAll(request, std::move(progress));
+}
+
+void OrbController::showOrderWindow(const std::vector<SourceImage>& files, int pages,
+                                    std::optional<qint64> limit, OrderWindow::Merge merge) {
+    OrderWindow::show(files, pages, limit, std::move(merge));
+}
+
+void OrbController::countJob(ImageFormat format, const QStringList& keys, const QStringList& failures) {
+    Usage::add(format);
+    for (const QString& key : keys)
+        Usage::add(key);
+    Usage::add(failures);
+}

@@ -1,0 +1,3 @@
+#include "CropWindow.h"
+
+void CropWindow::show(const QStringList&, std::function<void(const QStringList&)>) {}

@@ -1,0 +1,285 @@
+#include "OrderView.h"
+
+#include "OrderCell.h"
+#include "OrderCollectionView.h"
+#include "OrderGrid.h"
+#include "OrderSession.h"
+#include "engine/LS.h"
+#include "orb/CardStyle.h"
+#include "orb/ShadowCache.h"
+#include "orb/Theme.h"
+#include "orb/UiFont.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double buttonRadius = 7;
+constexpr int buttonHeight = 28;
+
+QPainterPath rounded(const QRectF& rect, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+// A horizontal stretch of the window in one of the theme's colours. It also draws what stands
+// behind some of its children (cards, the merge button's face) so their shadows can spill over
+// the children's edges.
+class Band : public QWidget {
+public:
+    enum class Backing { card, mergeFace };
+
+    Band(const ThemeColor& color, QWidget* parent)
+        : QWidget(parent)
+        , color(color) {
+        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    void back(QWidget* child, Backing backing) { backed.push_back({child, backing}); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), color.resolve());
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const Backed& item : backed) {
+            if (!item.child || !item.child->isVisible()) continue;
+            const QRectF frame = item.child->geometry();
+            if (item.backing == Backing::card) {
+                paintGroupCard(painter, frame, buttonRadius);
+                continue;
+            }
+            const QPainterPath face = rounded(frame, buttonRadius);
+            ShadowCache::paint(painter, face, withOpacity(Shade::ink, 0.1), 0.6, QPointF(0, 0.5));
+            QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
+            fill.setColorAt(0, Sky::appleTop);
+            fill.setColorAt(1, Sky::appleBottom);
+            painter.fillPath(face, fill);
+        }
+    }
+
+private:
+    struct Backed {
+        QPointer<QWidget> child;
+        Backing backing;
+    };
+    ThemeColor color;
+    std::vector<Backed> backed;
+};
+
+// The line between two bands.
+class Hairline : public QWidget {
+public:
+    explicit Hairline(QWidget* parent)
+        : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintTitlebarHairline(painter, rect());
+    }
+};
+
+// A button that draws only its label; what stands behind it is drawn by its band. Pressed, the
+// label fades, as buttons of this plain kind do.
+class LabelButton : public QAbstractButton {
+public:
+    LabelButton(const QString& text, const QFont& font, const ThemeColor& color, int padding, QWidget* parent)
+        : QAbstractButton(parent)
+        , color(color)
+        , padding(padding) {
+        setText(text);
+        setFont(font);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(this, &QAbstractButton::pressed, this, [this] { repaintBand(); });
+        connect(this, &QAbstractButton::released, this, [this] { repaintBand(); });
+        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(font());
+        return {int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * padding,
+                std::max(buttonHeight, int(std::ceil(metrics.height())))};
+    }
+
+protected:
+    bool hitButton(const QPoint& point) const override {
+        return rounded(rect(), buttonRadius).contains(point);
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(isDown() ? 0.55 : 1);
+        painter.setFont(font());
+        painter.setPen(color.resolve());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    void repaintBand() {
+        if (parentWidget()) parentWidget()->update(geometry());
+        update();
+    }
+
+    ThemeColor color;
+    int padding;
+};
+
+} // namespace
+
+QAbstractButton* OrderView::plain(const QString& text, QWidget* parent) {
+    return new LabelButton(text, uiFont(12.5), Win::text, 14, parent);
+}
+
+OrderView::OrderView(OrderSession* session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session) {
+    m_session->setParent(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The name of the merged file.
+    auto* header = new Band(Win::veil, this);
+    auto* headerRow = new QHBoxLayout(header);
+    // The desktop draws its own title bar above, in its own colour: the row gets the same room
+    // above as below.
+    headerRow->setContentsMargins(18, 12, 18, 12);
+    headerRow->setSpacing(10);
+    m_nameLabel = new QLabel(L("이름"), header);
+    m_nameLabel->setFont(uiFont(13));
+    auto* nameBox = new QWidget(header);
+    nameBox->setFixedHeight(buttonHeight);
+    auto* nameRow = new QHBoxLayout(nameBox);
+    nameRow->setContentsMargins(10, 0, 10, 0);
+    nameRow->setSpacing(0);
+    m_name = new QLineEdit(nameBox);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_name->setFrame(false);
+    m_name->setFont(uiFont(13));
+    m_name->setTextMargins(0, 0, 0, 0);
+    m_name->setPlaceholderText(m_session->placeholder());
+    m_name->setText(m_session->nameText());
+    m_suffix = new QLabel(m_session->suffix(), nameBox);
+    m_suffix->setFont(uiFont(13));
+    m_suffix->setTextFormat(Qt::PlainText);
+    m_suffix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    nameRow->addWidget(m_name, 1);
+    nameRow->addWidget(m_suffix);
+    header->back(nameBox, Band::Backing::card);
+    headerRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
+    headerRow->addWidget(nameBox, 1, Qt::AlignVCenter);
+    column->addWidget(header);
+
+    column->addWidget(new Hairline(this));
+
+    // The hint and count line over the grid.
+    auto* middle = new Band(Win::base, this);
+    auto* middleColumn = new QVBoxLayout(middle);
+    middleColumn->setContentsMargins(0, 0, 0, 0);
+    middleColumn->setSpacing(0);
+    auto* hintRow = new QHBoxLayout;
+    hintRow->setContentsMargins(18, 12, 18, 6);
+    m_hint = new QLabel(L("드래그하여 순서 변경"), middle);
+    m_count = new QLabel(m_session->countText(), middle);
+    for (QLabel* label : {m_hint, m_count})
+        label->setFont(uiFont(11.5));
+    hintRow->addWidget(m_hint);
+    hintRow->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    hintRow->addWidget(m_count);
+    middleColumn->addLayout(hintRow);
+    m_grid = OrderGrid::make(*m_session, middle);
+    m_grid->setFixedSize(OrderCell::gridWidth, m_session->gridHeight());
+    middleColumn->addWidget(m_grid);
+    column->addWidget(middle);
+
+    column->addWidget(new Hairline(this));
+
+    // The buttons.
+    auto* bar = new Band(Win::veil, this);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(18, 12, 18, 12);
+    barRow->setSpacing(8);
+    m_sort = plain(L("이름순으로 정렬"), bar);
+    m_cancel = plain(L("취소"), bar);
+    m_merge =
+        new LabelButton(L("합치기"), uiFont(12.5, QFont::DemiBold), Win::pair(Sky::text, Sky::text), 18, bar);
+    for (QAbstractButton* button : {m_sort, m_cancel})
+        bar->back(button, Band::Backing::card);
+    bar->back(m_merge, Band::Backing::mergeFace);
+    barRow->addWidget(m_sort);
+    barRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    barRow->addWidget(m_cancel);
+    barRow->addWidget(m_merge);
+    column->addWidget(bar);
+
+    connect(m_sort, &QAbstractButton::clicked, m_session, &OrderSession::sortByName);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session->cancel(); });
+    connect(m_merge, &QAbstractButton::clicked, this, [this] { m_session->merge(); });
+
+    connect(m_name, &QLineEdit::textChanged, m_session, &OrderSession::setNameText);
+    connect(m_session, &OrderSession::nameTextChanged, this, [this] {
+        if (m_name->text() != m_session->nameText()) m_name->setText(m_session->nameText());
+    });
+    connect(m_session, &OrderSession::placeholderChanged, this,
+            [this] { m_name->setPlaceholderText(m_session->placeholder()); });
+
+    applyColors();
+    connect(&Appearance::instance(), &Appearance::changed, this, &OrderView::applyColors);
+}
+
+void OrderView::applyColors() {
+    setTextColor(m_nameLabel, Win::ink.resolve());
+    setTextColor(m_suffix, Win::text.withOpacity(0.45).resolve());
+    for (QLabel* label : {m_hint, m_count})
+        setTextColor(label, Win::text.withOpacity(0.55).resolve());
+
+    QPalette field = m_name->palette();
+    field.setColor(QPalette::Base, Qt::transparent);
+    field.setColor(QPalette::Text, Win::ink.resolve());
+    field.setColor(QPalette::PlaceholderText, Win::text.withOpacity(0.35).resolve());
+    field.setColor(QPalette::Highlight, withOpacity(Sky::appleBottom, 0.55));
+    field.setColor(QPalette::HighlightedText, Win::ink.resolve());
+    m_name->setPalette(field);
+}
+
+void OrderView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_session->merge();
+        return;
+    case Qt::Key_Escape:
+        m_session->cancel();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

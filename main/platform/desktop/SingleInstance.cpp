@@ -1,0 +1,85 @@
+#include "SingleInstance.h"
+
+#include "platform/FileUrl.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+// How long a later launch waits for the running instance to answer.
+constexpr int answerTimeout = 5000;
+} // namespace
+
+SingleInstance::SingleInstance(const QDBusConnection& bus, const QString& identifier, QObject* parent)
+    : QObject(parent)
+    , bus(bus)
+    , name(identifier) {}
+
+SingleInstance::~SingleInstance() {
+    if (!registered) return;
+    bus.unregisterObject(*objectPath(name));
+    bus.unregisterService(name);
+}
+
+std::optional<QString> SingleInstance::objectPath(const QString& identifier) {
+    // A well-known bus name of two or more elements, each a letter, digit, "_" or "-" run that
+    // does not start with a digit; "-" has no place in an object path and becomes "_".
+    static const QRegularExpression form(
+        QStringLiteral("^[A-Za-z_-][A-Za-z0-9_-]*(\\.[A-Za-z_-][A-Za-z0-9_-]*)+$"));
+    if (identifier.size() > 255 || !form.match(identifier).hasMatch()) return std::nullopt;
+    QString path = QLatin1Char('/') + identifier;
+    path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    return path;
+}
+
+SingleInstance::Role SingleInstance::claim(const QStringList& paths) {
+    const std::optional<QString> path = objectPath(name);
+    if (!path || !bus.isConnected() || !bus.interface()) return Role::alone;
+    // Twice: the instance that held the name may have ended between the attempt and the hand-over.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!bus.registerObject(*path, this, QDBusConnection::ExportScriptableSlots)) return Role::alone;
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+            bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            registered = true;
+            return Role::first;
+        }
+        bus.unregisterObject(*path);
+        if (!reply.isValid()) return Role::alone;
+        if (handOver(paths)) return Role::handedOver;
+    }
+    return Role::alone;
+}
+
+bool SingleInstance::handOver(const QStringList& paths) {
+    const QString path = *objectPath(name);
+    QDBusMessage call;
+    if (paths.isEmpty()) {
+        call = QDBusMessage::createMethodCall(name, path, interfaceName(), QStringLiteral("Activate"));
+        call << QVariantMap();
+    } else {
+        QStringList uris;
+        for (const QString& file : paths)
+            uris.append(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+        call = QDBusMessage::createMethodCall(name, path, interfaceName(), QStringLiteral("Open"));
+        call << uris << QVariantMap();
+    }
+    // Events go on while waiting, so an instance in this very process can answer too.
+    return bus.call(call, QDBus::BlockWithGui, answerTimeout).type() == QDBusMessage::ReplyMessage;
+}
+
+void SingleInstance::Activate(const QVariantMap&) {
+    Q_EMIT activateRequested();
+}
+
+void SingleInstance::Open(const QStringList& uris, const QVariantMap&) {
+    QStringList paths;
+    for (const QString& uri : uris)
+        if (const std::optional<QString> path = FileUrl::localPath(QUrl(uri, QUrl::StrictMode)))
+            paths.append(*path);
+    Q_EMIT openRequested(paths);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One running instance per user: the first launch takes the program's name on the session bus
+// and answers the freedesktop application interface (Open, Activate) there; a later launch hands
+// its files to it, or asks it to come forward, and ends.
+//
+// What arrives over the bus is outside input: only file URLs naming local files are passed on,
+// everything else is dropped. The session bus is the user's own, so callers need no further check.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    enum class Role {
+        // This is the running instance: requests arrive through the signals below.
+        first,
+        // Another instance took the files (or came forward); this one should end.
+        handedOver,
+        // No bus, no usable name, or the other instance did not answer: this one runs by itself.
+        alone,
+    };
+
+    // identifier: the program's bus name, such as "app.kelvara.prototype".
+    SingleInstance(const QDBusConnection& bus, const QString& identifier, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the name, or hands the files (absolute local paths) to the instance that has it.
+    Role claim(const QStringList& paths);
+
+    // The object path of an identifier ("/app/kelvara/prototype"); none when the identifier is no
+    // valid bus name.
+    static std::optional<QString> objectPath(const QString& identifier);
+
+    static QString interfaceName() { return QStringLiteral("org.freedesktop.Application"); }
+
+public Q_SLOTS:
+    // The interface on the bus.
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
+    Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData);
+
+Q_SIGNALS:
+    // Local files another launch was given; possibly empty when it named none usable.
+    void openRequested(const QStringList& paths);
+    // Another launch without files: the program should come forward.
+    void activateRequested();
+
+private:
+    bool handOver(const QStringList& paths);
+
+    QDBusConnection bus;
+    QString name;
+    bool registered = false;
+};

@@ -1,0 +1,15 @@
+#include "QASelfTest.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+QASelfTest::QASelfTest(OrbController& orb, QString reportPath)
+    : orb(orb)
+    , report(std::move(reportPath)) {}
+
+void QASelfTest::run() {
+    std::fprintf(stderr, "kelvara: the self-test is not part of this build; no report was written to %s\n",
+                 qUtf8Printable(report));
+    QCoreApplication::exit(1);
+}

@@ -1,0 +1,3 @@
+#include "SettingsWindow.h"
+
+void SettingsWindow::show() {}

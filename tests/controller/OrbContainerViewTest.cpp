@@ -1,0 +1,373 @@
+// The container view: pointer offsets, what each mouse event and each stage of a file drag
+// becomes on the controller, and the panel's input region and mask.
+
+#include "RecordingController.h"
+
+#include "TestSupport.h"
+#include "controller/OrbContainerView.h"
+#include "controller/OrbPanel.h"
+#include "orb/VirtualAnimationClock.h"
+#include "platform/VirtualScheduler.h"
+#include "platform/window/FakeWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ContainerTest : ::testing::Test {
+    ContainerTest() {
+        screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048));
+        defaults->set(OrbController::onboardedKey, true);
+        orb.arguments = {QStringLiteral("kelvara")};
+        orb.show();
+        orb.calls.clear();
+    }
+
+    OrbPanel& panel() { return *orb.qaPanel(); }
+    OrbContainerView& view() { return *panel().contentView(); }
+    QPointF centre() { return QRectF(panel().geometry()).center(); }
+
+    void mouse(QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons,
+               std::optional<QPointF> global = std::nullopt) {
+        QMouseEvent event(type, local, global.value_or(QPointF(panel().pos()) + local), button, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&view(), &event);
+    }
+    void press(QPointF local, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, local, button, button);
+    }
+    // Moves with the left button held to a screen point.
+    void dragTo(QPointF global) {
+        mouse(QEvent::MouseMove, global - QPointF(panel().pos()), Qt::NoButton, Qt::LeftButton, global);
+    }
+    void hover(QPointF local) { mouse(QEvent::MouseMove, local, Qt::NoButton, Qt::NoButton); }
+    void release(QPointF global) {
+        mouse(QEvent::MouseButtonRelease, global - QPointF(panel().pos()), Qt::LeftButton, Qt::NoButton,
+              global);
+    }
+
+    ScopedDefaults defaults;
+    FakeWindowSystem screens;
+    VirtualScheduler clock;
+    VirtualAnimationClock animations;
+    RecordingController orb;
+};
+
+// Dragged files: a PNG and a text file in a folder of the test's own.
+struct DraggedFiles {
+    DraggedFiles() {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(png);
+        QFile note(text);
+        note.open(QIODevice::WriteOnly);
+        note.write("hello");
+    }
+    QMimeData* mime() const {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(png), QUrl::fromLocalFile(text),
+                       QUrl(QStringLiteral("https://example.com/c.png"))});
+        return data;
+    }
+    QTemporaryDir folder;
+    QString png = folder.filePath(QStringLiteral("a.png"));
+    QString text = folder.filePath(QStringLiteral("notes.txt"));
+};
+
+} // namespace
+
+TEST_F(ContainerTest, offsetsAreMeasuredFromTheCentreWithYDown) {
+    const std::pair<QPointF, QSizeF> cases[] = {
+        {QPointF(56, 56), QSizeF(0, 0)},
+        {QPointF(0, 0), QSizeF(-56, -56)},
+        {QPointF(112, 20), QSizeF(56, -36)},
+        {QPointF(100.5, 80.25), QSizeF(44.5, 24.25)},
+    };
+    for (const auto& [point, offset] : cases)
+        EXPECT_EQ(view().offset(point), offset);
+    panel().setGeometry(100, 100, 300, 300);
+    EXPECT_EQ(view().size(), QSize(300, 300));
+    EXPECT_EQ(view().offset(QPointF(150, 0)), QSizeF(0, -150));
+}
+
+// During a drag the offset comes from the pointer on screen, not from where the event says.
+TEST_F(ContainerTest, dragOffsetsFollowThePointerOnScreen) {
+    screens.setPointer(centre() + QPointF(10, -20));
+    EXPECT_EQ(view().dragOffset(QPointF(0, 0)), QSizeF(10, -20));
+    screens.pointerState.reset();
+    EXPECT_EQ(view().dragOffset(QPointF(66, 36)), QSizeF(10, -20));
+}
+
+TEST_F(ContainerTest, onlyLocalFilesAreTakenFromADrag) {
+    QMimeData data;
+    data.setUrls({QUrl(QStringLiteral("file:///tmp/a.png")), QUrl(QStringLiteral("http://example.com/b.png")),
+                  QUrl(QStringLiteral("file://server/share/c.png")),
+                  QUrl::fromLocalFile(QStringLiteral("/tmp/d e#.pdf")),
+                  QUrl(QStringLiteral("sftp://host/f.png"))});
+    EXPECT_EQ(OrbContainerView::fileURLs(&data), (QStringList{"/tmp/a.png", "/tmp/d e#.pdf"}));
+    QMimeData words;
+    words.setText(QStringLiteral("/tmp/a.png"));
+    EXPECT_TRUE(OrbContainerView::fileURLs(&words).isEmpty());
+    EXPECT_TRUE(OrbContainerView::fileURLs(nullptr).isEmpty());
+}
+
+// A press on the closed disc that travels under 3 points is a click; from 3 points on it moves
+// the orb with the pointer and saves where it was left, and no click follows.
+TEST_F(ContainerTest, pressingTheDiscClicksOrMovesTheOrb) {
+    const QPoint origin = panel().pos();
+    const QPointF start = centre();
+    press(QPointF(56, 56));
+    dragTo(start + QPointF(2, 2));
+    EXPECT_EQ(panel().pos(), origin);
+    release(start + QPointF(2, 2));
+    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "orbClicked"}));
+    EXPECT_FALSE(defaults->contains(OrbController::centerKey));
+
+    orb.calls.clear();
+    press(QPointF(56, 56));
+    dragTo(start + QPointF(3, 0));
+    EXPECT_EQ(panel().pos(), origin + QPoint(3, 0));
+    // Once moving, every step moves, however small.
+    dragTo(start + QPointF(1, 0));
+    EXPECT_EQ(panel().pos(), origin + QPoint(1, 0));
+    dragTo(start + QPointF(-200.4, 300.6));
+    EXPECT_EQ(panel().pos(), origin + QPoint(-200, 301));
+    release(start + QPointF(-200.4, 300.6));
+    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+    EXPECT_EQ(defaults->string(OrbController::centerKey), OrbController::pointText(centre()));
+}
+
+// Off the disc (beyond 36 points), or while the ring is open, a press starts nothing; while
+// files wait for a choice or a refusal shows, it goes to those.
+TEST_F(ContainerTest, pressesElsewhereAndInOtherPhases) {
+    const QPoint origin = panel().pos();
+    press(QPointF(56 + 37, 56));
+    dragTo(centre() + QPointF(50, 50));
+    release(centre() + QPointF(50, 50));
+    EXPECT_EQ(panel().pos(), origin);
+    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+
+    orb.calls.clear();
+    orb.model().setExpanded(true);
+    press(QPointF(56, 56));
+    dragTo(centre() + QPointF(50, 50));
+    release(centre() + QPointF(50, 50));
+    EXPECT_EQ(panel().pos(), origin);
+    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+
+    orb.calls.clear();
+    orb.model().setPhase(OrbPhase::picking());
+    press(QPointF(80, 20));
+    orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
+    press(QPointF(10, 100));
+    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "click (24, -36)", "dismissOnboarding",
+                                "refusalClicked (-46, 44)"}));
+}
+
+TEST_F(ContainerTest, rightClicksOpenTheOrbMenuUnlessFilesAreOverTheOrb) {
+    orb.offersMenu = true;
+    press(QPointF(56, 56), Qt::RightButton);
+    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "contextMenu"}));
+    for (const OrbPhase& phase : {OrbPhase::dragging(), OrbPhase::picking()}) {
+        orb.calls.clear();
+        orb.model().setPhase(phase);
+        press(QPointF(56, 56), Qt::RightButton);
+        EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+    }
+}
+
+// Moves without a button: to the petals while picking, to the refusal while refused, else they
+// light the disc while the pointer is on it; leaving the panel puts the light out.
+TEST_F(ContainerTest, pointerMovesByPhase) {
+    hover(QPointF(60, 50));
+    EXPECT_TRUE(orb.model().orbHover());
+    hover(QPointF(100, 100));
+    EXPECT_FALSE(orb.model().orbHover());
+    hover(QPointF(60, 50));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&view(), &leave);
+    EXPECT_FALSE(orb.model().orbHover());
+
+    orb.model().setPhase(OrbPhase::picking());
+    hover(QPointF(10, 20));
+    orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
+    hover(QPointF(60, 56));
+    EXPECT_EQ(orb.calls, Calls({"pointerMoved (-46, -36)", "refusalHover (4, 0)"}));
+}
+
+TEST_F(ContainerTest, withoutItsControllerTheViewDoesNothing) {
+    view().setController(nullptr);
+    press(QPointF(56, 56));
+    dragTo(centre() + QPointF(40, 0));
+    release(centre() + QPointF(40, 0));
+    hover(QPointF(56, 56));
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    const QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
+        panel().windowHandle(), data.get(), QPoint(56, 56), Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(answer.isAccepted());
+    EXPECT_TRUE(orb.calls.empty());
+    EXPECT_FALSE(orb.model().orbHover());
+}
+
+// A drag that the controller takes: the expanded files and the raw URLs go to it, the pointer
+// follows, and the source is told copy; dropping gives the pointer first, then the drop, then
+// the drag's end.
+TEST_F(ContainerTest, aDragThatIsTaken) {
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    QWindow* window = panel().windowHandle();
+    screens.setPointer(centre() + QPointF(5, 6));
+    QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
+        window, data.get(), QPoint(61, 62), Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(answer.isAccepted());
+    EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
+    EXPECT_EQ(orb.lastRaw, QStringList({files.png, files.text}));
+    ASSERT_EQ(orb.lastFiles.size(), 1u);
+    EXPECT_EQ(orb.lastFiles[0].url, files.png);
+    EXPECT_EQ(orb.calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
+
+    orb.calls.clear();
+    screens.setPointer(centre() + QPointF(-30, 40));
+    answer = QWindowSystemInterface::handleDrag(
+        window, data.get(), QPoint(26, 96), Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
+    EXPECT_EQ(orb.calls, Calls{"pointerMoved (-30, 40)"});
+
+    orb.calls.clear();
+    const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
+        window, data.get(), QPoint(26, 96), Qt::CopyAction | Qt::MoveAction, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(dropped.acceptedAction(), Qt::CopyAction);
+    EXPECT_EQ(orb.calls, Calls({"pointerMoved (-30, 40)", "dragDropped", "dragEnded"}));
+}
+
+// A refused drag gets no operation and is looked at again on every move until it leaves; a
+// drop the controller does not take is refused too.
+TEST_F(ContainerTest, aDragThatIsRefused) {
+    orb.takesDrags = false;
+    orb.takesDrops = false;
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    QWindow* window = panel().windowHandle();
+    screens.setPointer(centre());
+    QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
+        window, data.get(), QPoint(56, 56), Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(answer.isAccepted());
+    answer = QWindowSystemInterface::handleDrag(window, data.get(), QPoint(57, 56), Qt::CopyAction,
+                                                Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(answer.isAccepted());
+    EXPECT_EQ(orb.calls, Calls({"dragEntered 1/2", "dragEntered 1/2"}));
+
+    orb.calls.clear();
+    const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
+        window, data.get(), QPoint(57, 56), Qt::CopyAction, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(dropped.isAccepted());
+    EXPECT_EQ(orb.calls, Calls({"pointerMoved (0, 0)", "dragDropped", "dragEnded"}));
+}
+
+// A drag is only ever copied, or linked when the source offers no copy; never moved, so the
+// source never deletes the originals.
+TEST_F(ContainerTest, dragsAreNeverMoved) {
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    const std::pair<Qt::DropActions, Qt::DropAction> cases[] = {
+        {Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+        {Qt::MoveAction, Qt::IgnoreAction},
+    };
+    for (const auto& [offered, answered] : cases) {
+        const QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
+            panel().windowHandle(), data.get(), QPoint(56, 56), offered, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(answer.isAccepted() ? answer.acceptedAction() : Qt::IgnoreAction, answered);
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), offered, Qt::NoButton,
+                                           Qt::NoModifier);
+        orb.model().setPhase(OrbPhase::idle());
+    }
+}
+
+// Leaving with the pointer off the panel is only a leave; leaving with it still over the panel
+// is the drag ending there (released or cancelled).
+TEST_F(ContainerTest, leavingADrag) {
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    for (const bool inside : {false, true}) {
+        orb.calls.clear();
+        screens.setPointer(centre());
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), data.get(), QPoint(56, 56), Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+        screens.setPointer(inside ? centre() + QPointF(50, 50) : centre() + QPointF(60, 0));
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), Qt::CopyAction,
+                                           Qt::NoButton, Qt::NoModifier);
+        const Calls expected =
+            inside ? Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited", "dragEnded"}
+                   : Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited"};
+        EXPECT_EQ(orb.calls, expected);
+        orb.model().setPhase(OrbPhase::idle());
+    }
+}
+
+// The panel takes input on the disc and the shown labels only, except while files are over it,
+// wait for a choice or a refusal shows; so its transparent parts never block the windows below.
+TEST_F(ContainerTest, inputRegionFollowsThePhase) {
+    FakePanelWindow& side = *screens.lastPanel;
+    ASSERT_TRUE(side.input);
+    EXPECT_TRUE(side.input->contains(QPoint(56, 56)));
+    EXPECT_TRUE(side.input->contains(QPoint(56 + 34, 56)));
+    EXPECT_FALSE(side.input->contains(QPoint(56 + 40, 56)));
+    EXPECT_FALSE(side.input->contains(QPoint(2, 2)));
+
+    for (const OrbPhase& phase : {OrbPhase::dragging(), OrbPhase::picking(),
+                                  OrbPhase::refused(QStringLiteral("That file can't be used"))}) {
+        orb.model().setPhase(phase);
+        EXPECT_EQ(side.input, std::nullopt);
+    }
+
+    orb.model().setPhase(OrbPhase::idle());
+    panel().setGeometry(QRect(panel().pos(), QSize(440, 440)));
+    orb.model().setHintOffset(QSizeF(0, 58));
+    orb.model().setNotice(QStringLiteral("A notice of some length"));
+    ASSERT_FALSE(orb.model().noticeRect().isEmpty());
+    const QPointF label = orb.model().noticeRect().center() + QPointF(220, 220);
+    ASSERT_TRUE(side.input);
+    EXPECT_TRUE(side.input->contains(label.toPoint()));
+    EXPECT_TRUE(side.input->contains(QPoint(220, 220)));
+    EXPECT_FALSE(side.input->contains(QPoint(10, 10)));
+}
+
+// Without a compositor the panel is shaped to what the orb paints at least half opaque: the disc
+// without its shadow when collapsed, and a label once it has faded in.
+TEST_F(ContainerTest, withoutACompositorThePanelIsShapedToThePaintedOrb) {
+    EXPECT_TRUE(panel().mask().isEmpty());
+    screens.compositing = false;
+    panel().setGeometry(QRect(panel().pos(), QSize(440, 440)));
+    const QRegion disc = panel().mask();
+    EXPECT_TRUE(disc.contains(QPoint(220, 220)));
+    EXPECT_TRUE(disc.contains(QPoint(220 + 27, 220)));
+    EXPECT_FALSE(disc.contains(QPoint(220 + 36, 220)));
+    EXPECT_FALSE(disc.contains(QPoint(5, 5)));
+
+    orb.model().setHintOffset(QSizeF(0, 58));
+    orb.model().setNotice(QStringLiteral("A notice of some length"));
+    animations.advance(1000ms);
+    // The offscreen platform paints nothing; a phase change shapes the panel at once.
+    orb.model().setPhase(OrbPhase::idle());
+    const QPointF label = orb.model().noticeRect().center() + QPointF(220, 220);
+    EXPECT_TRUE(panel().mask().contains(label.toPoint()));
+    EXPECT_FALSE(panel().mask().contains(QPoint(5, 5)));
+
+    screens.compositing = true;
+    orb.model().setPhase(OrbPhase::idle());
+    EXPECT_TRUE(panel().mask().isEmpty());
+}

@@ -1,0 +1,210 @@
+// The live orb on a desktop of its own (with-desktop.sh: Xvfb and openbox): real files dragged
+// from another program's window with the real pointer (xdotool) open the ring, hover a petal
+// and are dropped on it, the source being told copy; a refused drag released over the orb shows
+// its fix-request action; while files wait for a choice, a press anywhere else closes the ring.
+
+#include "Fixtures.h"
+#include "TestSupport.h"
+#include "controller/OrbController.h"
+#include "controller/OrbPanel.h"
+#include "engine/Slots.h"
+#include "platform/desktop/FakeSounds.h"
+#include "platform/desktop/FakeWorkspace.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct Run {
+    int slot;
+    PageMode mode;
+    std::vector<SourceImage> files;
+};
+
+class LiveOrb : public OrbController {
+public:
+    std::vector<Run> runs;
+    void run(const Petal& petal, PageMode mode) override {
+        runs.push_back({petal.slot, mode, files});
+        collapseToIdle();
+    }
+};
+
+// Waits, letting events through, until the condition holds or the time is up.
+bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return condition();
+}
+
+// Runs xdotool with the arguments, letting events through while it works.
+bool xdotool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForStarted(5000)) return false;
+    eventually([&] { return tool.state() == QProcess::NotRunning; }, 15000);
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QStringList moveTo(QPointF point) {
+    return {QStringLiteral("mousemove"), QString::number(std::lround(point.x())),
+            QString::number(std::lround(point.y()))};
+}
+
+// A point of the ring: degrees counter-clockwise from the right, y up on screen.
+QPointF onRing(QPointF centre, double degrees, double radius) {
+    const double angle = degrees * std::numbers::pi / 180;
+    return centre + QPointF(radius * std::cos(angle), -radius * std::sin(angle));
+}
+
+struct DesktopTest : ::testing::Test {
+    DesktopTest() {
+        if (!qEnvironmentVariableIsSet("KELVARA_ON_DESKTOP") ||
+            QProcess::execute("xdotool", {"version"}) != 0)
+            return;
+        live = true;
+        defaults->set(OrbController::onboardedKey, true);
+        defaults->set(OrbController::centerKey, QStringLiteral("{640, 400}"));
+        std::vector<Slot> slots(6);
+        const ImageFormat formats[] = {ImageFormat::jpeg, ImageFormat::png, ImageFormat::webp,
+                                       ImageFormat::tiff, ImageFormat::gif, ImageFormat::pdf};
+        for (int k = 0; k < 6; ++k)
+            slots[k].format = formats[k];
+        Slots::save(slots);
+        orb.arguments = {QStringLiteral("kelvara")};
+        orb.show();
+        eventually(
+            [&] { return orb.qaPanel()->windowHandle() && orb.qaPanel()->windowHandle()->isExposed(); });
+    }
+    ~DesktopTest() override {
+        if (source.state() != QProcess::NotRunning) {
+            source.kill();
+            source.waitForFinished(3000);
+        }
+    }
+    void SetUp() override {
+        if (!live) GTEST_SKIP() << "needs a desktop of its own and xdotool (with-desktop.sh)";
+    }
+
+    // The drag source window at (40, 40), 200 × 150, holding the files.
+    void startSource(const QStringList& files) {
+        source.start(QCoreApplication::applicationDirPath() + QStringLiteral("/session_tool"),
+                     QStringList{"drag", "40", "40", "200", "150"} + files);
+        ASSERT_TRUE(source.waitForStarted(5000));
+        ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}));
+        QThread::msleep(300);
+    }
+    // Presses on the source and carries the drag into the orb's disc.
+    void dragIntoTheOrb() {
+        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125}) +
+                            QStringList{"sleep", "0.2"} + moveTo({400, 300}) + QStringList{"sleep", "0.1"} +
+                            moveTo(home + QPointF(2, 2))));
+    }
+    std::string sourceSays() {
+        eventually([&] { return source.state() == QProcess::NotRunning; });
+        return QString::fromUtf8(source.readAllStandardOutput()).trimmed().toStdString();
+    }
+    OrbModel& model() { return orb.model(); }
+
+    bool live = false;
+    QTemporaryDir folder;
+    ScopedDefaults defaults;
+    FakeSounds sounds;
+    FakeWorkspace workspace;
+    LiveOrb orb;
+    QProcess source;
+    const QPointF home{640, 400};
+};
+
+} // namespace
+
+TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
+    const QStringList photos{folder.filePath("one.jpg"), folder.filePath("two.jpg")};
+    for (const QString& photo : photos)
+        Fixtures::image(photo, 320, 240);
+    startSource(photos);
+    dragIntoTheOrb();
+    ASSERT_TRUE(eventually([&] {
+        return model().phase().kind() == OrbPhase::Kind::dragging && model().expanded();
+    })) << int(model().phase().kind())
+        << model().expanded();
+    EXPECT_EQ(orb.qaPanel()->geometry().size(), QSize(346, 346));
+    // Without a compositor the panel takes the pointer only where the orb is drawn: the petals
+    // must have opened before the drag moves onto one.
+    eventually([] { return false; }, 800);
+
+    // The PNG petal: 0° to 60°.
+    ASSERT_TRUE(
+        xdotool(moveTo(onRing(home, 25, 70)) + QStringList{"sleep", "0.1"} + moveTo(onRing(home, 30, 75))));
+    EXPECT_TRUE(eventually([&] { return model().hoveredSlot() == 1; }));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(eventually([&] { return !orb.runs.empty(); }));
+    EXPECT_EQ(orb.runs[0].slot, 1);
+    EXPECT_EQ(orb.runs[0].mode, PageMode::separate);
+    ASSERT_EQ(orb.runs[0].files.size(), 2u);
+    EXPECT_EQ(orb.runs[0].files[1].url, photos[1]);
+    // Copied, never moved: the source keeps its files.
+    EXPECT_EQ(sourceSays(), "copy");
+    EXPECT_TRUE(QFile::exists(photos[0]) && QFile::exists(photos[1]));
+}
+
+TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
+    const QString video = folder.filePath("clip.mp4");
+    Fixtures::bytes(video, QByteArray(64, '\0'));
+    startSource({video});
+    dragIntoTheOrb();
+    ASSERT_TRUE(eventually([&] { return model().phase().isRefused(); }));
+    EXPECT_TRUE(model().request().has_value());
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(eventually([&] { return model().requestShown(); }));
+    EXPECT_EQ(sourceSays(), "none");
+    // A click on the panel dismisses it.
+    ASSERT_TRUE(xdotool(moveTo(home + QPointF(60, 60)) + QStringList{"click", "1"}));
+    EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }));
+}
+
+// Files opened with the program wait on the open ring, the panel taking the keyboard; a press on
+// the desktop, which belongs to no window of the program, or Escape closes it.
+TEST_F(DesktopTest, aPressElsewhereEndsTheChoice) {
+    const QString photo = folder.filePath("one.png");
+    Fixtures::image(photo, 64, 64);
+    orb.present({photo}, std::nullopt);
+    ASSERT_TRUE(eventually([&] { return model().expanded(); }));
+    // A press inside the panel, on empty space, is the panel's own: no press elsewhere.
+    ASSERT_TRUE(xdotool(moveTo(home + QPointF(30, 160)) + QStringList{"click", "1"}));
+    ASSERT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }));
+
+    orb.present({photo}, std::nullopt);
+    ASSERT_TRUE(eventually([&] { return model().expanded(); }));
+    ASSERT_TRUE(xdotool(moveTo({60, 740}) + QStringList{"click", "1"}));
+    EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }));
+
+    // Escape, the panel having taken the keyboard.
+    orb.present({photo}, std::nullopt);
+    ASSERT_TRUE(eventually([&] { return model().expanded() && orb.qaPanel()->isActiveWindow(); }));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }));
+
+    // A wheel step elsewhere is no press.
+    orb.present({photo}, std::nullopt);
+    ASSERT_TRUE(eventually([&] { return model().expanded(); }));
+    ASSERT_TRUE(xdotool(moveTo({60, 740}) + QStringList{"click", "5"}));
+    QThread::msleep(300);
+    eventually([] { return false; }, 300);
+    EXPECT_EQ(model().phase().kind(), OrbPhase::Kind::picking);
+}

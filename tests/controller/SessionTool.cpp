@@ -1,0 +1,141 @@
+// Helper of the orb's desktop tests, standing for the other programs of a desktop session:
+//   session_tool drag X Y W H FILE...  a window standing for a file manager's; a press on it
+//                                      starts a drag of the files offering copy and move; when the
+//                                      drag ends it prints the action the target chose ("copy",
+//                                      "move", "link" or "none") and quits
+//   session_tool file-manager          answers org.freedesktop.FileManager1 on the session bus and
+//                                      prints "show URI..." for each ShowItems call ("ready" first)
+//   session_tool inputs FOLDER         makes the files a session drops: photo-1.jpg … photo-6.jpg
+//                                      (2000 × 1500), report.pdf (3 pages) and Album/ (2 photos)
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QDrag>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class Source : public QWidget {
+public:
+    explicit Source(QList<QUrl> urls)
+        : urls(std::move(urls)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(236, 239, 244));
+        painter.setPen(QColor(90, 96, 110));
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1 files").arg(urls.size()));
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls(urls);
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        const char* name = action == Qt::CopyAction   ? "copy"
+                           : action == Qt::MoveAction ? "move"
+                           : action == Qt::LinkAction ? "link"
+                                                      : "none";
+        std::printf("%s\n", name);
+        std::fflush(stdout);
+        QApplication::quit();
+    }
+
+private:
+    QList<QUrl> urls;
+};
+
+class FileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) {
+        std::printf("show %s\n", qPrintable(uris.join(QLatin1Char(' '))));
+        std::fflush(stdout);
+    }
+};
+
+// A photo-like picture: smooth light with grain, so that encoders have real work.
+QImage photo(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor::fromHsv((seed * 47) % 360, 120, 230));
+    sky.setColorAt(1, QColor::fromHsv((seed * 47 + 150) % 360, 160, 90));
+    painter.fillRect(image.rect(), sky);
+    painter.end();
+    QRandomGenerator grain(static_cast<quint32>(seed));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int n = int(grain.bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                           std::clamp(qBlue(p) + n, 0, 255));
+        }
+    }
+    return image;
+}
+
+int inputs(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("/Album"));
+    for (int n = 1; n <= 6; ++n)
+        if (!photo(2000, 1500, n).save(folder + QStringLiteral("/photo-%1.jpg").arg(n), "JPEG", 90)) return 1;
+    for (int n = 1; n <= 2; ++n)
+        if (!photo(1200, 900, 10 + n).save(folder + QStringLiteral("/Album/view-%1.jpg").arg(n), "JPEG", 90))
+            return 1;
+    QPdfWriter pdf(folder + QStringLiteral("/report.pdf"));
+    QPainter painter(&pdf);
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) pdf.newPage();
+        painter.drawText(QRect(0, 0, pdf.width(), pdf.height() / 4), Qt::AlignCenter,
+                         QStringLiteral("Report, page %1").arg(page));
+    }
+    return painter.end() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString mode = arguments.value(1);
+    if (mode == QLatin1String("drag") && arguments.size() >= 7) {
+        QList<QUrl> urls;
+        for (const QString& file : arguments.mid(6))
+            urls.append(QUrl::fromLocalFile(file));
+        Source window(urls);
+        window.setWindowTitle(QStringLiteral("drag source"));
+        window.setGeometry(arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt(),
+                           arguments[5].toInt());
+        window.show();
+        return app.exec();
+    }
+    if (mode == QLatin1String("file-manager")) {
+        FileManager manager;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                QDBusConnection::ExportAllSlots) ||
+            !bus.registerService(QStringLiteral("org.freedesktop.FileManager1")))
+            return 1;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
+    if (mode == QLatin1String("inputs") && arguments.size() == 3) return inputs(arguments[2]);
+    std::fprintf(stderr, "usage: session_tool drag X Y W H FILE... | file-manager | inputs FOLDER\n");
+    return 2;
+}
+
+#include "SessionTool.moc"

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The whole program on a desktop of its own (run through tests/support/with-desktop.sh: Xvfb and
+# openbox), with a home folder of its own: photos, a PDF and a folder are dragged from another
+# program's window onto the PNG petal; the orb works, shows the result, writes the outputs beside
+# the originals, and a click on the done orb asks the file manager (a stand-in on a private
+# session bus) to show them. Pictures of the working and done orb go to the shots folder.
+#
+#   conversion-session.sh <kelvara> <session_tool> <desktop_tool> <shots folder>
+set -uo pipefail
+kelvara=${1:?kelvara}
+tool=${2:?session_tool}
+desktop=${3:?desktop_tool}
+shots=${4:?shots folder}
+mkdir -p "$shots"
+
+source "$(dirname "$0")/../support/session.sh"
+export HOME="$scratch/home"
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+export KELVARA_LANG=en
+# The flow is under test here; leak checks run with the unit tests.
+export ASAN_OPTIONS=detect_leaks=0
+mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
+
+shot() { "$desktop" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
+# Waits up to <seconds> for a command to succeed.
+within() { # within <seconds> <command...>
+    local tries=$(($1 * 20))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+    "$@"
+}
+
+start_session_bus
+
+"$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
+pids+=("$!")
+within 10 grep -q ready "$scratch/file-manager.log" || { fail "the file manager stand-in came up"; exit 1; }
+
+inputs="$HOME/Pictures"
+"$tool" inputs "$inputs" || { fail "the inputs were made"; exit 1; }
+sums() { (cd "$inputs" && md5sum photo-*.jpg report.pdf Album/*.jpg); }
+originals=$(sums)
+
+# The orb in the middle of the screen, so the ring opens as a full circle.
+cat >"$HOME/.config/kelvara/defaults.json" <<'END'
+{
+    "orb.onboarded": true,
+    "orb.center": "{640, 400}"
+}
+END
+"$kelvara" >"$scratch/kelvara.log" 2>&1 &
+orb=$!
+pids+=("$orb")
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
+[ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
+sleep 0.5
+
+"$tool" drag 40 40 200 150 "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album" \
+    >"$scratch/drag.log" 2>&1 &
+pids+=("$!")
+timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
+sleep 0.3
+
+# Into the disc, a pause while the petals open, then onto the PNG petal (0° to 60°) and drop.
+xdotool mousemove 140 115 mousedown 1 mousemove 150 125 sleep 0.2 mousemove 400 300 sleep 0.1 \
+    mousemove 642 402 sleep 1 mousemove 699 366 sleep 0.2 mousemove 701 365 sleep 0.3 mouseup 1
+within 5 grep -qx copy "$scratch/drag.log"
+check "the drop was taken as a copy, never a move" grep -qx copy "$scratch/drag.log"
+
+sleep 0.6
+shot orb-working
+
+expected=("$inputs"/photo-{1,2,3,4,5,6}.png "$inputs/report (PNG)" "$inputs/Album (PNG)")
+all_written() {
+    for output in "${expected[@]}"; do [ -e "$output" ] || return 1; done
+    [ "$(ls "$inputs/report (PNG)" | wc -l)" -eq 3 ] && [ "$(ls "$inputs/Album (PNG)" | wc -l)" -eq 2 ]
+}
+within 60 all_written
+check "every output was written beside its original" all_written
+
+# The done orb shows the result in the file manager when clicked.
+sleep 0.2
+xdotool mousemove 640 400 click 1
+within 5 grep -q '^show ' "$scratch/file-manager.log"
+shot orb-done
+check "the file manager was asked to show the result" grep -q '^show ' "$scratch/file-manager.log"
+shown=$(grep -m1 '^show ' "$scratch/file-manager.log")
+for output in "$inputs"/photo-1.png "$inputs/report (PNG)" "$inputs/Album (PNG)"; do
+    check "  ... among them $(basename "$output")" grep -qF "file://${output// /%20}" <<<"$shown"
+done
+
+# A PNG's signature and the width and height of its header.
+png_size() { od -An -tx1 -N24 "$1" | tr -d ' \n' | sed -n 's/^89504e470d0a1a0a.\{16\}\(.\{8\}\)\(.\{8\}\)$/\1 \2/p'; }
+check "the photos became PNG files of their size" test "$(png_size "$inputs/photo-3.png")" = "000007d0 000005dc"
+pages_are_png() { for page in "$inputs/report (PNG)"/*; do [ -n "$(png_size "$page")" ] || return 1; done; }
+check "the PDF became one PNG per page" pages_are_png
+check "the originals are untouched" test "$(sums)" = "$originals"
+check "nothing else was left behind (9 originals, 11 outputs)" test "$(find "$inputs" -type f | wc -l)" -eq 20
+
+# Back to idle: a click now opens the open panel, so none is made; the orb is small again.
+sleep 2.5
+check "the orb is back to its collapsed size" bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 112x112'"
+
+kill -TERM "$orb"
+wait "$orb"
+check "SIGTERM ends the program cleanly" test $? -eq 0
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- kelvara's output" >&2
+    cat "$scratch/kelvara.log" >&2
+    exit 1
+fi
+echo "all checks passed"

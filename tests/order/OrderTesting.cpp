@@ -1,0 +1,137 @@
+#include "OrderTesting.h"
+
+#include "order/OrderWindow.h"
+#include "order/PreviewPanel.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace OrderTesting {
+
+OrderView* openWindow(const std::vector<SourceImage>& files, OrderWindow::Merge merge, int pages,
+                      std::optional<qint64> limit) {
+    OrderWindow::show(files, pages, limit, std::move(merge));
+    QWidget* window = OrderWindow::window;
+    if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+    // The grid takes the keyboard one turn after the window shows.
+    QCoreApplication::processEvents();
+    return window->findChild<OrderView*>();
+}
+
+std::vector<SourceImage> loose(const QStringList& urls) {
+    std::vector<SourceImage> sources;
+    for (const QString& url : urls)
+        sources.push_back({url, std::nullopt});
+    return sources;
+}
+
+QStringList namesOf(const OrderSession& session) {
+    QStringList names;
+    for (const QString& url : session.urls())
+        names.append(QFileInfo(url).fileName());
+    return names;
+}
+
+bool waitForLoads(const OrderSession& session) {
+    return QTest::qWaitFor([&] { return session.loading().isEmpty(); }, 30000);
+}
+
+WindowCleanup::~WindowCleanup() {
+    delete OrderWindow::window.data();
+    delete PreviewPanel::existing();
+    QCoreApplication::processEvents();
+}
+
+QPoint cardPoint(const OrderCollectionView& grid, int position, double across, double down) {
+    const QRect card = grid.visualRect(grid.model()->index(position, 0));
+    return card.topLeft() + QPoint(int(card.width() * across), int(card.height() * down));
+}
+
+QPoint cardCenter(const OrderCollectionView& grid, int position) {
+    return cardPoint(grid, position, 0.5);
+}
+
+namespace {
+
+QPoint inWindow(const OrderCollectionView& grid, QPoint point) {
+    return grid.viewport()->mapTo(grid.window(), point);
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+GridDrag::GridDrag(OrderCollectionView& grid)
+    : grid(grid) {}
+
+GridDrag::~GridDrag() {
+    OrderCollectionView::setDragLoop({});
+}
+
+bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
+                   const std::function<void()>& whileOver) {
+    accepted.clear();
+    dropAccepted = false;
+    started = false;
+    QWindow* window = grid.window()->windowHandle();
+    OrderCollectionView::setDragLoop([&](QDrag& drag) {
+        started = true;
+        formats = drag.mimeData()->formats();
+        if (!formats.isEmpty()) payload = drag.mimeData()->data(formats.front());
+        const Qt::DropActions actions = drag.supportedActions();
+        for (const QPoint& point : path)
+            accepted.push_back(QWindowSystemInterface::handleDrag(window, drag.mimeData(),
+                                                                  inWindow(grid, point), actions,
+                                                                  Qt::LeftButton, Qt::NoModifier)
+                                   .isAccepted());
+        if (whileOver) whileOver();
+        if (ending == Ending::leave) {
+            QWindowSystemInterface::handleDrag(window, nullptr, QPoint(), actions, Qt::NoButton,
+                                               Qt::NoModifier);
+            return Qt::IgnoreAction;
+        }
+        const QPoint last = path.empty() ? QPoint() : path.back();
+        dropAccepted = QWindowSystemInterface::handleDrop(window, drag.mimeData(), inWindow(grid, last),
+                                                          actions, Qt::NoButton, Qt::NoModifier)
+                           .isAccepted();
+        return dropAccepted ? Qt::MoveAction : Qt::IgnoreAction;
+    });
+
+    QWidget* viewport = grid.viewport();
+    const QPoint start = cardCenter(grid, pressed);
+    sendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    // The first move arms the drag, one beyond the drag distance starts it.
+    sendMouse(viewport, QEvent::MouseMove, start + QPoint(2, 0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, start + QPoint(2 + 2 * QApplication::startDragDistance(), 0),
+              Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+    OrderCollectionView::setDragLoop({});
+    return started;
+}
+
+ForeignDrop dropForeign(OrderCollectionView& grid, const QMimeData& data, QPoint at) {
+    QWindow* window = grid.window()->windowHandle();
+    ForeignDrop result;
+    result.dragAccepted =
+        QWindowSystemInterface::handleDrag(window, &data, inWindow(grid, at), Qt::CopyAction | Qt::MoveAction,
+                                           Qt::LeftButton, Qt::NoModifier)
+            .isAccepted();
+    result.dropAccepted =
+        QWindowSystemInterface::handleDrop(window, &data, inWindow(grid, at), Qt::CopyAction | Qt::MoveAction,
+                                           Qt::NoButton, Qt::NoModifier)
+            .isAccepted();
+    return result;
+}
+
+} // namespace OrderTesting

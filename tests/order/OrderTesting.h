@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the merge-order window's tests: waiting for background loads, driving drags of the
+// grid as the platform would, and clearing away the windows a test leaves.
+
+#include "order/OrderCollectionView.h"
+#include "order/OrderSession.h"
+#include "order/OrderView.h"
+#include "order/OrderWindow.h"
+
+#include <QMimeData>
+#include <QPoint>
+
+#include <functional>
+#include <vector>
+
+namespace OrderTesting {
+
+// Opens the order window over the files, as the orb does, and waits until it is on screen; the
+// window's view.
+OrderView* openWindow(const std::vector<SourceImage>& files, OrderWindow::Merge merge = {}, int pages = 0,
+                      std::optional<qint64> limit = std::nullopt);
+std::vector<SourceImage> loose(const QStringList& urls);
+QStringList namesOf(const OrderSession& session);
+
+// Processes events until every background load of the session has come back; false on time-out.
+bool waitForLoads(const OrderSession& session);
+
+// Deletes the order window and the preview panel left by a test.
+struct WindowCleanup {
+    ~WindowCleanup();
+};
+
+// The centre of a card, in the grid's viewport.
+QPoint cardCenter(const OrderCollectionView& grid, int position);
+// A point at a share of a card's width and height, in the grid's viewport.
+QPoint cardPoint(const OrderCollectionView& grid, int position, double across, double down = 0.5);
+
+// Drags cards of a shown grid with the mouse: a press on a card (with modifiers), moves until the
+// grid starts its drag, then the drag's events delivered to the window through the platform's
+// entry points, ending with a drop or by leaving the grid. The grid must be in a shown window.
+class GridDrag {
+public:
+    explicit GridDrag(OrderCollectionView& grid);
+    ~GridDrag();
+
+    enum class Ending { drop, leave };
+    // Whether the grid started a drag. whileOver runs when the drag has reached the path's end.
+    bool run(int pressed, const std::vector<QPoint>& path, Ending ending = Ending::drop,
+             const std::function<void()>& whileOver = {});
+
+    // Per point of the path, whether the grid took the drag there; and whether it took the drop.
+    std::vector<bool> accepted;
+    bool dropAccepted = false;
+    // What the grid's drag carried.
+    QStringList formats;
+    QByteArray payload;
+
+private:
+    OrderCollectionView& grid;
+    bool started = false;
+};
+
+// Drags data from outside the program over a point of the grid's viewport and drops it there;
+// whether the grid took the drag and the drop.
+struct ForeignDrop {
+    bool dragAccepted = false;
+    bool dropAccepted = false;
+};
+ForeignDrop dropForeign(OrderCollectionView& grid, const QMimeData& data, QPoint at);
+
+} // namespace OrderTesting

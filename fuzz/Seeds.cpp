@@ -198,6 +198,20 @@ void slots() {
     seed("slots", "broken", QByteArray(1, '\0') + plain.left(plain.size() / 2));
 }
 
+void mergeNames() {
+    int n = 0;
+    const QString longName = QString::fromUtf8("가나다라마바사").repeated(20);
+    for (const QString& typed :
+         {QStringLiteral("보고서.pdf"), QStringLiteral("  a/b:c .PDF "), QStringLiteral(" .pdf "),
+          QStringLiteral(".."), QStringLiteral("x\n\ty\u0085z"), longName,
+          QString::fromUtf8("👩‍👩‍👧‍👦").repeated(30),
+          QString::fromUtf8("e\u0301").repeated(150), QStringLiteral("report.pdf.pdf")})
+        seed("merge_name", QStringLiteral("typed-%1").arg(++n), QByteArray(1, '\0') + typed.toUtf8());
+    const QString lone = QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b");
+    seed("merge_name", "lone-surrogate",
+         QByteArray(1, '\1') + QByteArray(reinterpret_cast<const char*>(lone.utf16()), lone.size() * 2));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,5 +227,6 @@ int main(int argc, char** argv) {
     trees();
     sizes();
     slots();
+    mergeNames();
     return 0;
 }

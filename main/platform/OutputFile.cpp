@@ -65,11 +65,13 @@ bool copyExclusive(const QString& from, const QString& to) {
 namespace OutputFile {
 
 QString cutToBytes(const QString& text, qsizetype bytes) {
-    if (text.toUtf8().size() <= bytes) return text;
+    // Measured as the file system gets the name: QFile writes a lone surrogate as three bytes where
+    // toUtf8 writes one.
+    if (native(text).size() <= bytes) return text;
     QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
     qsizetype kept = 0;
     for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary()) {
-        if (text.left(at).toUtf8().size() > bytes) break;
+        if (native(text.left(at)).size() > bytes) break;
         kept = at;
     }
     return text.left(kept);
@@ -79,7 +81,7 @@ QString candidate(const Name& name, int n) {
     const QString number = n >= 2 ? QStringLiteral(" ") + QString::number(n) : QString();
     const QString extension = name.extension.isEmpty() ? QString() : QStringLiteral(".") + name.extension;
     const QString tail = name.suffix + number + extension;
-    const QString base = cutToBytes(name.base, std::max<qsizetype>(0, nameMax - tail.toUtf8().size()));
+    const QString base = cutToBytes(name.base, std::max<qsizetype>(0, nameMax - native(tail).size()));
     return name.folder + QStringLiteral("/") + base + tail;
 }
 

@@ -20,8 +20,8 @@ struct Name {
     QString extension;
 };
 
-// The longest start of text that fits in bytes of UTF-8 and ends on a character boundary, so a
-// letter with its marks or an emoji sequence is never split.
+// The longest start of text that fits in bytes of the file name it makes and ends on a character
+// boundary, so a letter with its marks or an emoji sequence is never split.
 QString cutToBytes(const QString& text, qsizetype bytes);
 
 // The path of candidate n: n = 1 has no number, n ≥ 2 adds " n" before the extension.

@@ -86,6 +86,10 @@ TEST(MergeOrder, cleansTypedNames) {
         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
     EXPECT_EQ(MergeOrder::cleanName(QString(190, 'y') + family), QString(190, 'y'));
     EXPECT_EQ(MergeOrder::cleanName(QString(182, 'y') + family), QString(182, 'y') + family);
+
+    // A lone surrogate becomes three bytes in the file's name: the cut counts it so.
+    const QString lone = QString(199, 'z') + QChar(0xd800) + QStringLiteral("zz");
+    EXPECT_EQ(MergeOrder::cleanName(lone), QString(199, 'z'));
 }
 
 TEST(MergeOrder, movesBlocksOfPositions) {

@@ -4,6 +4,7 @@
 // its fix-request action; while files wait for a choice, a press anywhere else closes the ring.
 
 #include "Fixtures.h"
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
@@ -173,9 +174,19 @@ TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(eventually([&] { return model().requestShown(); }));
     EXPECT_EQ(sourceSays(), "none");
-    // A click on the panel dismisses it.
-    ASSERT_TRUE(xdotool(moveTo(home + QPointF(60, 60)) + QStringList{"click", "1"}));
-    EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }));
+    // A click on the panel dismisses it. Without a compositor the panel is shaped to what it
+    // draws, and a press where it is not drawn yet (the label still fading in) goes to the
+    // desktop: click on the disc once the shape holds it.
+    const QPoint disc = home.toPoint();
+    ASSERT_TRUE(eventually([&] {
+        const QWidget* panel = orb.qaPanel();
+        return panel->mask().isEmpty() || panel->mask().contains(disc - panel->geometry().topLeft());
+    }));
+    ASSERT_TRUE(xdotool(moveTo(disc) + QStringList{"click", "1"}));
+    EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }))
+        << "panel " << ::testing::PrintToString(orb.qaPanel()->geometry()) << ", shape "
+        << ::testing::PrintToString(orb.qaPanel()->mask().boundingRect()) << ", active "
+        << orb.qaPanel()->isActiveWindow();
 }
 
 // Files opened with the program wait on the open ring, the panel taking the keyboard; a press on

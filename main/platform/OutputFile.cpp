@@ -30,32 +30,34 @@ bool copyExclusive(const QString& from, const QString& to) {
         return false;
     }
     char buffer[1 << 16];
-    bool ok = true;
+    // The first failure's errno, taken where it happens: a later call, or an earlier EEXIST of a
+    // taken name, must not stand in for it.
+    int failure = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            failure = errno;
             break;
         }
-        for (ssize_t done = 0; ok && done < got;) {
+        for (ssize_t done = 0; !failure && done < got;) {
             const ssize_t put = ::write(out, buffer + done, size_t(got - done));
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0)
-                ok = false;
+                failure = put < 0 ? errno : EIO;
             else
                 done += put;
         }
-        if (!ok) break;
+        if (failure) break;
     }
-    const int saved = errno;
     ::close(in);
-    if (::fsync(out) != 0) ok = false;
-    if (::close(out) != 0) ok = false;
+    if (::fsync(out) != 0 && !failure) failure = errno ? errno : EIO;
+    if (::close(out) != 0 && !failure) failure = errno ? errno : EIO;
+    const bool ok = failure == 0;
     if (!ok) {
         ::unlink(native(to).constData());
-        errno = saved ? saved : EIO;
+        errno = failure;
     }
     return ok;
 }

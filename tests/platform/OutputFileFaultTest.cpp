@@ -1,0 +1,65 @@
+// Copies that fail only when the data is flushed to the disk (an I/O error, a quota, a network
+// file system) must fail once, leave nothing behind and say why. The program's own fsync stands
+// in front of the C library's, so a test can make it fail; it passes through otherwise.
+
+#include "platform/OutputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cerrno>
+#include <dlfcn.h>
+
+namespace {
+
+std::atomic<int> fsyncFailure{0};
+std::atomic<int> fsyncCalls{0};
+
+} // namespace
+
+extern "C" int fsync(int fd) {
+    // A bounded run of failures, so a copy that keeps trying ends the test instead of hanging it.
+    const int call = ++fsyncCalls;
+    if (const int failure = fsyncFailure.load(); failure && call <= 20) {
+        errno = failure;
+        return -1;
+    }
+    using Fsync = int (*)(int);
+    static const auto real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+
+TEST(OutputFileFaults, aCopyThatCannotBeFlushedFailsOnceAndLeavesNothing) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath("source.bin");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000, 'x'));
+    file.close();
+    // The first name is taken, so the copy has already met EEXIST when the flush fails.
+    const QString taken = folder.filePath("a.png");
+    ASSERT_TRUE(QFile(taken).open(QIODevice::WriteOnly));
+    const OutputFile::Name name{folder.path(), QStringLiteral("a"), {}, QStringLiteral("png")};
+
+    fsyncFailure = EIO;
+    fsyncCalls = 0;
+    errno = 0;
+    const auto copied = OutputFile::copyAs(source, name);
+    const int error = errno;
+    fsyncFailure = 0;
+
+    EXPECT_FALSE(copied.has_value());
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(fsyncCalls.load(), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.png", "source.bin"}));
+
+    // Flushed, the same copy takes the next number.
+    const auto again = OutputFile::copyAs(source, name);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, folder.filePath("a 2.png"));
+}

@@ -8,11 +8,12 @@
 #include "engine/LS.h"
 #include "engine/OutputNames.h"
 #include "engine/SizeLimit.h"
+#include "platform/WhenFinished.h"
 
-#include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -27,6 +28,11 @@ std::vector<OrderSession::Entry> entriesOf(const std::vector<SourceImage>& sourc
         entries.push_back({source});
     return entries;
 }
+
+struct Loaded {
+    std::optional<QImage> thumbnail;
+    int pages = 1;
+};
 
 // The page count of a PDF (1 when it cannot be read), 1 for anything else.
 int countPages(const QString& url) {
@@ -117,17 +123,12 @@ void OrderSession::load(const QString& url) {
     m_loading.insert(url);
     // The work touches nothing of the session; the results come back on the main thread, and
     // only while the session is still there.
-    QPointer<OrderSession> self(this);
-    QThreadPool::globalInstance()->start([self, url] {
-        std::optional<QImage> thumbnail = Thumbnail::make(url, thumbnailPixels);
-        const int pages = countPages(url);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, url, thumbnail = std::move(thumbnail), pages] {
-                if (self) self->finishLoad(url, thumbnail, pages);
-            },
-            Qt::QueuedConnection);
-    });
+    const auto work = [url] { return Loaded{Thumbnail::make(url, thumbnailPixels), countPages(url)}; };
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), work), this,
+                 [this, url](const QFuture<Loaded>& done) {
+                     const Loaded& loaded = done.result();
+                     finishLoad(url, loaded.thumbnail, loaded.pages);
+                 });
 }
 
 void OrderSession::finishLoad(const QString& url, const std::optional<QImage>& thumbnail, int pages) {

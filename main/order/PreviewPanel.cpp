@@ -5,6 +5,7 @@
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 #include "orb/WindowBackground.h"
+#include "platform/WhenFinished.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -103,21 +105,16 @@ void PreviewPanel::showItem() {
     m_loading = true;
     const quint64 generation = m_generation;
     const QString file = *url;
-    QPointer<PreviewPanel> self(this);
-    QThreadPool::globalInstance()->start([self, file, generation] {
-        std::optional<QImage> picture = Thumbnail::make(file, previewPixels);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, generation, picture = std::move(picture)] {
-                if (!self || self->m_generation != generation) return;
-                self->m_loading = false;
-                self->m_picture = picture;
-                if (!picture && self->m_url)
-                    self->m_icon = QFileIconProvider().icon(QFileInfo(*self->m_url)).pixmap(128).toImage();
-                self->update();
-            },
-            Qt::QueuedConnection);
-    });
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(),
+                                   [file] { return Thumbnail::make(file, previewPixels); }),
+                 this, [this, generation](const QFuture<std::optional<QImage>>& done) {
+                     if (m_generation != generation) return;
+                     m_loading = false;
+                     m_picture = done.result();
+                     if (!m_picture && m_url)
+                         m_icon = QFileIconProvider().icon(QFileInfo(*m_url)).pixmap(128).toImage();
+                     update();
+                 });
 }
 
 void PreviewPanel::keyPressEvent(QKeyEvent* event) {

@@ -29,14 +29,6 @@ using Kind = OrbPhase::Kind;
 
 namespace {
 
-// Texts with repeats left out, in their first order.
-QStringList distinct(const QStringList& texts) {
-    QStringList kept;
-    for (const QString& text : texts)
-        if (!kept.contains(text)) kept.append(text);
-    return kept;
-}
-
 // The lines of the alert: at most six, then how many more.
 constexpr qsizetype alertLines = 6;
 
@@ -211,10 +203,11 @@ void OrbController::reportFailures(const std::vector<JobMessage>& messages, qint
     else
         title = L("변환할 수 없습니다");
 
-    QStringList texts;
+    // Each text once, in its first order.
+    QStringList lines;
     for (const JobMessage& message : messages)
-        texts.append(message.text);
-    const QStringList lines = distinct(texts);
+        lines.append(message.text);
+    lines.removeDuplicates();
     QString detail = lines.mid(0, alertLines).join(QLatin1Char('\n'));
     if (lines.size() > alertLines) detail += L(LS::format("\n외 %@건", qint64(lines.size() - alertLines)));
 
@@ -270,17 +263,15 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
     QStringList urls;
     for (const SourceImage& source : sources)
         urls.append(source.url);
-    qint64 bytes = 0;
-    for (const QString& url : urls.mid(0, 1000))
-        bytes += ImageConverter::fileSize(url);
 
     ImprovementRequest request;
     request.subject = L(LS::format("%@로 바꿀 수 없음", format.label()));
     request.stage = L(LS::format("%@로 바꾸는 중", format.label()));
     request.formats = ImageConverter::formatDescriptions(urls);
-    request.bytes = bytes;
+    request.bytes = ImageConverter::reportedBytes(urls);
     request.count = static_cast<qint64>(sources.size());
-    request.errors = distinct(errors);
+    errors.removeDuplicates();
+    request.errors = errors;
     return request;
 }
 

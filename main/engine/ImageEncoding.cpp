@@ -110,13 +110,8 @@ VImage withoutMetadata(const VImage& image) {
 }
 
 QByteArray bmpBytes(const VImage& image) {
-    const VImage rgb = onWhite(bitmapPixels(image)).copy_memory();
-    QImage picture(rgb.width(), rgb.height(), QImage::Format_RGB888);
+    const QImage picture = toQImage(onWhite(bitmapPixels(image)));
     if (picture.isNull()) throw vips::VError("bmp: no memory for the picture");
-    const auto* pixels = static_cast<const uchar*>(rgb.data());
-    const size_t row = size_t(rgb.width()) * 3;
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(picture.scanLine(y), pixels + row * size_t(y), row);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -256,6 +251,19 @@ std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<in
     }
 }
 
+QImage toQImage(const vips::VImage& image) {
+    const VImage pixels = image.copy_memory();
+    const int bands = pixels.bands();
+    QImage picture(pixels.width(), pixels.height(),
+                   bands == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (picture.isNull()) return picture;
+    const auto* data = static_cast<const uchar*>(pixels.data());
+    const size_t row = size_t(pixels.width()) * size_t(bands);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(picture.scanLine(y), data + row * size_t(y), row);
+    return picture;
+}
+
 vips::VImage eightBit(const vips::VImage& image) {
     return toEightBit(toRGBSpace(image));
 }
@@ -368,24 +376,13 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
                                              base ? *base : baseName(sourceUrl), format, suffix);
     const QString out = OutputFile::firstFree(name);
 
-    // Formats without alpha get the image on white, keeping the source's properties.
-    std::optional<VImage> flattened;
-    if (!format.supportsAlpha() && source.properties().hasAlpha) {
-        try {
-            flattened = flatten(source.image(VIPS_ACCESS_RANDOM));
-        } catch (const vips::VError&) {
-            vips_error_clear();
-        }
-        if (!flattened) throw ConversionError::unreadable(sourceUrl);
-    }
-
     if (width && *width < orientedWidth(sourceUrl)) {
         // Narrowing reads the pixels once: a source that needs no turning is read from top to
         // bottom, which for a large image is many times faster than reading it in any order.
         VImage upright;
         try {
             upright = source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
-                                                           : orientedImage(sourceUrl);
+                                                           : source.image(VIPS_ACCESS_RANDOM).autorot();
         } catch (const vips::VError&) {
             vips_error_clear();
             throw ConversionError::unreadable(sourceUrl);
@@ -403,6 +400,18 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
             data = *encoded;
         }
         return publishBytes(data, name, out);
+    }
+
+    // Formats without alpha get the image on white, keeping the source's properties (narrowing puts
+    // its own smaller picture on white).
+    std::optional<VImage> flattened;
+    if (!format.supportsAlpha() && source.properties().hasAlpha) {
+        try {
+            flattened = flatten(source.image(VIPS_ACCESS_RANDOM));
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+        if (!flattened) throw ConversionError::unreadable(sourceUrl);
     }
 
     if (limit) {

@@ -29,6 +29,9 @@ std::optional<vips::VImage> flatten(const vips::VImage& image);
 std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque);
 // 8 bits per component, in grey or its own RGB space (other spaces go to sRGB), alpha kept.
 vips::VImage eightBit(const vips::VImage& image);
+// An 8-bit image of three (RGB) or four (RGBA) bands copied into a QImage; a null image when
+// there is no memory for it.
+QImage toQImage(const vips::VImage& image);
 // A white sRGB canvas to draw into.
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.

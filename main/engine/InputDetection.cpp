@@ -62,14 +62,6 @@ Stamp stampOf(const struct stat& info) {
     return {info.st_mtim.tv_sec, info.st_mtim.tv_nsec, info.st_size};
 }
 
-QString extensionOf(const QString& url) {
-    const QString name = ConversionError::fileName(url);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    // A name that starts with its only dot ("·png") has no extension.
-    if (dot <= 0 || dot == name.size() - 1) return {};
-    return name.mid(dot + 1);
-}
-
 const QByteArray pdfHeader("%PDF-");
 
 std::optional<FileType> pdfType() {
@@ -79,6 +71,14 @@ std::optional<FileType> pdfType() {
 } // namespace
 
 namespace ImageConverter {
+
+QString extensionOf(const QString& url) {
+    const QString name = ConversionError::fileName(url);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A name that starts with its only dot ("·png") has no extension.
+    if (dot <= 0 || dot == name.size() - 1) return {};
+    return name.mid(dot + 1);
+}
 
 std::optional<FileType> fileType(const QString& url) {
     const auto declared = FileType::declared(extensionOf(url));

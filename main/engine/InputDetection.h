@@ -53,6 +53,9 @@ qint64 pixelCount(const QString& url);
 qint64 orientedWidth(const QString& url);
 // Bytes; 0 when unknown.
 qint64 fileSize(const QString& url);
+// What follows the last dot of the file's name; empty for none, a trailing dot, or a name that
+// starts with its only dot.
+QString extensionOf(const QString& url);
 
 // The steps behind the operations above, open for tests.
 std::optional<FileType> sniffedType(const QString& url, bool strictPDF);

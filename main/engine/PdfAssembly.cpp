@@ -5,7 +5,6 @@
 #include "InputDetection.h"
 #include "OutputNames.h"
 #include "PdfReduction.h"
-#include "SizeLimit.h"
 #include "platform/PdfBuilder.h"
 #include "platform/PdfLimits.h"
 #include "platform/PdfOutput.h"
@@ -167,10 +166,8 @@ JobOutcome combineIntoPDF(const std::vector<SourceImage>& sources, std::optional
                           const Progress& progress) {
     const auto place = combinedPlace(sources);
     if (!place) return {};
-    const QString suffix =
-        limit ? QStringLiteral(" (") + SizeLimit::label(*limit) + QStringLiteral(")") : QString();
-    const OutputFile::Name at{dest.value_or(place->dir), name.value_or(place->base), suffix,
-                              QStringLiteral("pdf")};
+    const OutputFile::Name at{dest.value_or(place->dir), name.value_or(place->base),
+                              tagSuffix(tags(std::nullopt, std::nullopt, limit)), QStringLiteral("pdf")};
     QStringList urls;
     for (const SourceImage& source : sources)
         urls.append(source.url);

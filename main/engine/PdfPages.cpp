@@ -16,7 +16,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cmath>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -36,16 +35,6 @@ QString makePageFolder(const QString& url, const QStringList& folderTags,
 QString pageFileBase(const QString& url, const std::optional<QString>& into, int page, int total) {
     const QString number = pageNumber(page, total);
     return into ? baseName(url) + QStringLiteral(" ") + number : number;
-}
-
-QImage toQImage(const vips::VImage& rgb) {
-    const vips::VImage pixels = rgb.copy_memory();
-    QImage image(pixels.width(), pixels.height(), QImage::Format_RGB888);
-    const auto* data = static_cast<const uchar*>(pixels.data());
-    const size_t row = size_t(pixels.width()) * 3;
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(image.scanLine(y), data + row * size_t(y), row);
-    return image;
 }
 
 } // namespace
@@ -188,7 +177,9 @@ std::optional<QImage> pdfThumbnail(const QString& url, int maxPixel) {
     const auto drawn = renderer->render(0, width, height);
     if (!drawn) return std::nullopt;
     try {
-        return toQImage(*drawn);
+        QImage image = toQImage(*drawn);
+        if (image.isNull()) return std::nullopt;
+        return image;
     } catch (const vips::VError&) {
         vips_error_clear();
         return std::nullopt;

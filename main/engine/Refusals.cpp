@@ -11,13 +11,6 @@ namespace ImageConverter {
 
 namespace {
 
-QString extensionOf(const QString& url) {
-    const QString name = ConversionError::fileName(url);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0) return {};
-    return name.mid(dot + 1);
-}
-
 constexpr qsizetype looked = 1000;
 
 } // namespace
@@ -84,11 +77,17 @@ std::optional<Refusal> unsupported(const QStringList& urls) {
         request.subject = L("알 수 없는 포맷");
     request.stage = L("파일을 Kelvara에 끌어다 놓았을 때");
     request.formats = formatDescriptions(files);
-    for (const QString& file : files.mid(0, looked))
-        request.bytes += fileSize(file);
+    request.bytes = reportedBytes(files);
     request.count = files.size();
     refusal.request = request;
     return refusal;
+}
+
+qint64 reportedBytes(const QStringList& urls) {
+    qint64 bytes = 0;
+    for (const QString& url : urls.mid(0, looked))
+        bytes += fileSize(url);
+    return bytes;
 }
 
 } // namespace ImageConverter

@@ -23,5 +23,7 @@ std::optional<Refusal> unsupported(const QStringList& urls);
 std::optional<QString> formatLabel(const QString& url);
 // "MPEG-4 video (.mp4)"-style descriptions of the files' kinds, each once, first 1,000 files.
 QStringList formatDescriptions(const QStringList& urls);
+// The bytes of the first 1,000 files, as a report gives them.
+qint64 reportedBytes(const QStringList& urls);
 
 } // namespace ImageConverter

@@ -7,7 +7,6 @@
 #include "engine/InputDetection.h"
 #include "engine/LS.h"
 #include "engine/OutputNames.h"
-#include "engine/SizeLimit.h"
 #include "platform/WhenFinished.h"
 
 #include <QFileIconProvider>
@@ -51,8 +50,8 @@ OrderSession::OrderSession(const std::vector<SourceImage>& sources, int pages, s
     : QObject(parent)
     , m_entries(entriesOf(sources))
     , m_placeholder(defaultName(m_entries))
-    , m_suffix(limit ? QStringLiteral(" (") + SizeLimit::label(*limit) + QStringLiteral(").pdf")
-                     : QStringLiteral(".pdf"))
+    , m_suffix(ImageConverter::tagSuffix(ImageConverter::tags(std::nullopt, std::nullopt, limit)) +
+               QStringLiteral(".pdf"))
     , m_pageTotal(std::max(pages, int(sources.size()))) {}
 
 void OrderSession::setEntries(std::vector<Entry> entries) {

@@ -9,23 +9,7 @@
 
 #include <vips/vips8>
 
-#include <cstring>
-
 namespace {
-
-// An 8-bit sRGB image with or without alpha, copied out of vips.
-QImage toQImage(const vips::VImage& rgb) {
-    const vips::VImage pixels = rgb.copy_memory();
-    const int bands = pixels.bands();
-    QImage image(pixels.width(), pixels.height(),
-                 bands == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (image.isNull()) return image;
-    const auto* data = static_cast<const uchar*>(pixels.data());
-    const size_t row = size_t(pixels.width()) * size_t(bands);
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(image.scanLine(y), data + row * size_t(y), row);
-    return image;
-}
 
 std::optional<QImage> imageThumbnail(const QString& url, int maxPixel) {
     const ImageSource source = ImageConverter::validatedSource(url);
@@ -39,7 +23,7 @@ std::optional<QImage> imageThumbnail(const QString& url, int maxPixel) {
     small = ImageConverter::eightBit(small);
     if (small.bands() < 3) small = small.colourspace(VIPS_INTERPRETATION_sRGB);
     if (small.bands() != 3 && small.bands() != 4) return std::nullopt;
-    QImage image = toQImage(small);
+    QImage image = ImageConverter::toQImage(small);
     if (image.isNull()) return std::nullopt;
     return image;
 }

@@ -21,9 +21,6 @@ namespace {
 
 using Kind = OrbPhase::Kind;
 
-// Radius within which the disc takes clicks.
-constexpr double discReach = OrbMetrics::orb / 2 + 6;
-
 QRegion circle(QPointF centre, double radius) {
     const QRectF square(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     return QRegion(square.toAlignedRect(), QRegion::Ellipse);
@@ -77,7 +74,7 @@ QStringList OrbContainerView::fileURLs(const QMimeData* data) {
     return paths;
 }
 
-void OrbContainerView::acceptCopy(QDragMoveEvent* event) {
+void OrbContainerView::acceptCopy(QDropEvent* event) {
     if (event->possibleActions() & Qt::CopyAction)
         event->setDropAction(Qt::CopyAction);
     else if (event->possibleActions() & Qt::LinkAction)
@@ -137,12 +134,10 @@ void OrbContainerView::dropEvent(QDropEvent* event) {
     if (!controller) return event->ignore();
     controller->pointerMoved(dragOffset(event->position()));
     const bool taken = controller && controller->dragDropped();
-    if (taken && (event->possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
-        event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
-        event->accept();
-    } else {
+    if (taken)
+        acceptCopy(event);
+    else
         event->ignore();
-    }
     if (controller) controller->dragEnded();
 }
 
@@ -224,7 +219,7 @@ std::optional<QRegion> OrbContainerView::inputRegion() const {
     const Kind phase = model.phase().kind();
     if (phase == Kind::dragging || phase == Kind::picking || phase == Kind::refused) return std::nullopt;
     const QPointF centre(width() / 2.0, height() / 2.0);
-    QRegion region = circle(centre, discReach);
+    QRegion region = circle(centre, OrbMetrics::discReach);
     for (const QRectF& label : {model.requestRect(), model.noticeRect()})
         if (!label.isEmpty()) region += label.translated(centre).toAlignedRect();
     return region & rect();

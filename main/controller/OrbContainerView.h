@@ -68,7 +68,7 @@ protected:
 
 private:
     // Answers a drag with copy (or link, when the source offers no copy); never move.
-    static void acceptCopy(QDragMoveEvent* event);
+    static void acceptCopy(QDropEvent* event);
     // Reads the drag's files and offers them to the controller; answers whether it took them.
     bool offerDrag(QDropEvent* event);
     void updateWindowShape(bool askCompositor);

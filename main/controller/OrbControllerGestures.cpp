@@ -195,10 +195,11 @@ bool OrbController::dragEntered(const std::vector<SourceImage>& given, const QSt
         return true;
     }
 
+    // The same drag reported again stays as it is, without looking at its files again on every
+    // move.
+    if (phase == Kind::refused && draggedRaw == raw) return false;
     const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(raw);
     if (!refusal) return false;
-    // The same drag reported again stays as it is.
-    if (phase == Kind::refused && draggedRaw == raw) return false;
     pendingTask.cancel();
     draggedRaw = raw;
     dragged.clear();

@@ -28,16 +28,8 @@ bool onLabel(const QRectF& label, QSizeF offset) {
 void OrbController::placeLabel(double margin, double side) {
     if (!panel) return;
     const QPointF middle = QRectF(panel->geometry()).center();
-    const QRectF visible = ScreenSpace::visibleAround(middle);
-    // Worked out with y up; no screen at all bounds it by the empty rectangle at the origin.
-    const ScreenSpace::YUp up = ScreenSpace::yUp();
-    const QPointF centre = up.point(middle);
-    const QRectF bound = visible.isNull() ? QRectF() : up.rect(visible);
     // 58 from the centre: half the disc, 6, and half the label's height.
-    const bool below = bound.top() <= centre.y() - 70;
-    const double labelY = below ? centre.y() - 58 : centre.y() + 58;
-    const double x = std::min(std::max(centre.x(), bound.left() + margin), bound.right() - margin);
-    orbModel.setHintOffset(QSizeF(x - centre.x(), centre.y() - labelY));
+    orbModel.setHintOffset(ScreenSpace::labelOffset(middle, ScreenSpace::visibleAround(middle), 58, margin));
     resize(squareFrame(middle, side));
 }
 

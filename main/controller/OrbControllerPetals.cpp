@@ -20,8 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The disc takes clicks, drops and the crop dwell up to this radius.
-constexpr double discReach = OrbMetrics::orb / 2 + 6;
 // No petal is hit up to this radius.
 constexpr double deadCentre = OrbMetrics::orb / 2 + 4;
 constexpr double turn = 2 * std::numbers::pi;
@@ -57,14 +55,7 @@ void OrbController::expand(QPointF around) {
     if (std::any_of(slots.begin(), slots.end(),
                     [&](const Slot& slot) { return orbModel.hasChoices(slot.format); }))
         reach += OrbMetrics::subGap + OrbMetrics::subThickness;
-    const ScreenSpace::YUp up = ScreenSpace::yUp();
-    const QPointF centre = up.point(around);
-    // Worked out with y up; no screen at all bounds it by the empty rectangle at the origin.
-    const QRectF bound = visible.isNull() ? QRectF() : up.rect(visible);
-    const bool below = bound.top() <= centre.y() - reach - 12;
-    const double x =
-        std::min(bound.right() - 80, centre.x() <= bound.left() + 80 ? bound.left() + 80 : centre.x());
-    orbModel.setHintOffset(QSizeF(x - centre.x(), below ? reach : -reach));
+    orbModel.setHintOffset(ScreenSpace::labelOffset(around, visible, reach, 80));
 
     orbModel.setPetals(Petal::fromLayout(slots, layout));
     resize(squareFrame(around, layout.windowSide()));
@@ -133,7 +124,7 @@ void OrbController::resetToIdle() {
 }
 
 bool OrbController::isInsideOrb(QSizeF offset) const {
-    return radiusOf(offset) <= discReach;
+    return radiusOf(offset) <= OrbMetrics::discReach;
 }
 
 std::optional<int> OrbController::petalHit(QSizeF offset, const QSet<int>& among) const {

@@ -1,5 +1,7 @@
 #include "ScreenSpace.h"
 
+#include <algorithm>
+
 namespace ScreenSpace {
 
 YUp yUpFor(const std::optional<ScreenArea>& main) {
@@ -26,6 +28,15 @@ QRectF visibleAround(QPointF point) {
     if (const std::optional<ScreenArea> screen = screenHolding(point)) return screen->visible;
     if (const std::optional<ScreenArea> main = WindowSystem::current().mainScreen()) return main->visible;
     return {};
+}
+
+QSizeF labelOffset(QPointF centre, const QRectF& visible, double reach, double margin) {
+    const YUp up = yUp();
+    const QPointF at = up.point(centre);
+    const QRectF bound = visible.isNull() ? QRectF() : up.rect(visible);
+    const bool below = bound.top() <= at.y() - reach - 12;
+    const double x = std::min(std::max(at.x(), bound.left() + margin), bound.right() - margin);
+    return {x - at.x(), below ? reach : -reach};
 }
 
 } // namespace ScreenSpace

@@ -9,6 +9,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -32,5 +33,10 @@ std::optional<ScreenArea> screenHolding(QPointF point);
 // The visible area of the screen holding the point, else of the main screen, else an empty
 // rectangle (Qt coordinates).
 QRectF visibleAround(QPointF point);
+
+// Where a label goes around a centre (Qt coordinates), as the offset from it with y down: reach
+// below it, or above when the visible area's bottom is nearer than reach and 12 more, and at
+// least margin from the area's sides. No area bounds it by the empty rectangle at the origin.
+QSizeF labelOffset(QPointF centre, const QRectF& visible, double reach, double margin);
 
 } // namespace ScreenSpace

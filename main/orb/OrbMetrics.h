@@ -6,6 +6,8 @@ namespace OrbMetrics {
 
 // Diameter of the central disc.
 inline constexpr double orb = 60;
+// The disc takes clicks, drops and the crop dwell up to this radius.
+inline constexpr double discReach = orb / 2 + 6;
 // Side of the square panel while the ring is closed.
 inline constexpr double collapsedSide = 112;
 // Radial thickness of one ring: a ring whose centre line has radius r spans r − 27 to r + 27.

@@ -92,8 +92,11 @@ int KelvaraMain::main(int argc, char** argv) {
 
     // Files named on the command line arrive like any opened later, and wait for the launch.
     if (!files.isEmpty()) delegate.open(files);
-    QTimer::singleShot(0, &delegate, [&delegate, arguments, folder] {
+    QTimer::singleShot(0, &delegate, [&delegate, &tray, arguments, folder] {
         delegate.applicationDidFinishLaunching(arguments, folder);
+        // The launch has built the main menu: the tray's menu takes it now, as some trays never
+        // say that they open it.
+        if (tray) tray->rebuild();
     });
     const int status = app.exec();
     QuitSignals::uninstall();

@@ -11,7 +11,7 @@ std::optional<QString> selfTestReport(const QStringList& arguments, const QStrin
     const qsizetype at = arguments.indexOf(qaSwitch);
     if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
     const QString& report = arguments[at + 1];
-    return QFileInfo(report).isAbsolute() ? report : QDir(folder).filePath(report);
+    return QDir(folder).filePath(report);
 }
 
 QStringList files(const QStringList& arguments, const QString& folder) {

@@ -77,10 +77,7 @@ bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double 
         // of any size.
         const QSize pixels = renderSize({boxWidth, boxHeight}, dpi);
         const int width = pixels.width(), height = pixels.height();
-        const long long rotate =
-            pages[i].getAttribute("/Rotate", false).isInteger()
-                ? ((pages[i].getAttribute("/Rotate", false).getIntValue() % 360) + 360) % 360
-                : 0;
+        const int rotate = PdfBuilder::rotation(pages[i]);
         const bool sideways = rotate == 90 || rotate == 270;
         // Poppler draws the page turned as a viewer shows it; turn the picture back.
         const auto shown = renderer->render(i, sideways ? height : width, sideways ? width : height);

@@ -20,7 +20,7 @@ std::optional<QString> localPath(const QUrl& url) {
 
 std::optional<QString> fromArgument(const QString& argument, const QString& folder) {
     if (argument.isEmpty() || argument.contains(QChar(0))) return std::nullopt;
-    const QString path = QFileInfo(argument).isAbsolute() ? argument : QDir(folder).filePath(argument);
+    const QString path = QDir(folder).filePath(argument);
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (scheme.match(argument).hasMatch() && !QFileInfo::exists(path))
         return localPath(QUrl(argument, QUrl::StrictMode));

@@ -106,11 +106,15 @@ QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, doub
     return page;
 }
 
+int rotation(QPDFPageObjectHelper& page) {
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    return rotate.isInteger() ? int(((rotate.getIntValue() % 360) + 360) % 360) : 0;
+}
+
 std::pair<double, double> uprightSize(QPDFPageObjectHelper& page) {
     const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
     const double width = std::abs(box.urx - box.llx), height = std::abs(box.ury - box.lly);
-    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    const long long turn = rotate.isInteger() ? ((rotate.getIntValue() % 360) + 360) % 360 : 0;
+    const int turn = rotation(page);
     if (turn == 90 || turn == 270) return {height, width};
     return {width, height};
 }

@@ -11,12 +11,6 @@
 
 namespace {
 
-xcb_connection_t* connection() {
-    if (!X11WindowSystem::isX11()) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 // The raw-press selection on the root window is the program's, shared by every watch alive.
 int rawWatches = 0;
 
@@ -30,8 +24,7 @@ void selectRawPresses(xcb_connection_t* c, bool on) {
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
     mask.bits = on ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_input_xi_select_events(c, root, 1, &mask.head);
+    xcb_input_xi_select_events(c, X11WindowSystem::rootWindow(c), 1, &mask.head);
     xcb_flush(c);
 }
 
@@ -39,7 +32,7 @@ void selectRawPresses(xcb_connection_t* c, bool on) {
 
 OutsideClickWatch::OutsideClickWatch(std::function<void()> onPress)
     : onPress(std::move(onPress)) {
-    if (xcb_connection_t* c = connection()) {
+    if (xcb_connection_t* c = X11WindowSystem::connection()) {
         const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         if (input && input->present) {
             rawOpcode = input->major_opcode;
@@ -75,7 +68,7 @@ void OutsideClickWatch::stop() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
     rawOpcode = 0;
     if (--rawWatches == 0)
-        if (xcb_connection_t* c = connection()) selectRawPresses(c, false);
+        if (xcb_connection_t* c = X11WindowSystem::connection()) selectRawPresses(c, false);
 }
 
 bool OutsideClickWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

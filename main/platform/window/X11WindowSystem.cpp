@@ -20,16 +20,6 @@
 
 namespace {
 
-xcb_connection_t* connection() {
-    if (!X11WindowSystem::isX11()) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* c) {
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
 // Atoms by name, asked of the server once; the program has one connection.
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     static QHash<QByteArray, xcb_atom_t> known;
@@ -74,7 +64,7 @@ public:
 
     void setLevel(PanelLevel value) override {
         wanted = value;
-        xcb_connection_t* c = connection();
+        xcb_connection_t* c = X11WindowSystem::connection();
         if (!c || !widget || !isMapped()) return;
         // A managed window's states belong to the window manager: ask it (EWMH client messages).
         const auto [set, clear] = levelStates(value);
@@ -87,7 +77,8 @@ public:
 
     void setAcceptsFocus(bool accepts) override {
         focus = accepts;
-        if (xcb_connection_t* c = connection(); c && widget && widget->testAttribute(Qt::WA_WState_Created)) {
+        if (xcb_connection_t* c = X11WindowSystem::connection();
+            c && widget && widget->testAttribute(Qt::WA_WState_Created)) {
             writeHints(c);
             xcb_flush(c);
         }
@@ -107,7 +98,8 @@ public:
 
     void setInputRegion(const std::optional<QRegion>& region) override {
         input = region;
-        if (xcb_connection_t* c = connection(); c && widget && widget->testAttribute(Qt::WA_WState_Created)) {
+        if (xcb_connection_t* c = X11WindowSystem::connection();
+            c && widget && widget->testAttribute(Qt::WA_WState_Created)) {
             writeInputShape(c);
             xcb_flush(c);
         }
@@ -141,7 +133,7 @@ private:
     xcb_window_t id() const { return static_cast<xcb_window_t>(widget->winId()); }
 
     void prepareForMap() {
-        xcb_connection_t* c = connection();
+        xcb_connection_t* c = X11WindowSystem::connection();
         if (!c || !widget) return;
         const xcb_window_t window = id();
         const uint32_t allDesktops = 0xFFFFFFFF;
@@ -171,7 +163,7 @@ private:
     }
 
     void announce() {
-        xcb_connection_t* c = connection();
+        xcb_connection_t* c = X11WindowSystem::connection();
         if (!c) return;
         sendMessage(c, "_NET_WM_DESKTOP", 0xFFFFFFFF, 1);
         sendState(c, 1, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"));
@@ -225,7 +217,7 @@ private:
         message.data.data32[1] = second;
         message.data.data32[2] = third;
         message.data.data32[3] = 1;
-        xcb_send_event(c, 0, rootWindow(c),
+        xcb_send_event(c, 0, X11WindowSystem::rootWindow(c),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     }
@@ -246,6 +238,16 @@ private:
 
 bool X11WindowSystem::isX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+xcb_connection_t* X11WindowSystem::connection() {
+    if (!isX11()) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+std::uint32_t X11WindowSystem::rootWindow(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
 std::vector<ScreenArea> X11WindowSystem::screens() const {

@@ -14,6 +14,10 @@
 
 #include "WindowSystem.h"
 
+#include <cstdint>
+
+struct xcb_connection_t;
+
 class X11WindowSystem final : public WindowSystem {
 public:
     std::vector<ScreenArea> screens() const override;
@@ -25,4 +29,8 @@ public:
 
     // Whether the program talks to an X server.
     static bool isX11();
+    // Qt's connection to the X server; none off X11.
+    static xcb_connection_t* connection();
+    // The root window of the connection's screen.
+    static std::uint32_t rootWindow(xcb_connection_t* c);
 };

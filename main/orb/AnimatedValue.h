@@ -17,6 +17,10 @@ public:
 
     // Moves to target with anim, or at once when anim is none.
     void set(double target, const Anim& anim);
+    // Moves to target with anim, unless it is already headed there (set would start again).
+    void retarget(double target, const Anim& anim) {
+        if (target != latest.to) set(target, anim);
+    }
     // Goes to value at once, ending any motion.
     void jump(double value) { set(value, Anim::none()); }
 

@@ -24,13 +24,19 @@ double DoneSweep::opacity(double age) {
 void DoneSweep::paint(QPainter& painter, QPointF centre, double age) const {
     const double shown = opacity(age);
     if (shown <= 0) return;
-    const double r = OrbMetrics::orb / 2;
     painter.save();
     painter.translate(centre);
+    painter.setOpacity(painter.opacity() * shown);
+    paintArc(painter, color, trim(age));
+    painter.restore();
+}
+
+void DoneSweep::paintArc(QPainter& painter, const QColor& color, double share) {
+    const double r = OrbMetrics::orb / 2;
+    painter.save();
     // Turned back a quarter, so the arc starts at 12 o'clock.
     painter.rotate(-90);
-    painter.setOpacity(painter.opacity() * shown);
-    painter.strokePath(OrbDrawing::trimmedCircle(QRectF(-r, -r, 2 * r, 2 * r), 0, trim(age)),
+    painter.strokePath(OrbDrawing::trimmedCircle(QRectF(-r, -r, 2 * r, 2 * r), 0, share),
                        QPen(withOpacity(color, 0.85), 1.6, Qt::SolidLine, Qt::RoundCap));
     painter.restore();
 }

@@ -20,4 +20,7 @@ struct DoneSweep {
     static double opacity(double age);
 
     void paint(QPainter& painter, QPointF centre, double age) const;
+    // The disc's rim drawn clockwise from 12 o'clock over share of the circle, the painter standing
+    // at the disc's centre: the sweep's stroke, which the progress ring shares.
+    static void paintArc(QPainter& painter, const QColor& color, double share);
 };

@@ -37,15 +37,7 @@ const QImage& halo(const QImage& glyph, const QColor& color) {
     static QRgb tintedColor = 0;
     if (shape.isNull()) shape = ShadowCache::blurred(glyph.convertToFormat(QImage::Format_Alpha8), haloBlur);
     if (tinted.isNull() || tintedColor != color.rgba()) {
-        tinted = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < shape.height(); ++y) {
-            const uchar* in = shape.constScanLine(y);
-            auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-            for (int x = 0; x < shape.width(); ++x)
-                out[x] = qPremultiply(
-                    qRgba(color.red(), color.green(), color.blue(), in[x] * color.alpha() / 255));
-        }
-        tinted.setDevicePixelRatio(shape.devicePixelRatio());
+        tinted = ShadowCache::tinted(shape, color);
         tintedColor = color.rgba();
     }
     return tinted;

@@ -21,11 +21,6 @@ double clamp01(double value) {
     return std::clamp(value, 0.0, 1.0);
 }
 
-// Moves value to target with anim, unless it is already headed there.
-void retarget(AnimatedValue& value, double target, const Anim& anim) {
-    if (value.target() != target) value.set(target, anim);
-}
-
 } // namespace
 
 OrbRootView::OrbRootView(OrbModel& model, QWidget* parent)
@@ -123,7 +118,7 @@ QRectF OrbRootView::labelFrame(const HintLabel& label, QSizeF hintOffset) {
 void OrbRootView::sync(const Anim& transaction) {
     const Anim& t = transaction;
     const bool expanded = model.expanded();
-    retarget(backdrop, expanded ? 1 : 0, expanded ? Anim::easeInOut(0.5) : Motion::close);
+    backdrop.retarget(expanded ? 1 : 0, expanded ? Anim::easeInOut(0.5) : Motion::close);
     syncPetals(t);
 
     // The sub-choices of the armed petal, if a petal has that slot.
@@ -138,7 +133,7 @@ void OrbRootView::sync(const Anim& transaction) {
     if (choices) {
         const auto halves = choices->halves();
         for (std::size_t i = 0; i < halves.size(); ++i)
-            retarget(subHover[i], halves[i].isHovered ? 1 : 0, Motion::hover);
+            subHover[i].retarget(halves[i].isHovered ? 1 : 0, Motion::hover);
     }
 
     const Anim glowFade = Anim::easeOut(0.3);
@@ -162,7 +157,7 @@ void OrbRootView::syncPetals(const Anim& t) {
             motion = kept->second;
             const Anim opening =
                 expanded ? Motion::open.delayed(petal.order * Motion::stagger) : Motion::close;
-            retarget(motion.open, expanded ? 1 : 0, opening);
+            motion.open.retarget(expanded ? 1 : 0, opening);
         } else {
             // A petal that was not there before starts in the ring's present pose.
             motion.open.jump(expanded ? 1 : 0);
@@ -173,9 +168,9 @@ void OrbRootView::syncPetals(const Anim& t) {
         // that caused them was made.
         const Anim change = view.isHovered != motion.hovered ? Motion::hover : t;
         motion.hovered = view.isHovered;
-        retarget(motion.hover, settled.hover, Motion::hover);
-        retarget(motion.body, settled.bodyOpacity, change);
-        retarget(motion.title, settled.titleOpacity, change);
+        motion.hover.retarget(settled.hover, Motion::hover);
+        motion.body.retarget(settled.bodyOpacity, change);
+        motion.title.retarget(settled.titleOpacity, change);
         next.emplace(petal.slot, motion);
     }
     petals = std::move(next);
@@ -184,7 +179,7 @@ void OrbRootView::syncPetals(const Anim& t) {
 void OrbRootView::syncLabels(const Anim& t) {
     if (model.expanded()) {
         const bool active = model.hoveredSlot().has_value() || model.cropHover();
-        retarget(hintActive, active ? 1 : 0, Motion::hover);
+        hintActive.retarget(active ? 1 : 0, Motion::hover);
         hint.show(HintLabel(hintText(model), active), 0, Anim::easeInOut(0.4).delayed(0.25),
                   Anim::easeInOut(0.2));
     } else {
@@ -196,7 +191,7 @@ void OrbRootView::syncLabels(const Anim& t) {
         std::optional<QString> action;
         if (model.requestShown()) action = L("개선 요청…");
         if (!refusal.current()) refusalAction.jump(action ? 1 : 0);
-        retarget(refusalAction, action ? 1 : 0, action ? t : Anim::none());
+        refusalAction.retarget(action ? 1 : 0, action ? t : Anim::none());
         refusal.show(HintLabel(model.phase().message(), true, true, action, model.requestHover()), 0, fade,
                      fade);
     } else {
@@ -205,7 +200,7 @@ void OrbRootView::syncLabels(const Anim& t) {
 
     if (model.notice() && model.phase().kind() == Kind::idle && !model.expanded()) {
         if (!notice.current()) noticeAction.jump(model.noticeAction() ? 1 : 0);
-        retarget(noticeAction, model.noticeAction() ? 1 : 0, model.noticeAction() ? t : Anim::none());
+        noticeAction.retarget(model.noticeAction() ? 1 : 0, model.noticeAction() ? t : Anim::none());
         notice.show(HintLabel(*model.notice(), true, false, model.noticeAction(), model.noticeHover(),
                               model.noticeDetail()),
                     0, fade, fade);

@@ -139,11 +139,11 @@ OrbView::Content OrbView::contentOf(const OrbModel& model) {
 void OrbView::sync(const Anim& transaction) {
     const Anim& t = transaction;
     const double s = scale(model);
-    if (discScale.target() != s) discScale.set(s, Anim::spring(0.5, 0.88));
+    discScale.retarget(s, Anim::spring(0.5, 0.88));
     const double heat = isHot(model) ? 1 : 0;
-    if (hot.target() != heat) hot.set(heat, t);
+    hot.retarget(heat, t);
     const double scan = scanSpins(model) ? 1 : 0;
-    if (scanOpacity.target() != scan) scanOpacity.set(scan, t);
+    scanOpacity.retarget(scan, t);
 
     const OrbPhase::Kind phase = model.phase().kind();
     refusalRings.show(model.phase().isRefused() ? std::optional<Nothing>(Nothing{}) : std::nullopt, 0, t, t);
@@ -154,8 +154,8 @@ void OrbView::sync(const Anim& transaction) {
     const double e = std::max(std::min(std::isfinite(f) ? f : 0, 1.0), 0.012);
     if (ringShown && !progressRing.current())
         arc.jump(e);
-    else if (arc.target() != e)
-        arc.set(e, Anim::easeOut(0.4));
+    else
+        arc.retarget(e, Anim::easeOut(0.4));
     progressRing.show(ringShown ? std::optional<Nothing>(Nothing{}) : std::nullopt, 0, t, t);
 
     const Content now = contentOf(model);
@@ -167,7 +167,7 @@ void OrbView::sync(const Anim& transaction) {
         const bool usable = thumb && !thumb->isNull() && thumb->width() > 0 && thumb->height() > 0;
         picture.show(Picture{usable ? thumb : std::nullopt}, usable ? 1 : 0, t, t);
         const double washed = model.hovered() ? 0.62 : 0.12;
-        if (wash.target() != washed) wash.set(washed, Motion::hover);
+        wash.retarget(washed, Motion::hover);
         if (model.cropHover())
             overlay.show(Overlay{true, L("자르기")}, 1, Motion::hover, Motion::hover);
         else if (const auto format = model.hovered())
@@ -176,7 +176,7 @@ void OrbView::sync(const Anim& transaction) {
             overlay.hide(Motion::hover);
     }
     const double glow = model.orbHover() ? 1 : 0;
-    if (lit.target() != glow) lit.set(glow, Motion::hover);
+    lit.retarget(glow, Motion::hover);
 
     if (phase == Kind::done) {
         if (!finish.current()) finish.show(Finish{model.total() <= 1}, ++finishRuns, Anim::none(), t);
@@ -257,9 +257,7 @@ void OrbView::paint(QPainter& painter, QPointF centre) {
     for (const auto& item : progressRing.items()) {
         painter.save();
         painter.setOpacity(painter.opacity() * clamp01(item.shown()));
-        painter.rotate(-90);
-        painter.strokePath(OrbDrawing::trimmedCircle(QRectF(-r, -r, d, d), 0, arc.value()),
-                           QPen(withOpacity(accent, 0.85), 1.6, Qt::SolidLine, Qt::RoundCap));
+        DoneSweep::paintArc(painter, accent, arc.value());
         painter.restore();
     }
 

@@ -83,6 +83,19 @@ QCache<Key, ShadowCache::Shadow>& cache() {
 
 } // namespace
 
+QImage ShadowCache::tinted(const QImage& alpha, const QColor& color) {
+    QImage filled(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* in = alpha.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(filled.scanLine(y));
+        for (int x = 0; x < alpha.width(); ++x)
+            out[x] =
+                qPremultiply(qRgba(color.red(), color.green(), color.blue(), in[x] * color.alpha() / 255));
+    }
+    filled.setDevicePixelRatio(alpha.devicePixelRatio());
+    return filled;
+}
+
 double ShadowCache::extent(double radius, double pixelRatio) {
     return reachInPixels(radius, pixelRatio) / pixelRatio;
 }
@@ -141,16 +154,10 @@ ShadowCache::Shadow ShadowCache::shadow(const QPainterPath& shape, const QColor&
     alpha.setDevicePixelRatio(pixelRatio);
     alpha = blurred(alpha, radius);
 
-    QImage tinted(alpha.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar* in = alpha.constScanLine(y);
-        auto* out = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < alpha.width(); ++x)
-            out[x] = qPremultiply(qRgba(opaque.red(), opaque.green(), opaque.blue(), in[x]));
-    }
-    tinted.setDevicePixelRatio(pixelRatio);
-    Shadow made{tinted, QPointF(left / pixelRatio, top / pixelRatio)};
-    cache().insert(key, new Shadow(made), std::max<qsizetype>(tinted.sizeInBytes() / 1024, 1));
+    QImage filled = tinted(alpha, opaque);
+    filled.setDevicePixelRatio(pixelRatio);
+    Shadow made{filled, QPointF(left / pixelRatio, top / pixelRatio)};
+    cache().insert(key, new Shadow(made), std::max<qsizetype>(filled.sizeInBytes() / 1024, 1));
     return made;
 }
 

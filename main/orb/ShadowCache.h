@@ -33,6 +33,10 @@ Shadow shadow(const QPainterPath& shape, const QColor& color, double radius, dou
 // count as transparent, so leave a margin of extent(radius) around what is drawn.
 QImage blurred(const QImage& image, double radius);
 
+// An alpha mask filled with color: each pixel color with its alpha times the mask's, premultiplied,
+// at the mask's pixel ratio.
+QImage tinted(const QImage& alpha, const QColor& color);
+
 // How far beyond its shape a blur of radius reaches, in logical pixels at the pixel ratio.
 double extent(double radius, double pixelRatio = 1);
 

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,8 +23,10 @@ namespace {
 
 QString typedText(const uint8_t* data, size_t size) {
     if (size > 0 && data[0] == 1) {
-        const auto* units = reinterpret_cast<const char16_t*>(data + 1);
-        return QString::fromUtf16(units, qsizetype((size - 1) / 2));
+        // Copied out: the input's bytes need not be aligned for UTF-16 units.
+        std::vector<char16_t> units((size - 1) / 2);
+        std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
+        return QString::fromUtf16(units.data(), qsizetype(units.size()));
     }
     const size_t skip = size > 0 && data[0] == 0 ? 1 : 0;
     return QString::fromUtf8(Fuzz::bytesOf(data + skip, size - skip));

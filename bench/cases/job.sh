@@ -7,7 +7,6 @@ source "$(dirname "$0")/../lib.sh"
 mapfile -t inputs < <(photo_inputs)
 few=("${inputs[@]:0:10}")
 out="$data/out-job"
-[ -f "$data/photos-${#inputs[@]}.pdf" ] || img2pdf -o "$data/photos-${#inputs[@]}.pdf" "${inputs[@]}"
 "$build/bin/bench_inputs" text-pdf "$data/text-100.pdf" 100
 "$build/bin/bench_inputs" scanned-pdf "$data/scanned-20.pdf" 20
 

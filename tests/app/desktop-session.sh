@@ -8,7 +8,7 @@
 #   desktop-session.sh <kelvara> <desktop_tool> <shots folder>
 set -uo pipefail
 kelvara=${1:?kelvara}
-tool=${2:?desktop_tool}
+desktop_tool=${2:?desktop_tool}
 shots=${3:?shots folder}
 mkdir -p "$shots"
 
@@ -27,9 +27,7 @@ start_orb() { # start_orb [arguments...]
     "$kelvara" "$@" >>"$scratch/kelvara.log" 2>&1 &
     orb=$!
     pids+=("$orb")
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
-    [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
-    sleep 0.5
+    await_orb
 }
 quit_orb() {
     kill -TERM "$orb"
@@ -44,10 +42,9 @@ stacked_above() { # stacked_above <window> <other>: window lies above other
     order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | while read -r id; do printf '%d\n' "$id"; done)
     [ "$(echo "$order" | grep -nx "$1" | cut -d: -f1)" -gt "$(echo "$order" | grep -nx "$2" | cut -d: -f1)" ]
 }
-shot() { "$tool" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
 
 # Another program's window, under the orb's home corner.
-"$tool" backdrop 880 20 380 300 >"$scratch/clicks.log" 2>/dev/null &
+"$desktop_tool" backdrop 880 20 380 300 >"$scratch/clicks.log" 2>/dev/null &
 pids+=("$!")
 backdrop=$(timeout 20 xdotool search --sync --onlyvisible --name '^backdrop$' | head -n 1)
 
@@ -112,9 +109,4 @@ for place in '{nan, 5}' '{99999, 99999}' 'garbage' '{1e999, 1}'; do
     quit_orb
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "--- kelvara's output" >&2
-    cat "$scratch/kelvara.log" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -349,9 +349,11 @@ TEST_F(ControllerTest, theDiscLightsOnlyWhenIdle) {
     EXPECT_TRUE(orb.model().orbHover());
     orb.setOrbHover(false);
     EXPECT_FALSE(orb.model().orbHover());
-    orb.model().setPhase(OrbPhase::working(ImageFormat::png));
-    orb.setOrbHover(true);
-    EXPECT_FALSE(orb.model().orbHover());
+    for (const OrbPhase& busy : {OrbPhase::working(ImageFormat::png), OrbPhase::done(ImageFormat::png, 1)}) {
+        orb.model().setPhase(busy);
+        orb.setOrbHover(true);
+        EXPECT_FALSE(orb.model().orbHover()) << int(busy.kind());
+    }
 }
 
 TEST_F(ControllerTest, versionAndFeedbackAddressComeFromTheInformationFile) {

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,18 +39,6 @@ public:
         collapseToIdle();
     }
 };
-
-// Waits, letting events through, until the condition holds or the time is up.
-bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return condition();
-}
 
 // Runs xdotool with the arguments, letting events through while it works.
 bool xdotool(const QStringList& arguments) {

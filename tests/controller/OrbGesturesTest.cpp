@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QThread>
 #include <QThreadPool>
 
 using namespace std::chrono_literals;
@@ -625,11 +624,7 @@ TEST_F(GestureTest, theThumbnail) {
     orb.present({path("turned.jpg")}, std::nullopt);
     orb.present({image("second.png", 60, 20)}, std::nullopt);
     EXPECT_FALSE(model().thumbnail());
-    for (int i = 0; i < 200 && !model().thumbnail(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    ASSERT_TRUE(model().thumbnail());
+    ASSERT_TRUE(eventually([&] { return model().thumbnail().has_value(); }));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(model().thumbnail()->size(), QSize(60, 20));

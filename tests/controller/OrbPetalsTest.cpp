@@ -335,12 +335,3 @@ TEST_F(PetalTest, resettingClearsTheGesture) {
     EXPECT_EQ(model().thumbnail(), std::nullopt);
     EXPECT_TRUE(orb.files.empty() && orb.dragged.empty());
 }
-
-TEST_F(PetalTest, theIdleDiscLightsUnderThePointer) {
-    orb.setOrbHover(true);
-    EXPECT_TRUE(model().orbHover());
-    orb.setOrbHover(false);
-    model().setPhase(OrbPhase::done(ImageFormat::png, 1));
-    orb.setOrbHover(true);
-    EXPECT_FALSE(model().orbHover());
-}

@@ -9,7 +9,7 @@
 set -uo pipefail
 kelvara=${1:?kelvara}
 tool=${2:?session_tool}
-desktop=${3:?desktop_tool}
+desktop_tool=${3:?desktop_tool}
 shots=${4:?shots folder}
 mkdir -p "$shots"
 
@@ -21,7 +21,6 @@ export KELVARA_LANG=en
 export ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
 
-shot() { "$desktop" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
 # Waits up to <seconds> for a command to succeed.
 within() { # within <seconds> <command...>
     local tries=$(($1 * 20))
@@ -51,9 +50,7 @@ END
 "$kelvara" >"$scratch/kelvara.log" 2>&1 &
 orb=$!
 pids+=("$orb")
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
-[ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
-sleep 0.5
+await_orb
 
 "$tool" drag 40 40 200 150 "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album" \
     >"$scratch/drag.log" 2>&1 &
@@ -105,9 +102,4 @@ kill -TERM "$orb"
 wait "$orb"
 check "SIGTERM ends the program cleanly" test $? -eq 0
 
-if [ "$failures" -ne 0 ]; then
-    echo "--- kelvara's output" >&2
-    cat "$scratch/kelvara.log" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

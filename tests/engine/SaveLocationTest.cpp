@@ -17,11 +17,6 @@
 
 namespace {
 
-struct IgnoringUserSettings {
-    IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(true); }
-    ~IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(false); }
-};
-
 class SaveLocationTest : public ::testing::Test {
 protected:
     ScopedDefaults defaults;

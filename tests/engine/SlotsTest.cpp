@@ -44,11 +44,6 @@ struct WritableFormats {
     ~WritableFormats() { ImageFormat::setAvailable(std::nullopt); }
 };
 
-struct IgnoringUserSettings {
-    IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(true); }
-    ~IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(false); }
-};
-
 const char* const ids[] = {
     "6F1C2A3B-0000-4000-8000-000000000001", "6F1C2A3B-0000-4000-8000-000000000002",
     "6F1C2A3B-0000-4000-8000-000000000003", "6F1C2A3B-0000-4000-8000-000000000004",

@@ -3,6 +3,7 @@
 
 #include "OrbScenes.h"
 
+#include "ScopedScheme.h"
 #include "orb/CardStyle.h"
 #include "orb/OnboardingTip.h"
 #include "orb/VirtualAnimationClock.h"
@@ -18,8 +19,6 @@
 #include <numbers>
 
 namespace {
-
-using OrbScenes::ScopedScheme;
 
 QString folder() {
     return QStringLiteral(KELVARA_ORB_PHASES_DIR);

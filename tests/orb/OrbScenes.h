@@ -45,13 +45,6 @@ struct Scene {
 const std::vector<Scene>& all();
 const Scene& named(const QString& name);
 
-// Forces the appearance for the object's lifetime.
-class ScopedScheme {
-public:
-    explicit ScopedScheme(ColorScheme scheme) { Appearance::instance().force(scheme); }
-    ~ScopedScheme() { Appearance::instance().force(std::nullopt); }
-};
-
 // A model and its root view on a virtual clock, started at a fixed time so the turning arcs stand at
 // the same angle in every run. The clock comes first: it is in place before the view is made and
 // goes after it.

@@ -1,4 +1,5 @@
 #include "orb/Theme.h"
+#include "ScopedScheme.h"
 #include "orb/CardStyle.h"
 #include "orb/ThemeShapes.h"
 #include "orb/UiFont.h"
@@ -15,13 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// Forces the appearance for a test's lifetime.
-class ScopedScheme {
-public:
-    explicit ScopedScheme(ColorScheme scheme) { Appearance::instance().force(scheme); }
-    ~ScopedScheme() { Appearance::instance().force(std::nullopt); }
-};
 
 struct Rgba {
     double r, g, b, a = 1;

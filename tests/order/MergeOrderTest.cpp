@@ -11,10 +11,6 @@
 namespace {
 
 // Restores the test-run switch however a test ends.
-struct IgnoringSettings {
-    explicit IgnoringSettings(bool on) { ImageFormat::setIgnoresUserSettings(on); }
-    ~IgnoringSettings() { ImageFormat::setIgnoresUserSettings(false); }
-};
 
 } // namespace
 
@@ -37,7 +33,7 @@ TEST(MergeOrder, switchReadsTrueUnlessAFalseBoolIsStored) {
     EXPECT_TRUE(MergeOrder::asksFirst());
     {
         // A self-test run never shows the window, whatever the user chose.
-        IgnoringSettings ignoring(true);
+        const IgnoringUserSettings ignoring;
         EXPECT_TRUE(MergeOrder::stored());
         EXPECT_FALSE(MergeOrder::asksFirst());
     }

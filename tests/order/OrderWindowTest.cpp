@@ -11,6 +11,7 @@
 #include "platform/desktop/Accessibility.h"
 
 #include "Fixtures.h"
+#include "ScopedScheme.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,6 @@ using OrderTesting::loose;
 namespace {
 
 // Forces light or dark for its lifetime.
-struct ScopedScheme {
-    explicit ScopedScheme(ColorScheme scheme) { Appearance::instance().force(scheme); }
-    ~ScopedScheme() { Appearance::instance().force(std::nullopt); }
-};
-
 struct Reply {
     int calls = 0;
     std::vector<SourceImage> files;

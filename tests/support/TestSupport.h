@@ -1,11 +1,13 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "engine/ImageFormat.h"
 #include "engine/Loc.h"
 #include "platform/Defaults.h"
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A fresh, empty user-defaults store in a temporary folder, installed as the program-wide one
@@ -32,6 +34,16 @@ struct LangScope {
     ~LangScope() { Loc::setLang(previous); }
     Lang previous;
 };
+
+// The formats' user settings ignored for the lifetime of this object.
+struct IgnoringUserSettings {
+    IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(true); }
+    ~IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(false); }
+};
+
+// Waits, letting events through, until the condition holds or the time is up; answers whether it
+// holds.
+bool eventually(const std::function<bool()>& condition, int milliseconds = 5000);
 
 // Takes write access to a folder away for this process: mode bits for a normal user; root
 // ignores those, so for root the folder is made immutable (chattr +i) instead. Undone on

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the program on a desktop of its own: a scratch folder that goes
-# at the end together with every process listed in pids, a session bus of the script's own, and
-# check and fail, which count the failures.
+# at the end together with every process listed in pids, a session bus of the script's own,
+# check and fail, which count the failures, and what every such script does with the orb. The
+# script logs the program to $scratch/kelvara.log and sets desktop_tool and shots.
 
 scratch=$(mktemp -d)
 failures=0
@@ -29,4 +30,24 @@ start_session_bus() {
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$scratch/bus")
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     DBUS_SESSION_BUS_PID=$(sed -n 2p <<<"$bus")
+}
+
+# A picture of the desktop in the shots folder: shot <name>.
+shot() { "$desktop_tool" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
+
+# Waits for the orb's window and sets window to it; ends the script when none comes.
+await_orb() {
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
+    [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
+    sleep 0.5
+}
+
+# Ends the script: after any failure with the program's output and status 1.
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "--- kelvara's output" >&2
+        cat "$scratch/kelvara.log" >&2
+        exit 1
+    fi
+    echo "all checks passed"
 }

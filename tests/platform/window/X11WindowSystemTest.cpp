@@ -2,14 +2,12 @@
 // window manager ends up saying about a panel after each request, read back from the server.
 
 #include "platform/window/X11WindowSystem.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 
 #include <xcb/shape.h>
@@ -52,18 +50,6 @@ std::vector<uint32_t> property(xcb_window_t window, const char* name, xcb_atom_t
 bool hasState(xcb_window_t window, const char* state) {
     const std::vector<uint32_t> states = property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
     return std::find(states.begin(), states.end(), atom(state)) != states.end();
-}
-
-// Waits, letting events through, until the condition holds or 5 s have passed.
-bool eventually(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return condition();
 }
 
 struct Panel {

@@ -276,7 +276,8 @@ void OrbController::present(const QStringList& urls, std::optional<QPointF> near
         QPointF centre = homeCenter();
         if (near)
             if (const std::optional<ScreenArea> screen = ScreenSpace::screenHolding(*near)) {
-                // Held 60 points inside the screen's visible area (its middle when it is smaller).
+                // Held 60 points inside the screen's visible area (60 from its left and top when it is
+                // smaller).
                 const QRectF inner = screen->visible.adjusted(60, 60, -60, -60);
                 centre = QPointF(
                     std::min(std::max(near->x(), inner.left()), std::max(inner.left(), inner.right())),

@@ -28,6 +28,14 @@ std::vector<OrderSession::Entry> entriesOf(const std::vector<SourceImage>& sourc
     return entries;
 }
 
+std::vector<SourceImage> sourcesOf(const std::vector<OrderSession::Entry>& entries) {
+    std::vector<SourceImage> sources;
+    sources.reserve(entries.size());
+    for (const OrderSession::Entry& entry : entries)
+        sources.push_back(entry.source);
+    return sources;
+}
+
 struct Loaded {
     std::optional<QImage> thumbnail;
     int pages = 1;
@@ -62,11 +70,7 @@ void OrderSession::setEntries(std::vector<Entry> entries) {
 }
 
 std::vector<SourceImage> OrderSession::sources() const {
-    std::vector<SourceImage> sources;
-    sources.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
-        sources.push_back(entry.source);
-    return sources;
+    return sourcesOf(m_entries);
 }
 
 OrderCollectionView* OrderSession::grid() const {
@@ -109,11 +113,7 @@ int OrderSession::pageCount(const QString& url) const {
 }
 
 QString OrderSession::defaultName(const std::vector<Entry>& entries) {
-    std::vector<SourceImage> sources;
-    sources.reserve(entries.size());
-    for (const Entry& entry : entries)
-        sources.push_back(entry.source);
-    const auto place = ImageConverter::combinedPlace(sources);
+    const auto place = ImageConverter::combinedPlace(sourcesOf(entries));
     return place ? place->base : QString();
 }
 

@@ -25,6 +25,7 @@ QString typedText(const uint8_t* data, size_t size) {
     if (size > 0 && data[0] == 1) {
         // Copied out: the input's bytes need not be aligned for UTF-16 units.
         std::vector<char16_t> units((size - 1) / 2);
+        if (units.empty()) return QString::fromUtf16(u"", 0);
         std::memcpy(units.data(), data + 1, units.size() * sizeof(char16_t));
         return QString::fromUtf16(units.data(), qsizetype(units.size()));
     }

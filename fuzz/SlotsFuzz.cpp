@@ -10,6 +10,7 @@
 #include "engine/SaveLocation.h"
 #include "engine/Slots.h"
 #include "platform/Defaults.h"
+#include "platform/UserSettings.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -45,19 +46,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    for (const QString& key : {Slots::key(), Slots::backupKey(), ImageFormat::menuKey()})
+    for (const QString& key :
+         {UserSettings::slotList.key(), UserSettings::slotListBackup.key(), UserSettings::formatMenu.key()})
         store->remove(key);
     const QByteArray stored = Fuzz::bytesOf(data + 1, size - 1);
     switch (data[0] % 3) {
     case 0:
-        store->set(Slots::key(), stored);
+        store->set(UserSettings::slotList.key(), stored);
         break;
     case 1:
-        store->set(Slots::key(), QString::fromUtf8(stored));
+        store->set(UserSettings::slotList.key(), QString::fromUtf8(stored));
         break;
     case 2:
-        store->set(Slots::key(), stored);
-        store->set(ImageFormat::menuKey(), QStringList{"webp", "bmp", "avif", "png"});
+        store->set(UserSettings::slotList.key(), stored);
+        store->set(UserSettings::formatMenu.key(), QStringList{"webp", "bmp", "avif", "png"});
         break;
     }
 

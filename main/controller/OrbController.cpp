@@ -7,6 +7,7 @@
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
 #include "platform/AppInfo.h"
+#include "platform/UserSettings.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,6 @@
 #include <cmath>
 
 using namespace std::chrono_literals;
-
-const QString OrbController::centerKey = QStringLiteral("orb.center");
-const QString OrbController::homeFractionKey = QStringLiteral("orb.homeFraction");
-const QString OrbController::pinnedKey = QStringLiteral("orb.pinnedToDesktop");
-const QString OrbController::onboardedKey = QStringLiteral("orb.onboarded");
-const QString OrbController::lastBuildKey = QStringLiteral("orb.lastBuild");
 
 using ScreenSpace::holds;
 using ScreenSpace::YUp;
@@ -83,11 +78,11 @@ void OrbController::show() {
     panel->windowSide().orderFront();
     updateToolTip();
 
-    const bool onboarded = defaults.boolean(onboardedKey).value_or(false);
+    const bool onboarded = UserSettings::orbOnboarded.value(defaults);
     const bool selfTest = arguments.contains(QStringLiteral("--qa"));
     const qint64 build = buildNumber(AppInfo::current().build());
-    const qint64 previousBuild = defaults.integer(lastBuildKey).value_or(0);
-    if (build > 0) defaults.set(lastBuildKey, build);
+    const qint64 previousBuild = UserSettings::orbLastBuild.value(defaults);
+    if (build > 0) UserSettings::orbLastBuild.set(build, defaults);
 
     if (onboarded && !selfTest && build > 0 && previousBuild < build) {
         const std::optional<QString> updatedTo = AppInfo::current().version();
@@ -100,7 +95,7 @@ void OrbController::show() {
     }
 
     if (!onboarded) {
-        defaults.set(onboardedKey, true);
+        UserSettings::orbOnboarded.set(true, defaults);
         moveToPointerScreenOnFirstRun();
         MainTask::start(this, [this, selfTest]() -> MainTask::Body {
             bool waited = co_await MainTask::sleep(600ms);
@@ -115,7 +110,8 @@ void OrbController::show() {
 }
 
 void OrbController::moveToPointerScreenOnFirstRun() {
-    if (defaults.contains(centerKey) || defaults.contains(homeFractionKey)) return;
+    if (UserSettings::orbCenter.isStored(defaults) || UserSettings::orbHomeFraction.isStored(defaults))
+        return;
     const WindowSystem& system = WindowSystem::current();
     const std::optional<PointerState> pointer = system.pointer();
     if (!pointer) return;
@@ -125,7 +121,8 @@ void OrbController::moveToPointerScreenOnFirstRun() {
     if (main && screen->visible == main->visible) return;
     const YUp up = yUpFor(main);
     const QRectF visible = up.rect(screen->visible);
-    defaults.set(centerKey, pointText(up.point({visible.right() - 110, visible.bottom() - 130})));
+    UserSettings::orbCenter.set(pointText(up.point({visible.right() - 110, visible.bottom() - 130})),
+                                defaults);
     resize(collapsedFrame(homeCenter()));
 }
 
@@ -155,12 +152,12 @@ QPointF OrbController::homeCenter() const {
     const std::optional<ScreenArea> main = system.mainScreen();
     const YUp up = yUpFor(main);
 
-    if (const std::optional<QString> stored = defaults.string(centerKey))
+    if (const std::optional<QString> stored = UserSettings::orbCenter.stored(defaults))
         if (const std::optional<QPointF> centre = pointFromText(*stored); centre && onVisibleArea(*centre))
             return *centre;
 
     const QRectF frame = main ? up.rect(main->visible) : QRectF(0, 0, 1440, 900);
-    if (const std::optional<QString> stored = defaults.string(homeFractionKey))
+    if (const std::optional<QString> stored = UserSettings::orbHomeFraction.stored(defaults))
         if (const std::optional<QPointF> fraction = pointFromText(*stored)) {
             double x = frame.left() + fraction->x() * frame.width();
             double y = frame.top() + fraction->y() * frame.height();
@@ -172,11 +169,11 @@ QPointF OrbController::homeCenter() const {
 }
 
 bool OrbController::pinnedToDesktop() const {
-    return defaults.boolean(pinnedKey).value_or(false);
+    return UserSettings::orbPinnedToDesktop.value(defaults);
 }
 
 void OrbController::setPinnedToDesktop(bool pinned) {
-    defaults.set(pinnedKey, pinned);
+    UserSettings::orbPinnedToDesktop.set(pinned, defaults);
     applyLevel();
 }
 
@@ -198,7 +195,7 @@ void OrbController::didFinishMovingOrb() {
     const QPointF centre = frame.center();
     const QPointF kept = keptVisible(centre);
     if (kept != centre) moveOrb(kept - QPointF(frame.width() / 2, frame.height() / 2));
-    defaults.set(centerKey, pointText(QRectF(panel->geometry()).center()));
+    UserSettings::orbCenter.set(pointText(QRectF(panel->geometry()).center()), defaults);
 }
 
 void OrbController::resize(const QRect& frame) {

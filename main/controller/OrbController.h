@@ -91,13 +91,6 @@ public:
     // The short version, or "–" when the information file has none.
     static QString version();
 
-    // The orb's user-defaults keys.
-    static const QString centerKey;
-    static const QString homeFractionKey;
-    static const QString pinnedKey;
-    static const QString onboardedKey;
-    static const QString lastBuildKey;
-
     // Points as stored: "{x, y}". Reading is strict: anything else, or a coordinate that is not
     // a finite number, gives none.
     static QString pointText(QPointF point);

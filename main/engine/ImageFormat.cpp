@@ -3,12 +3,11 @@
 #include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "LS.h"
-#include "platform/Defaults.h"
+#include "platform/UserSettings.h"
 #include "platform/Vips.h"
 
 #include <vips/vips8>
 
-std::atomic<bool> ImageFormat::ignoring{false};
 std::optional<std::vector<ImageFormat>> ImageFormat::standIn;
 
 namespace {
@@ -138,13 +137,8 @@ const std::vector<ImageFormat>& ImageFormat::available() {
 
 std::vector<ImageFormat> ImageFormat::menu() {
     std::vector<ImageFormat> stored;
-    if (!ignoresUserSettings()) {
-        const QVariantList list = Defaults::standard().array(menuKey()).value_or(QVariantList());
-        for (const QVariant& item : list) {
-            if (item.metaType().id() != QMetaType::QString) continue;
-            if (const auto f = fromRawValue(item.toString())) stored.push_back(*f);
-        }
-    }
+    for (const QString& word : UserSettings::formatMenu.value())
+        if (const auto f = fromRawValue(word)) stored.push_back(*f);
     if (stored.empty()) stored = defaultMenu();
     const auto& writable = available();
     std::vector<ImageFormat> menu;

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <optional>
 #include <set>
 #include <vector>
@@ -56,18 +55,11 @@ public:
     static void setAvailable(std::optional<std::vector<ImageFormat>> formats);
     // The same rule over a set of writable type identifiers.
     static std::vector<ImageFormat> availableFrom(const std::set<QString>& writableTypes);
-    // The older user-defaults key of the format menu; read, never written.
-    static QString menuKey() { return QStringLiteral("menu.formats"); }
-    // The format list stored under menuKey(), the default menu when that is empty or while user
-    // settings are ignored; only writable formats.
+    // The format menu of older versions as stored, the default menu when that holds no format or
+    // while user settings are ignored; only writable formats.
     static std::vector<ImageFormat> menu();
-
-    // The test-run switch: while true, every stored user setting is ignored and nothing is stored.
-    static bool ignoresUserSettings() { return ignoring.load(); }
-    static void setIgnoresUserSettings(bool on) { ignoring.store(on); }
 
 private:
     Value value;
-    static std::atomic<bool> ignoring;
     static std::optional<std::vector<ImageFormat>> standIn;
 };

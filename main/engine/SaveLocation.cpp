@@ -1,26 +1,24 @@
 #include "SaveLocation.h"
 
-#include "ImageFormat.h"
-#include "platform/Defaults.h"
 #include "platform/FolderBookmark.h"
+#include "platform/UserSettings.h"
 
 #include <QFileInfo>
 
 namespace SaveLocation {
 
 std::optional<QByteArray> bookmark() {
-    if (ImageFormat::ignoresUserSettings()) return std::nullopt;
-    return Defaults::standard().data(key());
+    return UserSettings::saveFolder.stored();
 }
 
 bool set(const std::optional<QString>& folder) {
     if (!folder) {
-        Defaults::standard().remove(key());
+        UserSettings::saveFolder.remove();
         return true;
     }
     const auto bytes = makeBookmark(*folder);
     if (!bytes) return false;
-    return Defaults::standard().set(key(), *bytes);
+    return UserSettings::saveFolder.set(*bytes);
 }
 
 std::optional<QByteArray> makeBookmark(const QString& folder) {

@@ -11,11 +11,6 @@
 
 namespace SaveLocation {
 
-// The user-defaults key of the default save folder's bookmark; absent means next to the originals.
-inline QString key() {
-    return QStringLiteral("save.folder");
-}
-
 struct Resolved {
     // The folder to save in; none means next to each original.
     std::optional<QString> url;

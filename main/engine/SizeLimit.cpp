@@ -1,7 +1,7 @@
 #include "SizeLimit.h"
 
 #include "Loc.h"
-#include "platform/Defaults.h"
+#include "platform/UserSettings.h"
 
 #include <QRegularExpression>
 
@@ -45,22 +45,19 @@ QString measured(qint64 bytes) {
     return QString::number(bytes < 1'000 ? 1 : bytes / 1'000) + QStringLiteral("KB");
 }
 
-QString key(ImageFormat format) {
-    return QStringLiteral("size.") + format.rawValue();
+Setting<qint64> setting(ImageFormat format) {
+    return UserSettings::sizeLimit(format.rawValue());
 }
 
 std::optional<qint64> bytes(ImageFormat format) {
-    if (ImageFormat::ignoresUserSettings()) return std::nullopt;
-    const qint64 stored = Defaults::standard().integer(key(format)).value_or(0);
-    if (stored < 1) return std::nullopt;
-    return stored;
+    return setting(format).stored();
 }
 
 void set(std::optional<qint64> bytes, ImageFormat format) {
     if (bytes)
-        Defaults::standard().set(key(format), QVariant::fromValue<qint64>(*bytes));
+        setting(format).set(*bytes);
     else
-        Defaults::standard().remove(key(format));
+        setting(format).remove();
 }
 
 std::optional<QString> badge(ImageFormat format) {

@@ -3,6 +3,7 @@
 // parser of typed sizes. Decimal units: 1 KB = 1,000 bytes, 1 MB = 1,000,000 bytes.
 
 #include "ImageFormat.h"
+#include "platform/Setting.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -24,13 +25,14 @@ QString label(qint64 bytes);
 // An actual size, the same in every language: "2.0MB", "1KB".
 QString measured(qint64 bytes);
 
-// The older per-format limit under "size." + the raw value: a value of at least 1, else none;
+// The older per-format limit as the user settings keep it: a value of at least 1, else none;
 // always none while user settings are ignored.
 std::optional<qint64> bytes(ImageFormat format);
 void set(std::optional<qint64> bytes, ImageFormat format);
 std::optional<QString> badge(ImageFormat format);
 std::optional<QString> spec(ImageFormat format);
-QString key(ImageFormat format);
+// The user setting of the older per-format limit.
+Setting<qint64> setting(ImageFormat format);
 
 // A typed size: "1.5MB", "300 KB", "2" (megabytes), "1,5 m"; none for anything else. A comma
 // followed by exactly three digits ("10,000 KB") is a grouping comma, not a decimal one: it gives

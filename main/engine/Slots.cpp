@@ -2,7 +2,7 @@
 
 #include "SaveLocation.h"
 #include "SizeLimit.h"
-#include "platform/Defaults.h"
+#include "platform/UserSettings.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -73,7 +73,7 @@ std::optional<QString> unwritableWord(const QJsonValue& record) {
 }
 
 void store(const QJsonArray& records) {
-    Defaults::standard().set(Slots::key(), QJsonDocument(records).toJson(QJsonDocument::Compact));
+    UserSettings::slotList.set(QJsonDocument(records).toJson(QJsonDocument::Compact));
 }
 
 // The stored list read record by record; none when it must be replaced as a whole. Damaged
@@ -115,7 +115,7 @@ std::optional<std::vector<Slot>> readStored(const QByteArray& bytes) {
         repaired = true;
     }
     if (repaired) {
-        Defaults::standard().set(Slots::backupKey(), bytes);
+        UserSettings::slotListBackup.set(bytes);
         store(*records);
     }
 
@@ -142,20 +142,18 @@ bool isEmoji(char32_t scalar) {
 namespace Slots {
 
 std::vector<Slot> current() {
-    if (ImageFormat::ignoresUserSettings()) return defaults();
-    Defaults& stored = Defaults::standard();
-    if (const auto bytes = stored.data(key()))
+    if (const auto bytes = UserSettings::slotList.stored())
         if (auto slots = readStored(*bytes)) return *slots;
-    if (stored.contains(key())) stored.set(backupKey(), stored.value(key()));
-    std::vector<Slot> slots = migrated(stored);
+    if (const QVariant unreadable = UserSettings::slotList.storedValue(); unreadable.isValid())
+        UserSettings::slotListBackup.set(unreadable);
+    std::vector<Slot> slots = migrated(Defaults::standard());
     save(slots);
     return slots;
 }
 
 void save(const std::vector<Slot>& slots) {
-    if (ImageFormat::ignoresUserSettings()) return;
     QHash<QUuid, QString> keptWords;
-    if (const auto bytes = Defaults::standard().data(key()))
+    if (const auto bytes = UserSettings::slotList.stored())
         if (const auto records = storedArray(*bytes))
             for (const QJsonValue& record : *records)
                 if (const auto word = unwritableWord(record))
@@ -176,14 +174,13 @@ std::vector<Slot> defaults() {
 
 std::vector<Slot> migrated(const Defaults& store) {
     std::vector<ImageFormat> formats;
-    for (const QString& text : store.stringList(ImageFormat::menuKey()).value_or(QStringList()))
+    for (const QString& text : UserSettings::formatMenu.value(store))
         if (const auto format = ImageFormat::fromRawValue(text); format && writable(*format))
             formats.push_back(*format);
     if (formats.empty()) formats = writableOnly(ImageFormat::defaultMenu());
     std::vector<Slot> slots = plainSlots(fill(formats));
     for (Slot& slot : slots)
-        if (const auto limit = store.integer(SizeLimit::key(slot.format)); limit && *limit >= 1)
-            slot.limit = *limit;
+        if (const auto limit = SizeLimit::setting(slot.format).stored(store)) slot.limit = *limit;
     return slots;
 }
 

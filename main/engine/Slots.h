@@ -18,16 +18,6 @@ namespace Slots {
 // The number of slots and petals, and the length of a stored list.
 constexpr int count = 6;
 
-// The user-defaults key of the stored list: UTF-8 JSON, an array of slot objects.
-inline QString key() {
-    return QStringLiteral("slots.v1");
-}
-// Where a stored list is kept before it is rewritten, so a list this program cannot read in full
-// (one written by a newer version, say) is never simply lost.
-inline QString backupKey() {
-    return QStringLiteral("slots.v1.bak");
-}
-
 // The slots as stored, normally six. A record whose format this program cannot write stays in
 // the store as it is and is used as JPEG. Damaged records are replaced one by one; a list that
 // cannot be read at all is replaced by the one made from older settings. Defaults, never

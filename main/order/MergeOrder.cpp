@@ -1,9 +1,8 @@
 #include "MergeOrder.h"
 
-#include "engine/ImageFormat.h"
-#include "platform/Defaults.h"
 #include "platform/NaturalOrder.h"
 #include "platform/OutputFile.h"
+#include "platform/UserSettings.h"
 
 #include <QFileInfo>
 
@@ -40,15 +39,16 @@ bool isControl(QChar c) {
 namespace MergeOrder {
 
 bool stored() {
-    return Defaults::standard().boolean(key()).value_or(true);
+    return UserSettings::mergeAsksOrder.value();
 }
 
 void setStored(bool asks) {
-    Defaults::standard().set(key(), asks);
+    UserSettings::mergeAsksOrder.set(asks);
 }
 
 bool asksFirst() {
-    return stored() && !ImageFormat::ignoresUserSettings();
+    // A test run never asks, whereas an unset switch does.
+    return stored() && !UserSettings::areIgnored();
 }
 
 std::vector<SourceImage> byName(const std::vector<SourceImage>& sources) {

@@ -12,11 +12,6 @@
 
 namespace MergeOrder {
 
-// The user-defaults key of the switch.
-inline QString key() {
-    return QStringLiteral("merge.asksOrder");
-}
-
 // The switch as stored: true when absent or when the value is not a Bool.
 bool stored();
 // Stores the switch as a plain Bool.

@@ -1,6 +1,6 @@
 #pragma once
 // The user defaults: a typed key-value store kept as one JSON file in the user's config folder.
-// Keys are spelled exactly as the rest of the program names them ("orb.center", "slots.v1").
+// The program reads and writes it through its settings, each declared once in UserSettings.h.
 // A value keeps its type across a restart: a Bool stays a Bool, a date stays a date. A value that
 // cannot be read as the asked type (wrong type, a fraction where an integer is asked, beyond 64
 // bits) reads as absent, so garbage on disk never reaches the program as a value.

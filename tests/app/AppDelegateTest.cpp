@@ -8,6 +8,7 @@
 #include "app/MainMenu.h"
 #include "app/services/IntroWindow.h"
 #include "controller/OrbPanel.h"
+#include "platform/UserSettings.h"
 #include "platform/VirtualScheduler.h"
 #include "platform/window/FakeWindowSystem.h"
 
@@ -25,7 +26,7 @@ namespace {
 struct DelegateTest : ::testing::Test {
     DelegateTest() {
         screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1080));
-        defaults->set(OrbController::onboardedKey, true);
+        defaults->set(UserSettings::orbOnboarded.key(), true);
         auto controller = std::make_unique<RecordingController>();
         orb = controller.get();
         orb->arguments = {QStringLiteral("kelvara")};

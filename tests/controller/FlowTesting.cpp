@@ -4,6 +4,7 @@
 #include "controller/OrbContainerView.h"
 #include "engine/Slots.h"
 #include "platform/Haptics.h"
+#include "platform/UserSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,8 +49,8 @@ QAbstractButton* FlowOrb::runAlert(QMessageBox& alert) {
 
 FlowTest::FlowTest() {
     screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048));
-    defaults->set(OrbController::onboardedKey, true);
-    defaults->set(OrbController::centerKey, QStringLiteral("{960, 540}"));
+    defaults->set(UserSettings::orbOnboarded.key(), true);
+    defaults->set(UserSettings::orbCenter.key(), QStringLiteral("{960, 540}"));
     orb.arguments = {QStringLiteral("kelvara")};
     orb.show();
     Haptics::resetCount();

@@ -7,6 +7,7 @@
 #include "controller/OrbContainerView.h"
 #include "controller/OrbPanel.h"
 #include "orb/VirtualAnimationClock.h"
+#include "platform/UserSettings.h"
 #include "platform/VirtualScheduler.h"
 #include "platform/window/FakeWindowSystem.h"
 
@@ -28,7 +29,7 @@ namespace {
 struct ContainerTest : ::testing::Test {
     ContainerTest() {
         screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048));
-        defaults->set(OrbController::onboardedKey, true);
+        defaults->set(UserSettings::orbOnboarded.key(), true);
         orb.arguments = {QStringLiteral("kelvara")};
         orb.show();
         orb.calls.clear();
@@ -132,7 +133,7 @@ TEST_F(ContainerTest, pressingTheDiscClicksOrMovesTheOrb) {
     EXPECT_EQ(panel().pos(), origin);
     release(start + QPointF(2, 2));
     EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "orbClicked"}));
-    EXPECT_FALSE(defaults->contains(OrbController::centerKey));
+    EXPECT_FALSE(defaults->contains(UserSettings::orbCenter.key()));
 
     orb.calls.clear();
     press(QPointF(56, 56));
@@ -145,7 +146,7 @@ TEST_F(ContainerTest, pressingTheDiscClicksOrMovesTheOrb) {
     EXPECT_EQ(panel().pos(), origin + QPoint(-200, 301));
     release(start + QPointF(-200.4, 300.6));
     EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
-    EXPECT_EQ(defaults->string(OrbController::centerKey), OrbController::pointText(centre()));
+    EXPECT_EQ(defaults->string(UserSettings::orbCenter.key()), OrbController::pointText(centre()));
 }
 
 // Off the disc (beyond 36 points), or while the ring is open, a press starts nothing; while

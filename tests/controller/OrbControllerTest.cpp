@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "controller/OrbPanel.h"
 #include "platform/AppInfo.h"
+#include "platform/UserSettings.h"
 #include "platform/VirtualScheduler.h"
 #include "platform/window/FakeWindowSystem.h"
 
@@ -86,16 +87,16 @@ TEST_F(ControllerTest, homeCenterRules) {
         {QStringLiteral("{100, 100}"), QStringLiteral("{0, 0}"), QPointF(100, 100)},
     };
     for (const Case& c : cases) {
-        defaults->remove(OrbController::centerKey);
-        defaults->remove(OrbController::homeFractionKey);
-        if (c.center) store(OrbController::centerKey, *c.center);
-        if (c.fraction) store(OrbController::homeFractionKey, *c.fraction);
+        defaults->remove(UserSettings::orbCenter.key());
+        defaults->remove(UserSettings::orbHomeFraction.key());
+        if (c.center) store(UserSettings::orbCenter.key(), *c.center);
+        if (c.fraction) store(UserSettings::orbHomeFraction.key(), *c.fraction);
         EXPECT_EQ(orb.homeCenter(), c.home)
             << qPrintable(c.center.value_or("-")) << " " << qPrintable(c.fraction.value_or("-"));
     }
     // A centre stored as something other than text is no centre.
-    defaults->remove(OrbController::homeFractionKey);
-    store(OrbController::centerKey, 12);
+    defaults->remove(UserSettings::orbHomeFraction.key());
+    store(UserSettings::orbCenter.key(), 12);
     EXPECT_EQ(orb.homeCenter(), corner);
 }
 
@@ -103,7 +104,7 @@ TEST_F(ControllerTest, withoutAnyScreenTheHomeIsOnTheStandardFrame) {
     screens.screenList.clear();
     screens.mainIndex.reset();
     EXPECT_EQ(orb.homeCenter(), QPointF(1440 - 110, 130));
-    store(OrbController::homeFractionKey, QStringLiteral("{0, 0}"));
+    store(UserSettings::orbHomeFraction.key(), QStringLiteral("{0, 0}"));
     EXPECT_EQ(orb.homeCenter(), QPointF(60, 900 - 60));
 }
 
@@ -137,8 +138,8 @@ TEST_F(ControllerTest, buildNumbers) {
 // front, not taking the keyboard.
 TEST_F(ControllerTest, showMakesTheCollapsedPanelAtHome) {
     EXPECT_EQ(orb.qaPanel(), nullptr);
-    store(OrbController::centerKey, QStringLiteral("{500.5, 400}"));
-    store(OrbController::onboardedKey, true);
+    store(UserSettings::orbCenter.key(), QStringLiteral("{500.5, 400}"));
+    store(UserSettings::orbOnboarded.key(), true);
     orb.show();
     ASSERT_NE(orb.qaPanel(), nullptr);
     EXPECT_EQ(orb.qaPanel()->geometry(), QRect(445, 344, 112, 112));
@@ -178,11 +179,11 @@ TEST_F(ControllerTest, firstLaunchFollowsThePointersScreen) {
         ScopedDefaults fresh;
         screens.pointerState.reset();
         if (c.pointer) screens.setPointer(*c.pointer);
-        if (c.fractionStored) fresh->set(OrbController::homeFractionKey, QStringLiteral("{0.5, 0.5}"));
+        if (c.fractionStored) fresh->set(UserSettings::orbHomeFraction.key(), QStringLiteral("{0.5, 0.5}"));
         RecordingController controller;
         controller.show();
-        EXPECT_EQ(fresh->boolean(OrbController::onboardedKey), true);
-        EXPECT_EQ(fresh->string(OrbController::centerKey), c.center);
+        EXPECT_EQ(fresh->boolean(UserSettings::orbOnboarded.key()), true);
+        EXPECT_EQ(fresh->string(UserSettings::orbCenter.key()), c.center);
         EXPECT_EQ(controller.qaPanel()->geometry(), OrbController::collapsedFrame(controller.homeCenter()));
     }
 }
@@ -195,7 +196,7 @@ TEST_F(ControllerTest, theBuildNumberIsKeptOnlyWhenThereIsOne) {
         install({{"CFBundleVersion", build}});
         RecordingController controller;
         controller.show();
-        EXPECT_EQ(fresh->integer(OrbController::lastBuildKey), kept) << build;
+        EXPECT_EQ(fresh->integer(UserSettings::orbLastBuild.key()), kept) << build;
     }
 }
 
@@ -255,8 +256,8 @@ TEST_F(ControllerTest, afterAnUpdate) {
     };
     for (const Case& c : cases) {
         ScopedDefaults fresh;
-        fresh->set(OrbController::onboardedKey, true);
-        fresh->set(OrbController::lastBuildKey, c.previous);
+        fresh->set(UserSettings::orbOnboarded.key(), true);
+        fresh->set(UserSettings::orbLastBuild.key(), c.previous);
         install({{"CFBundleVersion", c.build}, {"CFBundleShortVersionString", "2.3"}});
         RecordingController controller;
         if (c.testRun) controller.arguments << QStringLiteral("--qa");
@@ -278,22 +279,22 @@ TEST_F(ControllerTest, pinningStoresTheSettingAndSetsTheLevelAtOnce) {
     orb.applyLevel(true);
     EXPECT_EQ(panelSide().current, PanelLevel::raised);
     orb.setPinnedToDesktop(true);
-    EXPECT_EQ(defaults->boolean(OrbController::pinnedKey), true);
+    EXPECT_EQ(defaults->boolean(UserSettings::orbPinnedToDesktop.key()), true);
     EXPECT_EQ(panelSide().current, PanelLevel::desktop);
     orb.applyLevel(true);
     orb.applyLevel();
     EXPECT_EQ(panelSide().current, PanelLevel::desktop);
     orb.setPinnedToDesktop(false);
-    EXPECT_EQ(defaults->boolean(OrbController::pinnedKey), false);
+    EXPECT_EQ(defaults->boolean(UserSettings::orbPinnedToDesktop.key()), false);
     EXPECT_EQ(panelSide().current, PanelLevel::floating);
 
     // A stored pin holds from the first showing; anything but a Bool is no pin.
     ScopedDefaults fresh;
-    fresh->set(OrbController::pinnedKey, true);
+    fresh->set(UserSettings::orbPinnedToDesktop.key(), true);
     RecordingController pinned;
     pinned.show();
     EXPECT_EQ(static_cast<FakePanelWindow&>(pinned.qaPanel()->windowSide()).current, PanelLevel::desktop);
-    fresh->set(OrbController::pinnedKey, 1);
+    fresh->set(UserSettings::orbPinnedToDesktop.key(), 1);
     EXPECT_FALSE(pinned.pinnedToDesktop());
 }
 
@@ -330,7 +331,7 @@ TEST_F(ControllerTest, movingTheOrbSavesWhereItWasLeft) {
         orb.didFinishMovingOrb();
         EXPECT_EQ(QRectF(orb.qaPanel()->geometry()).center(), c.centre)
             << c.origin.x() << "," << c.origin.y();
-        EXPECT_EQ(defaults->string(OrbController::centerKey), OrbController::pointText(c.centre));
+        EXPECT_EQ(defaults->string(UserSettings::orbCenter.key()), OrbController::pointText(c.centre));
         EXPECT_EQ(orb.homeCenter(), c.centre);
     }
 }

@@ -9,6 +9,7 @@
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
 #include "engine/Slots.h"
+#include "platform/UserSettings.h"
 #include "platform/desktop/FakeSounds.h"
 #include "platform/desktop/FakeWorkspace.h"
 
@@ -66,8 +67,8 @@ struct DesktopTest : ::testing::Test {
             QProcess::execute("xdotool", {"version"}) != 0)
             return;
         live = true;
-        defaults->set(OrbController::onboardedKey, true);
-        defaults->set(OrbController::centerKey, QStringLiteral("{640, 400}"));
+        defaults->set(UserSettings::orbOnboarded.key(), true);
+        defaults->set(UserSettings::orbCenter.key(), QStringLiteral("{640, 400}"));
         std::vector<Slot> slots(6);
         const ImageFormat formats[] = {ImageFormat::jpeg, ImageFormat::png, ImageFormat::webp,
                                        ImageFormat::tiff, ImageFormat::gif, ImageFormat::pdf};

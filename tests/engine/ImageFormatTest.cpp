@@ -1,5 +1,6 @@
 #include "engine/ImageFormat.h"
 #include "engine/Loc.h"
+#include "platform/UserSettings.h"
 
 #include "TestSupport.h"
 
@@ -54,15 +55,15 @@ TEST(ImageFormat, thisSystemWritesAllEight) {
 TEST(ImageFormat, menuReadsTheOlderKey) {
     ScopedDefaults defaults;
     EXPECT_EQ(ImageFormat::menu(), ImageFormat::defaultMenu());
-    defaults->set(ImageFormat::menuKey(), QStringList{"webp", "bogus", "png", "png"});
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"webp", "bogus", "png", "png"});
     EXPECT_EQ(ImageFormat::menu(), formats({ImageFormat::webp, ImageFormat::png, ImageFormat::png}));
-    defaults->set(ImageFormat::menuKey(), QStringList{"bogus"});
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"bogus"});
     EXPECT_EQ(ImageFormat::menu(), ImageFormat::defaultMenu());
-    defaults->set(ImageFormat::menuKey(), QString("webp"));
+    defaults->set(UserSettings::formatMenu.key(), QString("webp"));
     EXPECT_EQ(ImageFormat::menu(), ImageFormat::defaultMenu());
 
-    defaults->set(ImageFormat::menuKey(), QStringList{"webp"});
-    ImageFormat::setIgnoresUserSettings(true);
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"webp"});
+    UserSettings::setIgnored(true);
     EXPECT_EQ(ImageFormat::menu(), ImageFormat::defaultMenu());
-    ImageFormat::setIgnoresUserSettings(false);
+    UserSettings::setIgnored(false);
 }

@@ -1,5 +1,5 @@
 #include "engine/SaveLocation.h"
-#include "engine/ImageFormat.h"
+#include "platform/UserSettings.h"
 
 #include "TestSupport.h"
 
@@ -34,7 +34,7 @@ TEST_F(SaveLocationTest, nothingStoredSavesBesideTheOriginals) {
     EXPECT_EQ(SaveLocation::bookmark(), std::nullopt);
     EXPECT_EQ(SaveLocation::resolved(), (SaveLocation::Resolved{std::nullopt, false}));
     // A value of another type under the key is no bookmark either.
-    defaults->set(SaveLocation::key(), QString("/tmp"));
+    defaults->set(UserSettings::saveFolder.key(), QString("/tmp"));
     EXPECT_EQ(SaveLocation::resolved(), (SaveLocation::Resolved{std::nullopt, false}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(SaveLocationTest, aFolderThatCannotBeBookmarkedKeepsThePreviousChoice) {
         EXPECT_EQ(SaveLocation::bookmark(), stored);
     }
     EXPECT_TRUE(SaveLocation::set(std::nullopt));
-    EXPECT_FALSE(defaults->contains(SaveLocation::key()));
+    EXPECT_FALSE(defaults->contains(UserSettings::saveFolder.key()));
 }
 
 TEST_F(SaveLocationTest, bookmarksOfSlotFoldersAndBytesThatAreNoBookmark) {
@@ -123,7 +123,7 @@ TEST_F(SaveLocationTest, bookmarksOfSlotFoldersAndBytesThatAreNoBookmark) {
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(SaveLocation::usable(*bytes), slotFolder);
     // Making a slot's bookmark stores nothing as the default.
-    EXPECT_FALSE(defaults->contains(SaveLocation::key()));
+    EXPECT_FALSE(defaults->contains(UserSettings::saveFolder.key()));
 
     const QByteArray notBookmarks[] = {
         QByteArray(),
@@ -144,7 +144,7 @@ TEST_F(SaveLocationTest, bookmarksOfSlotFoldersAndBytesThatAreNoBookmark) {
     EXPECT_EQ(SaveLocation::name(SaveLocation::makeBookmark("/")), "/");
 
     // A garbage default folder counts as set but missing.
-    defaults->set(SaveLocation::key(), QByteArray("garbage"));
+    defaults->set(UserSettings::saveFolder.key(), QByteArray("garbage"));
     EXPECT_EQ(SaveLocation::resolved(), (SaveLocation::Resolved{std::nullopt, true}));
 }
 

@@ -1,5 +1,6 @@
 #include "engine/SizeLimit.h"
 #include "engine/Loc.h"
+#include "platform/UserSettings.h"
 
 #include "TestSupport.h"
 
@@ -86,11 +87,11 @@ TEST(SizeLimit, olderStoredLimit) {
     EXPECT_EQ(SizeLimit::badge(ImageFormat::jpeg), "1.5 MB");
     EXPECT_EQ(SizeLimit::spec(ImageFormat::jpeg), "Up to 1.5 MB");
 
-    ImageFormat::setIgnoresUserSettings(true);
+    UserSettings::setIgnored(true);
     EXPECT_EQ(SizeLimit::bytes(ImageFormat::jpeg), std::nullopt);
     EXPECT_EQ(SizeLimit::badge(ImageFormat::jpeg), std::nullopt);
     EXPECT_EQ(SizeLimit::spec(ImageFormat::jpeg), std::nullopt);
-    ImageFormat::setIgnoresUserSettings(false);
+    UserSettings::setIgnored(false);
 
     SizeLimit::set(std::nullopt, ImageFormat::jpeg);
     EXPECT_FALSE(defaults->contains("size.jpeg"));

@@ -1,6 +1,7 @@
 #include "engine/Slots.h"
 #include "engine/SaveLocation.h"
 #include "engine/SizeLimit.h"
+#include "platform/UserSettings.h"
 
 #include "TestSupport.h"
 
@@ -69,8 +70,8 @@ QByteArray listWith(int at, const QByteArray& replaced) {
 class SlotsTest : public ::testing::Test {
 protected:
     ScopedDefaults defaults;
-    std::optional<QByteArray> stored() { return defaults->data(Slots::key()); }
-    std::optional<QByteArray> backup() { return defaults->data(Slots::backupKey()); }
+    std::optional<QByteArray> stored() { return defaults->data(UserSettings::slotList.key()); }
+    std::optional<QByteArray> backup() { return defaults->data(UserSettings::slotListBackup.key()); }
 };
 
 } // namespace
@@ -86,7 +87,7 @@ TEST_F(SlotsTest, firstLaunchStoresSixDefaultSlotsThatKeepTheirIds) {
     EXPECT_EQ(distinct.size(), 6u);
     ASSERT_TRUE(stored().has_value());
     EXPECT_EQ(Slots::current(), first);
-    EXPECT_FALSE(defaults->contains(Slots::backupKey()));
+    EXPECT_FALSE(defaults->contains(UserSettings::slotListBackup.key()));
 }
 
 TEST_F(SlotsTest, storedListIsCompactJsonThatReadsBackTheSame) {
@@ -193,11 +194,11 @@ TEST(SlotsFill, fillsUpFromTheDefaultMenuThenEveryFormat) {
 }
 
 TEST_F(SlotsTest, olderSettingsAreMigrated) {
-    defaults->set(ImageFormat::menuKey(), QStringList{"webp"});
-    defaults->set(SizeLimit::key(F::webp), qint64(300'000));
-    defaults->set(SizeLimit::key(F::jpeg), qint64(0));
-    defaults->set(SizeLimit::key(F::png), qint64(-5));
-    defaults->set(SizeLimit::key(F::gif), qint64(1));
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"webp"});
+    defaults->set(SizeLimit::setting(F::webp).key(), qint64(300'000));
+    defaults->set(SizeLimit::setting(F::jpeg).key(), qint64(0));
+    defaults->set(SizeLimit::setting(F::png).key(), qint64(-5));
+    defaults->set(SizeLimit::setting(F::gif).key(), qint64(1));
     const std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::webp, F::jpeg, F::png, F::heic, F::tiff, F::gif}));
     EXPECT_EQ(slots[0].limit, 300'000);
@@ -206,7 +207,7 @@ TEST_F(SlotsTest, olderSettingsAreMigrated) {
     EXPECT_EQ(slots[5].limit, 1);
     EXPECT_EQ(Slots::current(), slots);
     // The older keys are read, never written or removed.
-    EXPECT_EQ(defaults->stringList(ImageFormat::menuKey()), QStringList{"webp"});
+    EXPECT_EQ(defaults->stringList(UserSettings::formatMenu.key()), QStringList{"webp"});
 
     const std::pair<QVariant, std::vector<ImageFormat>> menus[] = {
         {QStringList{"bogus", "tiff", "tiff"}, {F::tiff, F::tiff, F::jpeg, F::png, F::heic, F::gif}},
@@ -214,11 +215,11 @@ TEST_F(SlotsTest, olderSettingsAreMigrated) {
         {QString("webp"), {F::jpeg, F::png, F::heic, F::tiff, F::gif, F::pdf}},
     };
     for (const auto& [menu, expected] : menus) {
-        defaults->set(ImageFormat::menuKey(), menu);
+        defaults->set(UserSettings::formatMenu.key(), menu);
         EXPECT_EQ(formatsOf(Slots::migrated(*defaults)), expected);
     }
     const WritableFormats noWebp({F::jpeg, F::png, F::tiff, F::gif, F::bmp, F::pdf});
-    defaults->set(ImageFormat::menuKey(), QStringList{"webp", "heic"});
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"webp", "heic"});
     EXPECT_EQ(formatsOf(Slots::migrated(*defaults)),
               formats({F::jpeg, F::png, F::tiff, F::gif, F::pdf, F::bmp}));
 }
@@ -236,13 +237,13 @@ TEST_F(SlotsTest, anUnusableListIsReplacedByTheMigratedOneAndKeptAside) {
         QByteArray(listWith(-1, "").chopped(1)),
         QString("[]"),
     };
-    defaults->set(ImageFormat::menuKey(), QStringList{"gif"});
+    defaults->set(UserSettings::formatMenu.key(), QStringList{"gif"});
     for (const QVariant& value : cases) {
-        defaults->set(Slots::key(), value);
+        defaults->set(UserSettings::slotList.key(), value);
         const std::vector<Slot> slots = Slots::current();
         EXPECT_EQ(formatsOf(slots), formats({F::gif, F::jpeg, F::png, F::heic, F::tiff, F::pdf}))
             << value.toString().toStdString();
-        EXPECT_EQ(defaults->value(Slots::backupKey()), value);
+        EXPECT_EQ(defaults->value(UserSettings::slotListBackup.key()), value);
         EXPECT_EQ(Slots::current(), slots);
     }
     // Checks the table's own lists: they really are seven and five long.
@@ -252,14 +253,14 @@ TEST_F(SlotsTest, anUnusableListIsReplacedByTheMigratedOneAndKeptAside) {
 
 TEST_F(SlotsTest, aSlotOfAFormatThisSystemCannotWriteStaysStored) {
     const QByteArray bytes = listWith(2, record(2, "avif", ",\"limit\":500000"));
-    defaults->set(Slots::key(), bytes);
+    defaults->set(UserSettings::slotList.key(), bytes);
     std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::jpeg, F::png, F::jpeg, F::tiff, F::gif, F::pdf}));
     EXPECT_EQ(slots[2].id, QUuid::fromString(QString(ids[2])));
     EXPECT_EQ(slots[2].limit, 500'000);
     EXPECT_EQ(slots[2].name, "slot 2");
     EXPECT_EQ(*stored(), bytes);
-    EXPECT_FALSE(defaults->contains(Slots::backupKey()));
+    EXPECT_FALSE(defaults->contains(UserSettings::slotListBackup.key()));
 
     // Another slot edited in the settings: the stored word survives the save.
     slots[0].name = "edited";
@@ -272,7 +273,7 @@ TEST_F(SlotsTest, aSlotOfAFormatThisSystemCannotWriteStaysStored) {
     EXPECT_EQ(QJsonDocument::fromJson(*stored()).array().at(2).toObject().value("format"), "png");
 
     // A known format the system cannot write right now is kept the same way.
-    defaults->set(Slots::key(), listWith(1, record(1, "webp")));
+    defaults->set(UserSettings::slotList.key(), listWith(1, record(1, "webp")));
     const WritableFormats noWebp({F::jpeg, F::png, F::heic, F::tiff, F::gif, F::bmp, F::pdf});
     EXPECT_EQ(Slots::current()[1].format, F::jpeg);
     EXPECT_TRUE(stored()->contains("\"webp\""));
@@ -286,7 +287,7 @@ TEST_F(SlotsTest, aDamagedRecordIsReplacedAloneAfterABackup) {
     };
     for (const char* extra : damaged) {
         const QByteArray bytes = listWith(3, record(3, "tiff", extra));
-        defaults->set(Slots::key(), bytes);
+        defaults->set(UserSettings::slotList.key(), bytes);
         const std::vector<Slot> slots = Slots::current();
         ASSERT_EQ(slots.size(), 6u);
         for (int n : {0, 1, 2, 4, 5}) {
@@ -301,7 +302,7 @@ TEST_F(SlotsTest, aDamagedRecordIsReplacedAloneAfterABackup) {
     }
     // A damaged record next to one of an unknown format: the unknown one is written back as it was.
     const QByteArray both = listWith(0, "{\"id\":\"nope\"}").replace("\"gif\"", "\"avif\"");
-    defaults->set(Slots::key(), both);
+    defaults->set(UserSettings::slotList.key(), both);
     const std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::gif, F::png, F::heic, F::tiff, F::jpeg, F::pdf}));
     EXPECT_EQ(QJsonDocument::fromJson(*stored()).array().at(4),
@@ -311,7 +312,7 @@ TEST_F(SlotsTest, aDamagedRecordIsReplacedAloneAfterABackup) {
 
 TEST_F(SlotsTest, aRepeatedIdIsRenewed) {
     const QByteArray bytes = listWith(4, record(1, "gif"));
-    defaults->set(Slots::key(), bytes);
+    defaults->set(UserSettings::slotList.key(), bytes);
     const std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::jpeg, F::png, F::heic, F::tiff, F::gif, F::pdf}));
     EXPECT_EQ(slots[1].id, QUuid::fromString(QString(ids[1])));
@@ -328,26 +329,26 @@ TEST_F(SlotsTest, fewerWritableFormatsKeepAShorterList) {
     slots[1].name = "kept";
     Slots::save(slots);
     EXPECT_EQ(Slots::current(), slots);
-    EXPECT_FALSE(defaults->contains(Slots::backupKey()));
+    EXPECT_FALSE(defaults->contains(UserSettings::slotListBackup.key()));
 
     // A full list from a system that writes more is still read.
-    defaults->set(Slots::key(), listWith(-1, ""));
+    defaults->set(UserSettings::slotList.key(), listWith(-1, ""));
     EXPECT_EQ(formatsOf(Slots::current()), formats({F::jpeg, F::png, F::jpeg, F::jpeg, F::jpeg, F::pdf}));
-    defaults->set(Slots::key(), "[" + record(0, "png") + "," + record(1, "pdf") + "]");
+    defaults->set(UserSettings::slotList.key(), "[" + record(0, "png") + "," + record(1, "pdf") + "]");
     EXPECT_EQ(formatsOf(Slots::current()), formats({F::jpeg, F::png, F::pdf}));
 }
 
 TEST_F(SlotsTest, aTestRunUsesDefaultsAndStoresNothing) {
-    defaults->set(Slots::key(), listWith(0, record(0, "webp")));
+    defaults->set(UserSettings::slotList.key(), listWith(0, record(0, "webp")));
     const QByteArray before = *stored();
     const IgnoringUserSettings ignoring;
     const std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::jpeg, F::png, F::heic, F::tiff, F::gif, F::pdf}));
     Slots::save(slots);
     EXPECT_EQ(*stored(), before);
-    defaults->remove(Slots::key());
+    defaults->remove(UserSettings::slotList.key());
     Slots::current();
-    EXPECT_FALSE(defaults->contains(Slots::key()));
+    EXPECT_FALSE(defaults->contains(UserSettings::slotList.key()));
 }
 
 TEST(SlotsClampName, keepsSixWideOrTenNarrowCharacters) {

@@ -1,6 +1,6 @@
 #include "order/MergeOrder.h"
 
-#include "engine/ImageFormat.h"
+#include "platform/UserSettings.h"
 
 #include "TestSupport.h"
 
@@ -19,13 +19,13 @@ TEST(MergeOrder, switchReadsTrueUnlessAFalseBoolIsStored) {
     EXPECT_TRUE(MergeOrder::stored());
     EXPECT_TRUE(MergeOrder::asksFirst());
 
-    defaults->set(MergeOrder::key(), QStringLiteral("no"));
+    defaults->set(UserSettings::mergeAsksOrder.key(), QStringLiteral("no"));
     EXPECT_TRUE(MergeOrder::stored());
-    defaults->set(MergeOrder::key(), 0);
+    defaults->set(UserSettings::mergeAsksOrder.key(), 0);
     EXPECT_TRUE(MergeOrder::stored());
 
     MergeOrder::setStored(false);
-    EXPECT_EQ(defaults->value(MergeOrder::key()), QVariant(false));
+    EXPECT_EQ(defaults->value(UserSettings::mergeAsksOrder.key()), QVariant(false));
     EXPECT_FALSE(MergeOrder::stored());
     EXPECT_FALSE(MergeOrder::asksFirst());
 

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers shared by the tests.
 
-#include "engine/ImageFormat.h"
 #include "engine/Loc.h"
 #include "platform/Defaults.h"
+#include "platform/UserSettings.h"
 
 #include <QTemporaryDir>
 
@@ -35,10 +35,10 @@ struct LangScope {
     Lang previous;
 };
 
-// The formats' user settings ignored for the lifetime of this object.
+// The user's choices ignored for the lifetime of this object.
 struct IgnoringUserSettings {
-    IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(true); }
-    ~IgnoringUserSettings() { ImageFormat::setIgnoresUserSettings(false); }
+    IgnoringUserSettings() { UserSettings::setIgnored(true); }
+    ~IgnoringUserSettings() { UserSettings::setIgnored(false); }
 };
 
 // Waits, letting events through, until the condition holds or the time is up; answers whether it

@@ -1,0 +1,41 @@
+#include "UserSettings.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> ignoring{false};
+
+bool atLeastOneByte(const qint64& bytes) {
+    return bytes >= 1;
+}
+
+} // namespace
+
+namespace UserSettings {
+
+bool areIgnored() {
+    return ignoring.load();
+}
+
+void setIgnored(bool on) {
+    ignoring.store(on);
+}
+
+QString sizeLimitPrefix() {
+    return QStringLiteral("size.");
+}
+
+Setting<qint64> sizeLimit(const QString& formatWord) {
+    return {sizeLimitPrefix() + formatWord, SettingScope::userChoice, 0, atLeastOneByte};
+}
+
+const std::vector<const SettingKey*>& all() {
+    static const std::vector<const SettingKey*> settings = {
+        &orbCenter, &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded, &orbLastBuild,
+        &slotList,  &slotListBackup,  &formatMenu,         &saveFolder,   &mergeAsksOrder,
+    };
+    return settings;
+}
+
+} // namespace UserSettings

@@ -1,0 +1,49 @@
+#pragma once
+// The registry of user settings: every key the program keeps in the user defaults, declared once
+// with its type, the value it reads as when nothing usable is stored, and what a stored value must
+// satisfy. Keys are spelled as stored files have them. Also the test-run switch: while it is on,
+// the user's choices read as unset and are not stored, so a run does the same whatever the user
+// chose; the program's own state is kept as usual.
+
+#include "Setting.h"
+
+#include <vector>
+
+namespace UserSettings {
+
+// The test-run switch.
+bool areIgnored();
+void setIgnored(bool on);
+
+// Where the orb sits: its centre as "{x, y}" in screen points, y up.
+inline const Setting<QString> orbCenter{QStringLiteral("orb.center"), SettingScope::programState};
+// The place of older versions: the centre as fractions of the main screen's visible area, "{x, y}".
+inline const Setting<QString> orbHomeFraction{QStringLiteral("orb.homeFraction"), SettingScope::programState};
+inline const Setting<bool> orbPinnedToDesktop{QStringLiteral("orb.pinnedToDesktop"),
+                                              SettingScope::programState, false};
+// Whether the introduction was offered.
+inline const Setting<bool> orbOnboarded{QStringLiteral("orb.onboarded"), SettingScope::programState, false};
+// The build number of the last run that had one.
+inline const Setting<qint64> orbLastBuild{QStringLiteral("orb.lastBuild"), SettingScope::programState, 0};
+
+// The six slots: UTF-8 JSON, an array of slot objects.
+inline const Setting<QByteArray> slotList{QStringLiteral("slots.v1"), SettingScope::userChoice};
+// The slot list as it was before it was last replaced or repaired, of whatever type it had, so a
+// list this program cannot read in full (one written by a newer version, say) is never simply lost.
+inline const Setting<QVariant> slotListBackup{QStringLiteral("slots.v1.bak"), SettingScope::userChoice};
+// The format menu of older versions, as stored words; read, never written.
+inline const Setting<QStringList> formatMenu{QStringLiteral("menu.formats"), SettingScope::userChoice};
+// The default save folder as a folder bookmark; unset means next to the originals.
+inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), SettingScope::userChoice};
+// Whether a merge of several files asks for the order first.
+inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
+
+// The per-format byte limit of older versions, under sizeLimitPrefix() and the format's stored word
+// ("size.png"); a limit below 1 byte is none.
+QString sizeLimitPrefix();
+Setting<qint64> sizeLimit(const QString& formatWord);
+
+// Every setting above except the size limits, which are one per format.
+const std::vector<const SettingKey*>& all();
+
+} // namespace UserSettings

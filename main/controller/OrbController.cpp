@@ -3,10 +3,11 @@
 #include "OrbContainerView.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
-#include "app/services/IntroWindow.h"
+#include "controller/services/IntroWindow.h"
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
 #include "platform/AppInfo.h"
+#include "platform/TestRun.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ void OrbController::show() {
     updateToolTip();
 
     const bool onboarded = defaults.boolean(onboardedKey).value_or(false);
-    const bool selfTest = arguments.contains(QStringLiteral("--qa"));
+    const bool selfTest = TestRun::requested(arguments);
     const qint64 build = buildNumber(AppInfo::current().build());
     const qint64 previousBuild = defaults.integer(lastBuildKey).value_or(0);
     if (build > 0) defaults.set(lastBuildKey, build);

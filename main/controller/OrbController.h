@@ -229,7 +229,7 @@ public:
     virtual void toggleLaunchAtLogin();
     virtual void openFeedbackMail();
 
-    // The command line; the self-test mode is on when it holds "--qa". Tests set their own.
+    // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;
 
 protected:

@@ -6,7 +6,7 @@
 
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
-#include "app/services/Usage.h"
+#include "controller/services/Usage.h"
 #include "crop/CropWindow.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageConverter.h"

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainMenu.h"
-#include "app/services/IntroWindow.h"
 #include "controller/OrbPanel.h"
+#include "controller/services/IntroWindow.h"
 #include "platform/VirtualScheduler.h"
 #include "platform/window/FakeWindowSystem.h"
 

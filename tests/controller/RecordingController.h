@@ -3,8 +3,8 @@
 // it, in order, and answers drags as the test says. The panel, home, pinning and moving are the
 // real ones.
 
-#include "app/services/IntroWindow.h"
 #include "controller/OrbController.h"
+#include "controller/services/IntroWindow.h"
 
 #include <QMenu>
 #include <QStringList>

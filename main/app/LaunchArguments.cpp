@@ -33,7 +33,7 @@ QStringList files(const QStringList& arguments, const QString& folder) {
 }
 
 bool isTestRun(const QStringList& arguments) {
-    return arguments.contains(qaSwitch);
+    return TestRun::requested(arguments);
 }
 
 } // namespace LaunchArguments

@@ -2,6 +2,8 @@
 // What the command line asks of a launch: the self-test switch ("--qa" followed by the report
 // path) and the files to open with the program.
 
+#include "platform/TestRun.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@
 namespace LaunchArguments {
 
 // The switch that runs the self-test and marks a test run.
-inline const QString qaSwitch = QStringLiteral("--qa");
+using TestRun::qaSwitch;
 
 // The self-test's report path when the first "--qa" has an argument after it, taken as a path
 // (a relative one from folder); none for a normal launch. Argument zero is the program.

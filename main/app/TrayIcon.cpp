@@ -1,7 +1,7 @@
 #include "TrayIcon.h"
 
 #include "AppDelegate.h"
-#include "app/services/AppUpdater.h"
+#include "controller/services/AppUpdater.h"
 #include "orb/OrbGlyph.h"
 
 #include <QPixmap>

@@ -1,6 +1,5 @@
 #include "OrbContainerView.h"
 
-#include "OrbController.h"
 #include "OrbPanel.h"
 #include "engine/InputDetection.h"
 #include "orb/OrbMetrics.h"
@@ -10,7 +9,6 @@
 
 #include <QBitmap>
 #include <QDragEnterEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,14 +43,6 @@ OrbContainerView::OrbContainerView(OrbModel& model, QWidget* parent)
     });
 }
 
-void OrbContainerView::setController(OrbController* controller) {
-    this->controller = controller;
-}
-
-OrbController* OrbContainerView::currentController() const {
-    return controller;
-}
-
 QSizeF OrbContainerView::offset(QPointF windowPoint) const {
     return {windowPoint.x() - width() / 2.0, windowPoint.y() - height() / 2.0};
 }
@@ -85,23 +75,22 @@ void OrbContainerView::acceptCopy(QDropEvent* event) {
 }
 
 bool OrbContainerView::offerDrag(QDropEvent* event) {
-    const QStringList raw = fileURLs(event->mimeData());
-    return controller->dragEntered(ImageConverter::expand(raw), raw);
+    const QStringList paths = fileURLs(event->mimeData());
+    bool taken = false;
+    Q_EMIT dragEntered(ImageConverter::expand(paths), paths, &taken);
+    return taken;
 }
 
 void OrbContainerView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!controller) return event->ignore();
     // Accepted whatever the answer: an ignored entry would hear nothing more of this drag, and
-    // the controller looks at it again on every move while it is refused.
+    // the drag is offered again on every move while it is refused.
     event->accept();
     const bool taken = offerDrag(event);
-    if (!controller) return;
-    if (taken) controller->pointerMoved(dragOffset(event->position()));
+    if (taken) Q_EMIT pointerMoved(dragOffset(event->position()));
     enterAnswer = taken;
 }
 
 void OrbContainerView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!controller) return event->ignore();
     // Qt follows an entry with a move at once; that move carries the entry's answer.
     if (const std::optional<bool> entered = std::exchange(enterAnswer, std::nullopt)) {
         if (*entered)
@@ -110,87 +99,76 @@ void OrbContainerView::dragMoveEvent(QDragMoveEvent* event) {
             event->ignore();
         return;
     }
-    if (model.phase().kind() != Kind::dragging) {
-        const bool taken = offerDrag(event);
-        if (!taken || !controller) return event->ignore();
-    }
-    controller->pointerMoved(dragOffset(event->position()));
+    if (model.phase().kind() != Kind::dragging && !offerDrag(event)) return event->ignore();
+    Q_EMIT pointerMoved(dragOffset(event->position()));
     acceptCopy(event);
 }
 
 void OrbContainerView::dragLeaveEvent(QDragLeaveEvent*) {
     enterAnswer.reset();
-    if (!controller) return;
-    controller->dragExited();
+    Q_EMIT dragExited();
     // Qt tells no end of a drag that is not dropped here: a leave with the pointer still over the
     // panel is a release or an Escape over it.
     const std::optional<PointerState> pointer = WindowSystem::current().pointer();
-    if (controller && pointer && QRectF(window()->geometry()).contains(pointer->position))
-        controller->dragEnded();
+    if (pointer && QRectF(window()->geometry()).contains(pointer->position)) Q_EMIT dragEnded();
 }
 
 void OrbContainerView::dropEvent(QDropEvent* event) {
     enterAnswer.reset();
-    if (!controller) return event->ignore();
-    controller->pointerMoved(dragOffset(event->position()));
-    const bool taken = controller && controller->dragDropped();
+    Q_EMIT pointerMoved(dragOffset(event->position()));
+    bool taken = false;
+    Q_EMIT dropped(&taken);
     if (taken)
         acceptCopy(event);
     else
         event->ignore();
-    if (controller) controller->dragEnded();
+    Q_EMIT dragEnded();
 }
 
 void OrbContainerView::mouseMoveEvent(QMouseEvent* event) {
-    if (!controller) return;
     if (event->buttons() & Qt::LeftButton) {
         // Moving the orb, once a press on the disc has travelled 3 points.
         if (!mouseDownScreenPoint || !windowOriginAtMouseDown) return;
         const QPointF delta = event->globalPosition() - *mouseDownScreenPoint;
         if (!didDrag && std::hypot(delta.x(), delta.y()) < 3) return;
         didDrag = true;
-        controller->moveOrb(QPointF(*windowOriginAtMouseDown) + delta);
+        Q_EMIT orbMoved(QPointF(*windowOriginAtMouseDown) + delta);
         return;
     }
     if (event->buttons() != Qt::NoButton) return;
     const QSizeF at = offset(event->position());
     switch (model.phase().kind()) {
     case Kind::picking:
-        controller->pointerMoved(at);
+        Q_EMIT pointerMoved(at);
         break;
     case Kind::refused:
-        controller->refusalHover(at);
+        Q_EMIT refusalHovered(at);
         break;
     default:
-        controller->setOrbHover(controller->isInsideOrb(at));
+        Q_EMIT discHovered(OrbMetrics::onDisc(at));
     }
 }
 
 void OrbContainerView::leaveEvent(QEvent*) {
-    if (controller) controller->setOrbHover(false);
+    Q_EMIT discHovered(false);
 }
 
 void OrbContainerView::mousePressEvent(QMouseEvent* event) {
-    if (!controller || !window()->windowHandle()) return;
+    if (!window()->windowHandle()) return;
     const QSizeF at = offset(event->position());
     if (event->button() == Qt::RightButton) {
-        controller->dismissOnboarding();
-        if (!controller || model.isInteractive()) return;
-        if (QMenu* menu = controller->contextMenu()) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(event->globalPosition().toPoint());
-        }
+        Q_EMIT pressed();
+        if (!model.isInteractive()) Q_EMIT menuRequested(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    controller->dismissOnboarding();
-    if (!controller) return;
+    Q_EMIT pressed();
     const Kind phase = model.phase().kind();
     if (phase == Kind::picking) {
-        controller->click(at);
+        Q_EMIT clicked(at);
     } else if (phase == Kind::refused) {
-        controller->refusalClicked(at);
-    } else if (!model.expanded() && controller->isInsideOrb(at)) {
+        Q_EMIT refusalClicked(at);
+    } else if (!model.expanded() && OrbMetrics::onDisc(at)) {
         mouseDownScreenPoint = event->globalPosition();
         windowOriginAtMouseDown = window()->geometry().topLeft();
         didDrag = false;
@@ -199,11 +177,11 @@ void OrbContainerView::mousePressEvent(QMouseEvent* event) {
 
 void OrbContainerView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (controller && mouseDownScreenPoint) {
+    if (mouseDownScreenPoint) {
         if (didDrag)
-            controller->didFinishMovingOrb();
+            Q_EMIT orbMoveFinished();
         else
-            controller->orbClicked();
+            Q_EMIT orbClicked();
     }
     mouseDownScreenPoint.reset();
     windowOriginAtMouseDown.reset();

@@ -1,7 +1,8 @@
 #pragma once
-// The orb panel's content view: it hosts the orb's views, which take no input, and turns every
-// file drag and mouse event over the panel into a call on the orb controller. A press on the
-// collapsed disc that moves 3 points or more moves the orb; a shorter one is a click.
+// The orb panel's content view: it hosts the orb's views, which take no input, and reports every
+// file drag and mouse event over the panel as a signal, sorted by the orb's phase; the orb
+// controller connects them. A press on the collapsed disc that moves 3 points or more moves the
+// orb; a shorter one is a click.
 //
 // Pointer offsets are measured from the panel's centre with y growing downwards. While files are
 // dragged over the panel the offset comes from the pointer's screen position (the drag event's
@@ -12,18 +13,18 @@
 // files are over it, wait for a choice or a refusal shows) and, where no compositor draws
 // translucent windows, shapes the panel to what the orb paints, frame by frame.
 
+#include "engine/SourceImage.h"
 #include "orb/OrbModel.h"
 
 #include <QPointF>
-#include <QPointer>
 #include <QRegion>
 #include <QSizeF>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
-class OrbController;
 class OrbRootView;
 class QDragMoveEvent;
 class QMimeData;
@@ -33,10 +34,6 @@ class OrbContainerView : public QWidget {
 public:
     // A 112-point view hosting the orb's views drawn from model.
     explicit OrbContainerView(OrbModel& model, QWidget* parent = nullptr);
-
-    // Where events go; held weakly: while it is gone every handler does nothing.
-    void setController(OrbController* controller);
-    OrbController* currentController() const;
 
     // The pointer offset of a point in the view from the view's centre, y down.
     QSizeF offset(QPointF windowPoint) const;
@@ -54,6 +51,37 @@ public:
 
     OrbRootView* hostingView() const { return hosting; }
 
+Q_SIGNALS:
+    // Files dragged in, or a drag moving over the panel while not taken: the local files, folders
+    // opened, and the paths as dragged. A receiver that takes them sets *taken; then the drag is
+    // copied.
+    void dragEntered(const std::vector<SourceImage>& files, const QStringList& paths, bool* taken);
+    // The drag left the panel; when it ended over the panel (released or cancelled there),
+    // dragEnded follows.
+    void dragExited();
+    void dragEnded();
+    // The drag was dropped; a receiver that starts something with it sets *taken. dragEnded
+    // follows.
+    void dropped(bool* taken);
+    // The pointer moved while files are over the orb or wait for a choice.
+    void pointerMoved(QSizeF offset);
+    // The pointer moved over the panel otherwise: whether it is on the disc; false when it left.
+    void discHovered(bool onDisc);
+    // Any press of a mouse button on the panel, before what it does.
+    void pressed();
+    // A left click while files wait for a choice, and one on the collapsed disc.
+    void clicked(QSizeF offset);
+    void orbClicked();
+    // The pointer over, and a click on, a refusal.
+    void refusalHovered(QSizeF offset);
+    void refusalClicked(QSizeF offset);
+    // A press on the disc moved the orb: the panel's top-left corner it asks for; then where the
+    // press ended.
+    void orbMoved(QPointF origin);
+    void orbMoveFinished();
+    // A right-click while no files are over the orb: the orb's menu, at that screen point.
+    void menuRequested(QPoint globalPosition);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -69,19 +97,18 @@ protected:
 private:
     // Answers a drag with copy (or link, when the source offers no copy); never move.
     static void acceptCopy(QDropEvent* event);
-    // Reads the drag's files and offers them to the controller; answers whether it took them.
+    // Reads the drag's files and offers them; answers whether they were taken.
     bool offerDrag(QDropEvent* event);
     void updateWindowShape(bool askCompositor);
     void applyMask(const std::optional<QRegion>& mask);
 
     OrbModel& model;
-    QPointer<OrbController> controller;
     OrbRootView* hosting = nullptr;
     // The press that may move the orb: where it happened on screen and where the panel was.
     std::optional<QPointF> mouseDownScreenPoint;
     std::optional<QPoint> windowOriginAtMouseDown;
     bool didDrag = false;
-    // The answer the controller gave when the drag entered, for the move that follows at once.
+    // The answer the drag got when it entered, for the move that follows at once.
     std::optional<bool> enterAnswer;
     std::optional<std::optional<QRegion>> appliedInput;
     std::optional<QRegion> appliedMask;

@@ -3,14 +3,16 @@
 #include "OrbContainerView.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
-#include "app/services/IntroWindow.h"
+#include "controller/services/IntroWindow.h"
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
 #include "platform/AppInfo.h"
 #include "platform/UserSettings.h"
+#include "platform/TestRun.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -67,8 +69,8 @@ void OrbController::show() {
     if (panel) return;
     panel = std::make_unique<OrbPanel>(collapsedFrame(homeCenter()));
     auto* container = new OrbContainerView(orbModel);
-    container->setController(this);
     panel->setContentView(container);
+    connectContainer(*container);
     // The keyboard is taken only while the petals wait for a choice.
     connect(&orbModel, &OrbModel::changed, this, [this](OrbModel::Property property, const Anim&) {
         if (property == OrbModel::Property::phase && panel)
@@ -79,7 +81,7 @@ void OrbController::show() {
     updateToolTip();
 
     const bool onboarded = UserSettings::orbOnboarded.value(defaults);
-    const bool selfTest = arguments.contains(QStringLiteral("--qa"));
+    const bool selfTest = TestRun::requested(arguments);
     const qint64 build = buildNumber(AppInfo::current().build());
     const qint64 previousBuild = UserSettings::orbLastBuild.value(defaults);
     if (build > 0) UserSettings::orbLastBuild.set(build, defaults);
@@ -89,7 +91,7 @@ void OrbController::show() {
         MainTask::start(this, [this, updatedTo]() -> MainTask::Body {
             bool waited = co_await MainTask::sleep(600ms);
             Q_UNUSED(waited);
-            if (onboardingPopover) co_return;
+            if (onboarding.popover) co_return;
             openIntro(updatedTo, true);
         });
     }
@@ -100,7 +102,7 @@ void OrbController::show() {
         MainTask::start(this, [this, selfTest]() -> MainTask::Body {
             bool waited = co_await MainTask::sleep(600ms);
             Q_UNUSED(waited);
-            if (onboardingPopover) co_return;
+            if (onboarding.popover) co_return;
             if (selfTest)
                 showOnboarding(std::nullopt, false);
             else
@@ -135,7 +137,7 @@ void OrbController::openIntro(const std::optional<QString>& updatedTo, bool afte
         if (self->intro == window) self->intro = nullptr;
         // Not deleted here: the window may still be inside the call that reports.
         if (window) window->deleteLater();
-        if (self->onboardingPopover) return;
+        if (self->onboarding.popover) return;
         if (afterUpdate || shown)
             self->locate(3, true);
         else
@@ -253,20 +255,70 @@ QRect OrbController::squareFrame(QPointF centre, double side) {
             static_cast<int>(std::lround(centre.y() - half)), whole, whole};
 }
 
-// Not built yet: onboarding, locating and the orb's menu, tool tip, login item and mails.
-std::optional<QUrl> OrbController::requestMail(const ImprovementRequest&) {
-    return std::nullopt;
+void OrbController::connectContainer(OrbContainerView& view) {
+    using View = OrbContainerView;
+    connect(&view, &View::dragEntered, this,
+            [this](const std::vector<SourceImage>& files, const QStringList& paths, bool* taken) {
+                *taken = dragEntered(files, paths);
+            });
+    connect(&view, &View::dragExited, this, &OrbController::dragExited);
+    connect(&view, &View::dragEnded, this, &OrbController::dragEnded);
+    connect(&view, &View::dropped, this, [this](bool* taken) { *taken = dragDropped(); });
+    connect(&view, &View::pointerMoved, this, &OrbController::pointerMoved);
+    connect(&view, &View::discHovered, this, &OrbController::setOrbHover);
+    connect(&view, &View::pressed, this, &OrbController::dismissOnboarding);
+    connect(&view, &View::clicked, this, &OrbController::click);
+    connect(&view, &View::orbClicked, this, &OrbController::orbClicked);
+    connect(&view, &View::refusalHovered, this, &OrbController::refusalHover);
+    connect(&view, &View::refusalClicked, this, &OrbController::refusalClicked);
+    connect(&view, &View::orbMoved, this, &OrbController::moveOrb);
+    connect(&view, &View::orbMoveFinished, this, &OrbController::didFinishMovingOrb);
+    connect(&view, &View::menuRequested, this, &OrbController::popUpMenu);
 }
-void OrbController::showOnboarding(const std::optional<QString>&, bool) {}
-void OrbController::dismissOnboarding() {}
-void OrbController::locate(int, bool) {}
-void OrbController::attention() {}
+
+void OrbController::popUpMenu(QPoint at) {
+    QMenu* menu = contextMenu();
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
+std::optional<QUrl> OrbController::requestMail(const ImprovementRequest& request) {
+    return mails.request(request);
+}
+
+void OrbController::showOnboarding(const std::optional<QString>& tip, bool sound) {
+    onboarding.showTip(tip, sound);
+}
+
+void OrbController::dismissOnboarding() {
+    onboarding.dismiss();
+}
+
+void OrbController::locate(int pulses, bool sound) {
+    onboarding.locate(pulses, sound);
+}
+
+void OrbController::attention() {
+    onboarding.attention();
+}
+
 QMenu* OrbController::contextMenu() {
-    return nullptr;
+    return orbMenu.make();
 }
-void OrbController::updateToolTip() {}
+
+void OrbController::updateToolTip() {
+    toolTip.update(panel ? panel->contentView() : nullptr, orbModel.phase());
+}
+
 bool OrbController::launchAtLogin() const {
-    return false;
+    return loginItem.isEnabled();
 }
-void OrbController::toggleLaunchAtLogin() {}
-void OrbController::openFeedbackMail() {}
+
+void OrbController::toggleLaunchAtLogin() {
+    loginItem.toggle();
+}
+
+void OrbController::openFeedbackMail() {
+    mails.openFeedback();
+}

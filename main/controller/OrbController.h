@@ -4,25 +4,35 @@
 // the application delegate, and kept for the life of the process.
 //
 // Its behaviour is told in parts, each in its own source file:
-// - OrbController.cpp: its stored state, making and placing the panel (show()), the orb's home
-//   on screen, its pinning to the desktop and window level, and moving it by dragging;
+// - OrbController.cpp: its stored state, making and placing the panel (show()) and connecting its
+//   content view, the orb's home on screen, its pinning to the desktop and window level, moving
+//   it by dragging, and handing over to its smaller parts;
 // - OrbControllerPetals.cpp: opening the ring of petals, closing it, and what the pointer is over;
 // - OrbControllerGestures.cpp: files dragged over the orb, dropped, chosen or opened with the
 //   program, and the clicks that choose a petal;
 // - OrbControllerJobs.cpp: the conversion job of a chosen petal, its progress and result, the
 //   failure alert, merges waiting for the running job, and the crop entry points of the menu;
 // - OrbControllerLabels.cpp: refusals with their fix-request action, and timed notices.
-// The operations that the container view and the application call are virtual so that tests can
-// watch the calls; those whose behaviour is not built yet do nothing. The windows and services of
-// other parts of the program (the engine, the order, crop and alert windows, the open panel, the
-// usage counters) are reached through protected virtual calls that tests replace.
+// Smaller parts of their own hold what is not a gesture or a job: the tip and locate pulses
+// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails) and the
+// result's tool tip (ResultToolTip). The content view reports input as signals that show()
+// connects to the operations below.
+// The operations that the application calls are virtual so that tests can watch the calls. The
+// windows and services of other parts of the program (the engine, the order, crop and alert
+// windows, the open panel, the usage counters) are reached through protected virtual calls that
+// tests replace.
 //
 // Screen points are Qt's global coordinates (y down); rules written for screens with y pointing
 // up are followed in that space (ScreenSpace) and the results turned over at the edges. Pointer
 // offsets are sizes measured from the panel's centre, y down; angles are counter-clockwise from
 // the right, with y up.
 
+#include "LoginItem.h"
+#include "Mails.h"
+#include "Onboarding.h"
 #include "OpenPanel.h"
+#include "OrbMenu.h"
+#include "ResultToolTip.h"
 #include "engine/DropTarget.h"
 #include "engine/ImprovementRequest.h"
 #include "engine/JobRunner.h"
@@ -34,6 +44,7 @@
 #include "platform/MainTask.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -47,7 +58,9 @@
 #include <optional>
 #include <vector>
 
+class FileCheck;
 class IntroWindow;
+class OrbContainerView;
 class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
@@ -148,7 +161,7 @@ public:
     // first page; none when it cannot be read. Safe off the main thread.
     static std::optional<QImage> makeThumbnail(const QString& url);
 
-    // Calls from the container view while files are dragged over the orb.
+    // Files dragged over the orb: whether it takes them, and the drag's leaving, end and drop.
     virtual bool dragEntered(const std::vector<SourceImage>& files, const QStringList& raw);
     virtual void dragExited();
     virtual void dragEnded();
@@ -222,7 +235,7 @@ public:
     virtual void toggleLaunchAtLogin();
     virtual void openFeedbackMail();
 
-    // The command line; the self-test mode is on when it holds "--qa". Tests set their own.
+    // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;
 
 protected:
@@ -265,21 +278,50 @@ protected:
     // dropping a token removes its watcher.
     std::shared_ptr<void> outsideClickMonitor;
     std::shared_ptr<void> keyMonitor;
-    QPointer<QWidget> onboardingPopover;
     QPointer<IntroWindow> intro;
     Defaults& defaults;
     // Merges waiting for the running job.
     std::vector<std::function<void()>> queuedJobs;
+    // The parts that are not gestures or jobs.
+    Onboarding onboarding;
+    OrbMenu orbMenu;
+    LoginItem loginItem;
+    Mails mails;
+    ResultToolTip toolTip;
 
 private:
+    // Connects the content view's reports to the operations they ask for.
+    void connectContainer(OrbContainerView& view);
+    // Pops up the orb's menu at a screen point, where there is one.
+    void popUpMenu(QPoint at);
     void moveToPointerScreenOnFirstRun();
     // Puts the label (refusal or notice) below the orb, or above it near the screen's bottom,
     // held margin points inside the screen, and makes the panel a square of that side.
     void placeLabel(double margin, double side);
     // Hides a notice at once and stops its timer: a gesture, refusal or job has begun.
     void clearNotice();
+    // Shows what the checked files hold, which petals have work for them, and their thumbnail.
+    void showFiles(const FileCheck& check);
+    // No files of a gesture are kept or shown.
+    void forgetFiles();
     // Makes the thumbnail of the gesture's first file off the main thread.
     void loadThumbnail(const QString& url);
+    // The engine's job for the sources, without the files it would leave where they are.
+    static ImageConverter::JobRequest jobFor(const std::vector<SourceImage>& sources,
+                                             const DropTarget& target, PageMode mode,
+                                             const std::optional<QString>& name);
+    // Folds the ring and shows the progress ring at zero of the job's steps.
+    void showWorking(const ImageConverter::JobRequest& request);
+    // The usage counters a job adds to besides its format.
+    QStringList usageKeys(const ImageConverter::JobRequest& request) const;
+    // Hands the job to the engine under a new job number, its progress reported on the main
+    // thread.
+    QFuture<JobOutcome> startJob(const ImageConverter::JobRequest& request);
+    // The panel shrinks back to the disc while the job runs.
+    void shrinkWhileWorking();
+    // The job's result: counted, sounded, shown as done or failed, and its failures reported.
+    void showResult(const ImageConverter::JobRequest& request, const QStringList& keys,
+                    const JobOutcome& result);
     // Whether the pointer is known to be over the panel.
     bool pointerOverPanel() const;
     // A progress report of job number job, on the main thread.

@@ -4,12 +4,14 @@
 
 #include "OrbController.h"
 
+#include "FileCheck.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
-#include "app/services/Usage.h"
+#include "controller/services/Usage.h"
 #include "crop/CropWindow.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageConverter.h"
+#include "engine/JobPlan.h"
 #include "engine/LS.h"
 #include "engine/Slots.h"
 #include "order/Thumbnail.h"
@@ -31,9 +33,26 @@ using Kind = OrbPhase::Kind;
 
 namespace {
 
-// Files beyond this many are taken unopened (only PDFs are still opened): checking hundreds of
-// images on the main thread would stall the drag.
-constexpr std::size_t openedAtMost = 300;
+// The one format of all the files; files whose format cannot be told count as alike.
+std::optional<ImageFormat> sharedFormat(const std::vector<SourceImage>& files) {
+    const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().url);
+    const bool alike = std::all_of(files.begin() + 1, files.end(), [&](const SourceImage& file) {
+        return ImageFormat::fromFile(file.url) == first;
+    });
+    return alike ? first : std::nullopt;
+}
+
+// The slots whose job would only copy the files: a petal of their own format without a size
+// limit, unless it still merges or splits PDFs.
+QSet<int> onlyCopyingSlots(std::optional<ImageFormat> shared, qint64 files, bool multiPagePdf) {
+    QSet<int> copying;
+    if (!shared) return copying;
+    const std::vector<Slot> all = Slots::current();
+    for (int index = 0; index < static_cast<int>(all.size()); ++index)
+        if (ImageConverter::onlyCopies(all[index].format, all[index].limit, shared, files, multiPagePdf))
+            copying.insert(index);
+    return copying;
+}
 
 // Escape while files wait for a choice: an application-wide event filter, removed when its token
 // is dropped (also from inside its own handler).
@@ -67,88 +86,35 @@ private:
 } // namespace
 
 std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& given) {
-    std::vector<SourceImage> accepted;
-    qint64 images = 0, pdfPages = 0, splitPages = 0;
-    bool multiPage = false, excludedPDF = false;
-    int tooLarge = 0, locked = 0, unreadable = 0;
-    const bool many = given.size() > openedAtMost;
-    for (const SourceImage& file : given) {
-        const bool pdf = ImageConverter::isPDF(file.url);
-        if (many && !pdf) {
-            accepted.push_back(file);
-            ++images;
-            continue;
-        }
-        try {
-            const int pages = ImageConverter::validate(file.url);
-            accepted.push_back(file);
-            if (!pdf) {
-                ++images;
-            } else {
-                pdfPages += pages;
-                if (pages >= 2) {
-                    multiPage = true;
-                    splitPages += pages;
-                }
-            }
-        } catch (const ConversionError& error) {
-            if (error.kind() == ConversionError::Kind::tooLarge) {
-                ++tooLarge;
-            } else if (error.kind() == ConversionError::Kind::locked) {
-                ++locked;
-                excludedPDF = true;
-            } else {
-                ++unreadable;
-                excludedPDF = excludedPDF || pdf;
-            }
-        } catch (const std::exception&) {
-            // Any other failure of a reader leaves the file unreadable all the same.
-            ++unreadable;
-            excludedPDF = excludedPDF || pdf;
-        }
+    const FileCheck check = FileCheck::of(given);
+    orbModel.setExcluded(check.excluded);
+    orbModel.setExcludedPDF(check.excludedPdf);
+    orbModel.setSplitPages(check.splitPages);
+    if (check.accepted.empty()) {
+        forgetFiles();
+        return check.refusal();
     }
+    files = check.accepted;
+    showFiles(check);
+    return std::nullopt;
+}
 
-    orbModel.setExcluded(static_cast<qint64>(given.size() - accepted.size()));
-    orbModel.setExcludedPDF(excludedPDF);
-    orbModel.setSplitPages(splitPages);
+void OrbController::showFiles(const FileCheck& check) {
+    orbModel.setFileCount(static_cast<qint64>(files.size()));
+    orbModel.setImageCount(check.images);
+    orbModel.setPdfPages(check.pdfPages);
+    orbModel.setHasMultiPagePDF(check.multiPagePdf);
+    const std::optional<ImageFormat> shared = sharedFormat(files);
+    orbModel.setSourceFormat(shared);
+    orbModel.setDisabled(onlyCopyingSlots(shared, static_cast<qint64>(files.size()), check.multiPagePdf));
+    loadThumbnail(files.front().url);
+}
 
-    if (!accepted.empty()) {
-        files = accepted;
-        orbModel.setFileCount(static_cast<qint64>(files.size()));
-        orbModel.setImageCount(images);
-        orbModel.setPdfPages(pdfPages);
-        orbModel.setHasMultiPagePDF(multiPage);
-
-        // Files whose format cannot be told count as alike.
-        const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().url);
-        const bool alike = std::all_of(files.begin() + 1, files.end(), [&](const SourceImage& file) {
-            return ImageFormat::fromFile(file.url) == first;
-        });
-        const std::optional<ImageFormat> shared = alike ? first : std::nullopt;
-        orbModel.setSourceFormat(shared);
-
-        // A petal of the files' own format without a size limit would only copy them; a PDF
-        // petal still merges several files or splits a PDF of several pages.
-        QSet<int> disabled;
-        const bool pdfStillUseful = shared == ImageFormat::pdf && (files.size() > 1 || multiPage);
-        if (shared && !pdfStillUseful) {
-            const std::vector<Slot> slots = Slots::current();
-            for (int index = 0; index < static_cast<int>(slots.size()); ++index)
-                if (slots[index].format == *shared && !slots[index].limit) disabled.insert(index);
-        }
-        orbModel.setDisabled(disabled);
-        loadThumbnail(files.front().url);
-        return std::nullopt;
-    }
-
+void OrbController::forgetFiles() {
     files.clear();
     orbModel.setFileCount(0);
     orbModel.setThumbnail(std::nullopt);
     orbModel.setDisabled({});
-    if (!tooLarge && !unreadable) return L("암호가 걸린 PDF입니다");
-    if (!unreadable && !locked) return L("3억 화소를 넘는 이미지입니다");
-    if (!tooLarge && !locked) return L("열 수 없는 파일입니다");
-    return L("바꿀 수 없는 파일입니다");
 }
 
 std::optional<QImage> OrbController::makeThumbnail(const QString& url) {

@@ -7,12 +7,14 @@
 
 #include "Characters.h"
 #include "OrbPanel.h"
-#include "app/services/Usage.h"
+#include "controller/services/Usage.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageConverter.h"
+#include "engine/JobPlan.h"
 #include "engine/LS.h"
 #include "engine/Slots.h"
 #include "order/MergeOrder.h"
+#include "platform/TestRun.h"
 #include "platform/WhenFinished.h"
 #include "platform/desktop/Sounds.h"
 #include "platform/desktop/Workspace.h"
@@ -61,46 +63,78 @@ void OrbController::run(const Petal& petal, PageMode mode) {
 
 void OrbController::convert(const std::vector<SourceImage>& sources, const DropTarget& target, PageMode mode,
                             const std::optional<QString>& name) {
-    const ImageFormat format = target.format;
-    const bool merging = format == ImageFormat::pdf && mode == PageMode::combined;
-    bool splitting = format == ImageFormat::pdf && mode == PageMode::separate;
-    const bool limited = target.limit.has_value();
+    const ImageConverter::JobRequest request = jobFor(sources, target, mode, name);
+    showWorking(request);
+    const QStringList keys = usageKeys(request);
+    pendingTask.cancel();
+    const QFuture<JobOutcome> outcome = startJob(request);
+    orbModel.setSettling(true);
 
-    // A loose file already in the target format has nothing to convert or shrink; files from a
-    // dropped folder are always processed, and so is a file whose format cannot be told.
-    std::vector<SourceImage> processed;
-    for (const SourceImage& source : sources) {
-        const bool unchanged = !merging && !splitting && !limited && !source.folder &&
-                               ImageFormat::fromFile(source.url) == format;
-        if (!unchanged) processed.push_back(source);
-    }
+    pendingTask = MainTask::start(this, [=, this]() -> MainTask::Body {
+        // Cut short or not, the panel shrinks back to the disc.
+        bool waited = co_await MainTask::sleep(300ms);
+        Q_UNUSED(waited);
+        shrinkWhileWorking();
 
+        // Not cut short by a cancel: the result is applied in any case.
+        const std::function<void(MainTask::Wake)> returned = [this, outcome](MainTask::Wake wake) {
+            whenFinished(outcome, this, [wake](const QFuture<JobOutcome>&) { wake(); });
+        };
+        co_await MainTask::until(returned);
+        const JobOutcome result = outcome.result();
+        showResult(request, keys, result);
+
+        // After the alert, if any, was answered.
+        bool shown = co_await MainTask::sleep(1800ms);
+        if (!shown) co_return;
+        {
+            AnimScope scope(Anim::easeInOut(0.4));
+            resetToIdle();
+        }
+        if (runQueuedJob() || result.outputs.empty()) co_return;
+        bool settled = co_await MainTask::sleep(450ms);
+        Q_UNUSED(settled);
+        afterConversion(target);
+    });
+}
+
+ImageConverter::JobRequest OrbController::jobFor(const std::vector<SourceImage>& sources,
+                                                 const DropTarget& target, PageMode mode,
+                                                 const std::optional<QString>& name) {
+    ImageConverter::JobRequest request{{},           target.format, mode,       target.limit,
+                                       std::nullopt, name,          target.dest};
+    // Files the job would leave where they are have nothing to convert or shrink.
+    for (const SourceImage& source : sources)
+        if (!ImageConverter::leavesAsItIs(source, request)) request.files.push_back(source);
+    return request;
+}
+
+void OrbController::showWorking(const ImageConverter::JobRequest& request) {
     clearNotice();
     foldPetals();
-    orbModel.setPhase(OrbPhase::working(format));
+    orbModel.setPhase(OrbPhase::working(request.to));
     orbModel.setProgress(0);
+    orbModel.setTotal(ImageConverter::stepCount(request, orbModel.pdfPages()));
+}
 
-    // One PDF with a limit is shrunk, not split.
-    if (limited && splitting) splitting = processed.size() != 1;
-    const auto pdfCount = std::count_if(processed.begin(), processed.end(),
-                                        [](const SourceImage& s) { return ImageConverter::isPDF(s.url); });
-    const qint64 fileCount = static_cast<qint64>(processed.size());
-    orbModel.setTotal(format == ImageFormat::pdf && !splitting ? fileCount
-                                                               : fileCount - pdfCount + orbModel.pdfPages());
-
+QStringList OrbController::usageKeys(const ImageConverter::JobRequest& request) const {
+    const std::vector<SourceImage>& inputs = request.files;
+    const bool toPdf = request.to == ImageFormat::pdf;
+    const bool anyPdf = std::any_of(inputs.begin(), inputs.end(),
+                                    [](const SourceImage& s) { return ImageConverter::isPDF(s.url); });
     QStringList keys;
-    if (merging) keys.append(QStringLiteral("merge"));
-    if ((format != ImageFormat::pdf && pdfCount > 0) || (splitting && orbModel.hasMultiPagePDF()))
+    if (toPdf && request.mode == PageMode::combined) keys.append(QStringLiteral("merge"));
+    if ((!toPdf && anyPdf) || (ImageConverter::splitsPdfs(request) && orbModel.hasMultiPagePDF()))
         keys.append(QStringLiteral("split"));
-    if (limited) keys.append(QStringLiteral("fit"));
-    if (std::any_of(processed.begin(), processed.end(),
-                    [](const SourceImage& s) { return s.folder.has_value(); }))
+    if (request.limit) keys.append(QStringLiteral("fit"));
+    if (std::any_of(inputs.begin(), inputs.end(), [](const SourceImage& s) { return s.folder.has_value(); }))
         keys.append(QStringLiteral("folder"));
+    return keys;
+}
 
-    pendingTask.cancel();
+QFuture<JobOutcome> OrbController::startJob(const ImageConverter::JobRequest& request) {
     conversionFinished = false;
     const quint64 job = ++jobNumber;
-
     // Reports come from the engine's thread; each becomes a step on the main thread.
     const QPointer<OrbController> self(this);
     const ImageConverter::JobProgress progress = [self, job](int count) {
@@ -111,64 +145,42 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
             },
             Qt::QueuedConnection);
     };
-    const QFuture<JobOutcome> outcome =
-        startConversion({processed, format, mode, target.limit, std::nullopt, name, target.dest}, progress);
+    const QFuture<JobOutcome> outcome = startConversion(request, progress);
     whenFinished(outcome, this, [this, job](const QFuture<JobOutcome>&) {
         if (job == jobNumber) conversionFinished = true;
     });
+    return outcome;
+}
 
-    orbModel.setSettling(true);
+void OrbController::shrinkWhileWorking() {
+    if (panel) resize(collapsedFrame(QRectF(panel->geometry()).center()));
+    if (conversionFinished) return;
+    AnimScope scope(Anim::easeOut(0.25));
+    orbModel.setSettling(false);
+}
 
-    pendingTask = MainTask::start(this, [=, this]() -> MainTask::Body {
-        // Cut short or not, the panel shrinks back to the disc.
-        bool waited = co_await MainTask::sleep(300ms);
-        Q_UNUSED(waited);
-        if (panel) resize(collapsedFrame(QRectF(panel->geometry()).center()));
-        if (!conversionFinished) {
-            AnimScope scope(Anim::easeOut(0.25));
-            orbModel.setSettling(false);
-        }
+void OrbController::showResult(const ImageConverter::JobRequest& request, const QStringList& keys,
+                               const JobOutcome& result) {
+    orbModel.setSettling(false);
+    QStringList messages;
+    for (const JobMessage& message : result.messages)
+        messages.append(message.text);
+    if (!request.files.empty()) countJob(request.to, keys, messages);
 
-        // Not cut short by a cancel: the result is applied in any case.
-        const std::function<void(MainTask::Wake)> returned = [this, outcome](MainTask::Wake wake) {
-            whenFinished(outcome, this, [wake](const QFuture<JobOutcome>&) { wake(); });
-        };
-        co_await MainTask::until(returned);
-        const JobOutcome result = outcome.result();
-        orbModel.setSettling(false);
-
-        QStringList messages;
-        for (const JobMessage& message : result.messages)
-            messages.append(message.text);
-        if (!processed.empty()) countJob(format, keys, messages);
-
-        const qint64 outputs = static_cast<qint64>(result.outputs.size());
-        if (outputs == 0 && !messages.isEmpty()) {
-            Sounds::current().play(SystemSound::basso);
-            orbModel.setPhase(OrbPhase::failed(messages.front()));
-        } else {
-            // A job that wrote nothing keeps the last result to show.
-            if (!result.reveal.empty()) lastOutputs = QStringList(result.reveal.begin(), result.reveal.end());
-            Sounds::current().play(SystemSound::pop);
-            AnimScope scope(Anim::spring(0.5, 0.85));
-            orbModel.setPhase(OrbPhase::done(format, outputs));
-        }
-        updateToolTip();
-        if (!messages.isEmpty())
-            reportFailures(result.messages, outputs, failureRequest(format, processed, messages));
-
-        // After the alert, if any, was answered.
-        bool shown = co_await MainTask::sleep(1800ms);
-        if (!shown) co_return;
-        {
-            AnimScope scope(Anim::easeInOut(0.4));
-            resetToIdle();
-        }
-        if (runQueuedJob() || outputs == 0) co_return;
-        bool settled = co_await MainTask::sleep(450ms);
-        Q_UNUSED(settled);
-        afterConversion(target);
-    });
+    const qint64 outputs = static_cast<qint64>(result.outputs.size());
+    if (outputs == 0 && !messages.isEmpty()) {
+        Sounds::current().play(SystemSound::basso);
+        orbModel.setPhase(OrbPhase::failed(messages.front()));
+    } else {
+        // A job that wrote nothing keeps the last result to show.
+        if (!result.reveal.empty()) lastOutputs = QStringList(result.reveal.begin(), result.reveal.end());
+        Sounds::current().play(SystemSound::pop);
+        AnimScope scope(Anim::spring(0.5, 0.85));
+        orbModel.setPhase(OrbPhase::done(request.to, outputs));
+    }
+    updateToolTip();
+    if (!messages.isEmpty())
+        reportFailures(result.messages, outputs, failureRequest(request.to, request.files, messages));
 }
 
 void OrbController::jobProgressed(quint64 job, int count) {
@@ -276,9 +288,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
 }
 
 void OrbController::afterConversion(const DropTarget& target) {
-    if (orbModel.phase().kind() != Kind::idle || orbModel.expanded() ||
-        arguments.contains(QStringLiteral("--qa")))
-        return;
+    if (orbModel.phase().kind() != Kind::idle || orbModel.expanded() || TestRun::requested(arguments)) return;
     if (target.missingFolder) showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
 }
 

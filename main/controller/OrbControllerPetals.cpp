@@ -7,6 +7,7 @@
 #include "ScreenSpace.h"
 #include "engine/Slots.h"
 #include "orb/Motion.h"
+#include "orb/OrbAngle.h"
 #include "orb/OrbMetrics.h"
 #include "orb/RadialLayout.h"
 #include "platform/Haptics.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 using namespace std::chrono_literals;
 
@@ -22,22 +22,15 @@ namespace {
 
 // No petal is hit up to this radius.
 constexpr double deadCentre = OrbMetrics::orb / 2 + 4;
-constexpr double turn = 2 * std::numbers::pi;
 constexpr double unbounded = std::numeric_limits<double>::infinity();
 
 double radiusOf(QSizeF offset) {
     return std::hypot(offset.width(), offset.height());
 }
 
-// Counter-clockwise from the right with y up; offsets are measured y down.
-double angleOf(QSizeF offset) {
-    return std::atan2(-offset.height(), offset.width());
-}
-
-// How far an angle lies from a petal's middle, brought within half a turn either way: the
-// layout's angles are not kept to one turn.
-double fromMiddle(double angle, const Petal& petal) {
-    return std::remainder(angle - petal.midAngle(), turn);
+// How far a pointer lies from a petal's middle, in angle.
+double fromMiddle(QSizeF offset, const Petal& petal) {
+    return OrbAngle::fromMiddle(OrbAngle::ofPointer(offset), petal.midAngle());
 }
 
 } // namespace
@@ -124,7 +117,7 @@ void OrbController::resetToIdle() {
 }
 
 bool OrbController::isInsideOrb(QSizeF offset) const {
-    return radiusOf(offset) <= OrbMetrics::discReach;
+    return OrbMetrics::onDisc(offset);
 }
 
 std::optional<int> OrbController::petalHit(QSizeF offset, const QSet<int>& among) const {
@@ -136,7 +129,6 @@ std::optional<int> OrbController::petalHit(QSizeF offset, const QSet<int>& among
     int maxRow = 0;
     for (const Petal& petal : petals)
         maxRow = std::max(maxRow, petal.row);
-    const double angle = angleOf(offset);
     const double slack = OrbMetrics::segmentGap / 2;
     for (const Petal& petal : petals) {
         if (!among.contains(petal.slot)) continue;
@@ -145,7 +137,7 @@ std::optional<int> OrbController::petalHit(QSizeF offset, const QSet<int>& among
         const double low = petal.row == 0 ? 0 : petal.inner - slack;
         const double high = petal.row == maxRow ? unbounded : petal.outer + slack;
         if (radius < low || radius >= high) continue;
-        if (std::abs(fromMiddle(angle, petal)) <= petal.halfWidth() + 0.01) return petal.slot;
+        if (std::abs(fromMiddle(offset, petal)) <= petal.halfWidth() + 0.01) return petal.slot;
     }
     return std::nullopt;
 }
@@ -158,7 +150,7 @@ std::optional<OrbController::Hit> OrbController::hitTest(QSizeF offset) const {
         const auto petal =
             std::find_if(petals.begin(), petals.end(), [&](const Petal& p) { return p.slot == *armed; });
         if (petal != petals.end()) {
-            const double d = fromMiddle(angleOf(offset), *petal);
+            const double d = fromMiddle(offset, *petal);
             if (std::abs(d) <= petal->halfWidth() + 0.02) {
                 // The sub-choices are tested first: they win over the outer ring's petals.
                 const double outer = orbModel.outerRadius();

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "ImageEncoding.h"
 #include "InputDetection.h"
+#include "JobPlan.h"
 #include "OutputNames.h"
 #include "PdfAssembly.h"
 #include "PdfPages.h"
@@ -36,12 +37,10 @@ public:
         , progress(progress) {}
 
     JobOutcome run() {
-        const bool onePdfWithLimit =
-            request.files.size() == 1 && isPDF(request.files.front().url) && request.limit.has_value();
-        if (request.to == ImageFormat::pdf && request.mode == PageMode::combined && !onePdfWithLimit)
+        if (mergesIntoOnePdf(request))
             return combineIntoPDF(request.files, request.limit, request.name, request.dest, progress);
         for (const SourceImage& input : request.files)
-            handle(input, onePdfWithLimit);
+            handle(input);
         return std::move(outcome);
     }
 
@@ -71,7 +70,7 @@ private:
         }
     }
 
-    void handle(const SourceImage& input, bool onePdfWithLimit) {
+    void handle(const SourceImage& input) {
         int pagesCounted = 0;
         const auto onPage = [&] {
             ++pagesCounted;
@@ -84,8 +83,10 @@ private:
             const std::optional<QString> into = loose ? std::nullopt : place;
             const std::optional<QString> beside = loose ? request.dest : std::nullopt;
             const bool pdf = isPDF(url);
+            const std::optional<int> pages =
+                splitsPdfs(request) && pdf ? std::optional<int>(openPDF(url)->pageCount()) : std::nullopt;
 
-            if (request.to == ImageFormat::pdf && pdf && !onePdfWithLimit && openPDF(url)->pageCount() >= 2) {
+            if (pages && *pages >= 2) {
                 const PageFiles split = splitPDF(url, into, beside, request.limit, onPage);
                 append(split.files, split.warnings);
                 if (loose) outcome.reveal.push_back(split.reveal);
@@ -98,9 +99,8 @@ private:
                 if (shrunk.warning) outcome.messages.push_back(*shrunk.warning);
                 if (loose) outcome.reveal.push_back(shrunk.url);
             } else if (format == request.to) {
-                // A loose file already as asked is left where it is; a folder's file joins its
-                // folder's copy.
-                if (!loose) {
+                // A folder's file joins its folder's copy.
+                if (!leavesAsItIs(input, request, pages)) {
                     validate(url);
                     outcome.outputs.push_back(copyInto(url, outputName(*place, baseName(url), request.to)));
                 }

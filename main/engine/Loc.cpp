@@ -1,5 +1,7 @@
 #include "Loc.h"
 
+#include "platform/TestRun.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -383,7 +385,7 @@ Lang choose(const std::optional<QString>& kelvaraLang, const QStringList& argume
         if (*kelvaraLang == QLatin1String("ja")) return Lang::ja;
         return Lang::en;
     }
-    if (arguments.contains(QStringLiteral("--qa"))) return Lang::ko;
+    if (TestRun::requested(arguments)) return Lang::ko;
     if (bundleIdentifier == QStringLiteral("app.kelvara.prototype"))
         return systemLangFrom(preferredLanguages);
     return Lang::ko;
@@ -403,8 +405,7 @@ Lang lang() {
         if (qEnvironmentVariableIsSet("KELVARA_LANG")) variable = qEnvironmentVariable("KELVARA_LANG");
         Configuration& c = configuration();
         std::lock_guard guard(c.lock);
-        const bool needsSystem =
-            !variable && !c.arguments.contains(QStringLiteral("--qa")) && c.bundleIdentifier;
+        const bool needsSystem = !variable && !TestRun::requested(c.arguments) && c.bundleIdentifier;
         const QStringList preferred = needsSystem ? QLocale::system().uiLanguages() : QStringList();
         chosen.store(static_cast<int>(choose(variable, c.arguments, c.bundleIdentifier, preferred)));
     });

@@ -2,12 +2,20 @@
 // The orb's fixed sizes, in points (one point is one logical pixel). Radii are measured from the
 // orb centre.
 
+#include <QSizeF>
+
+#include <cmath>
+
 namespace OrbMetrics {
 
 // Diameter of the central disc.
 inline constexpr double orb = 60;
 // The disc takes clicks, drops and the crop dwell up to this radius.
 inline constexpr double discReach = orb / 2 + 6;
+// Whether a pointer offset from the orb centre lies on the disc (within discReach).
+inline bool onDisc(QSizeF offset) {
+    return std::hypot(offset.width(), offset.height()) <= discReach;
+}
 // Side of the square panel while the ring is closed.
 inline constexpr double collapsedSide = 112;
 // Radial thickness of one ring: a ring whose centre line has radius r spans r − 27 to r + 27.

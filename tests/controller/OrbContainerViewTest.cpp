@@ -1,10 +1,9 @@
 // The container view: pointer offsets, what each mouse event and each stage of a file drag
-// becomes on the controller, and the panel's input region and mask.
+// reports, and the panel's input region and mask.
 
-#include "RecordingController.h"
-
-#include "TestSupport.h"
 #include "controller/OrbContainerView.h"
+#include "TestSupport.h"
+#include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
 #include "orb/VirtualAnimationClock.h"
 #include "platform/UserSettings.h"
@@ -17,6 +16,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <qpa/qplatformdrag.h>
@@ -26,13 +26,59 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using Calls = std::vector<std::string>;
+
+std::string text(QSizeF offset) {
+    return QStringLiteral("(%1, %2)").arg(offset.width()).arg(offset.height()).toStdString();
+}
+
+// The real controller shows the panel and still moves and lights the orb; the test stands in
+// for its flows: it writes down, in order, every report of the view that starts one, and answers
+// drags and drops as told, setting the phase the flows would.
 struct ContainerTest : ::testing::Test {
     ContainerTest() {
         screens.setScreen(QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048));
         defaults->set(UserSettings::orbOnboarded.key(), true);
         orb.arguments = {QStringLiteral("kelvara")};
         orb.show();
-        orb.calls.clear();
+        using View = OrbContainerView;
+        detach(&View::dragEntered, &View::dragExited, &View::dragEnded, &View::dropped, &View::pointerMoved,
+               &View::pressed, &View::clicked, &View::orbClicked, &View::refusalHovered,
+               &View::refusalClicked, &View::menuRequested);
+        record();
+    }
+
+    template <typename... Signals> void detach(Signals... signal) {
+        (QObject::disconnect(&view(), signal, &orb, nullptr), ...);
+    }
+
+    void record() {
+        using View = OrbContainerView;
+        const auto note = [this](std::string line) { calls.push_back(std::move(line)); };
+        QObject::connect(
+            &view(), &View::dragEntered, &receiver,
+            [this, note](const std::vector<SourceImage>& files, const QStringList& paths, bool* taken) {
+                note("dragEntered " + std::to_string(files.size()) + "/" + std::to_string(paths.size()));
+                orb.model().setPhase(takesDrags ? OrbPhase::dragging()
+                                                : OrbPhase::refused(QStringLiteral("no")));
+                *taken = takesDrags;
+            });
+        QObject::connect(&view(), &View::dropped, &receiver, [this, note](bool* taken) {
+            note("dropped");
+            *taken = takesDrops;
+        });
+        QObject::connect(&view(), &View::dragExited, &receiver, [note] { note("dragExited"); });
+        QObject::connect(&view(), &View::dragEnded, &receiver, [note] { note("dragEnded"); });
+        QObject::connect(&view(), &View::pressed, &receiver, [note] { note("pressed"); });
+        QObject::connect(&view(), &View::orbClicked, &receiver, [note] { note("orbClicked"); });
+        QObject::connect(&view(), &View::menuRequested, &receiver, [note] { note("menuRequested"); });
+        const auto at = [note](std::string name) {
+            return [note, name](QSizeF o) { note(name + " " + text(o)); };
+        };
+        QObject::connect(&view(), &View::pointerMoved, &receiver, at("pointerMoved"));
+        QObject::connect(&view(), &View::clicked, &receiver, at("clicked"));
+        QObject::connect(&view(), &View::refusalHovered, &receiver, at("refusalHovered"));
+        QObject::connect(&view(), &View::refusalClicked, &receiver, at("refusalClicked"));
     }
 
     OrbPanel& panel() { return *orb.qaPanel(); }
@@ -62,7 +108,12 @@ struct ContainerTest : ::testing::Test {
     FakeWindowSystem screens;
     VirtualScheduler clock;
     VirtualAnimationClock animations;
-    RecordingController orb;
+    OrbController orb;
+    // What the stand-in answers when files are dragged in and dropped, and the reports it heard.
+    bool takesDrags = true;
+    bool takesDrops = true;
+    Calls calls;
+    QObject receiver;
 };
 
 // Dragged files: a PNG and a text file in a folder of the test's own.
@@ -132,10 +183,10 @@ TEST_F(ContainerTest, pressingTheDiscClicksOrMovesTheOrb) {
     dragTo(start + QPointF(2, 2));
     EXPECT_EQ(panel().pos(), origin);
     release(start + QPointF(2, 2));
-    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "orbClicked"}));
+    EXPECT_EQ(calls, Calls({"pressed", "orbClicked"}));
     EXPECT_FALSE(defaults->contains(UserSettings::orbCenter.key()));
 
-    orb.calls.clear();
+    calls.clear();
     press(QPointF(56, 56));
     dragTo(start + QPointF(3, 0));
     EXPECT_EQ(panel().pos(), origin + QPoint(3, 0));
@@ -145,7 +196,7 @@ TEST_F(ContainerTest, pressingTheDiscClicksOrMovesTheOrb) {
     dragTo(start + QPointF(-200.4, 300.6));
     EXPECT_EQ(panel().pos(), origin + QPoint(-200, 301));
     release(start + QPointF(-200.4, 300.6));
-    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+    EXPECT_EQ(calls, Calls{"pressed"});
     EXPECT_EQ(defaults->string(UserSettings::orbCenter.key()), OrbController::pointText(centre()));
 }
 
@@ -157,35 +208,37 @@ TEST_F(ContainerTest, pressesElsewhereAndInOtherPhases) {
     dragTo(centre() + QPointF(50, 50));
     release(centre() + QPointF(50, 50));
     EXPECT_EQ(panel().pos(), origin);
-    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+    EXPECT_EQ(calls, Calls{"pressed"});
 
-    orb.calls.clear();
+    calls.clear();
     orb.model().setExpanded(true);
     press(QPointF(56, 56));
     dragTo(centre() + QPointF(50, 50));
     release(centre() + QPointF(50, 50));
     EXPECT_EQ(panel().pos(), origin);
-    EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+    EXPECT_EQ(calls, Calls{"pressed"});
 
-    orb.calls.clear();
+    calls.clear();
     orb.model().setPhase(OrbPhase::picking());
     press(QPointF(80, 20));
     orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
     press(QPointF(10, 100));
-    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "click (24, -36)", "dismissOnboarding",
-                                "refusalClicked (-46, 44)"}));
+    EXPECT_EQ(calls, Calls({"pressed", "clicked (24, -36)", "pressed", "refusalClicked (-46, 44)"}));
 }
 
 TEST_F(ContainerTest, rightClicksOpenTheOrbMenuUnlessFilesAreOverTheOrb) {
-    orb.offersMenu = true;
+    QSignalSpy menus(&view(), &OrbContainerView::menuRequested);
     press(QPointF(56, 56), Qt::RightButton);
-    EXPECT_EQ(orb.calls, Calls({"dismissOnboarding", "contextMenu"}));
+    EXPECT_EQ(calls, Calls({"pressed", "menuRequested"}));
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0][0].toPoint(), panel().pos() + QPoint(56, 56));
     for (const OrbPhase& phase : {OrbPhase::dragging(), OrbPhase::picking()}) {
-        orb.calls.clear();
+        calls.clear();
         orb.model().setPhase(phase);
         press(QPointF(56, 56), Qt::RightButton);
-        EXPECT_EQ(orb.calls, Calls{"dismissOnboarding"});
+        EXPECT_EQ(calls, Calls{"pressed"});
     }
+    EXPECT_EQ(menus.size(), 1);
 }
 
 // Moves without a button: to the petals while picking, to the refusal while refused, else they
@@ -204,11 +257,14 @@ TEST_F(ContainerTest, pointerMovesByPhase) {
     hover(QPointF(10, 20));
     orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
     hover(QPointF(60, 56));
-    EXPECT_EQ(orb.calls, Calls({"pointerMoved (-46, -36)", "refusalHover (4, 0)"}));
+    EXPECT_EQ(calls, Calls({"pointerMoved (-46, -36)", "refusalHovered (4, 0)"}));
 }
 
-TEST_F(ContainerTest, withoutItsControllerTheViewDoesNothing) {
-    view().setController(nullptr);
+// The view takes no action of its own: with nothing connected a press neither moves the orb nor
+// lights it, and a drag is not taken.
+TEST_F(ContainerTest, withNothingConnectedTheViewDoesNothing) {
+    QObject::disconnect(&view(), nullptr, nullptr, nullptr);
+    const QPoint origin = panel().pos();
     press(QPointF(56, 56));
     dragTo(centre() + QPointF(40, 0));
     release(centre() + QPointF(40, 0));
@@ -218,47 +274,51 @@ TEST_F(ContainerTest, withoutItsControllerTheViewDoesNothing) {
     const QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
         panel().windowHandle(), data.get(), QPoint(56, 56), Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(answer.isAccepted());
-    EXPECT_TRUE(orb.calls.empty());
+    EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(orb.model().orbHover());
+    EXPECT_EQ(panel().pos(), origin);
 }
 
-// A drag that the controller takes: the expanded files and the raw URLs go to it, the pointer
-// follows, and the source is told copy; dropping gives the pointer first, then the drop, then
-// the drag's end.
+// A drag that is taken: the expanded files and the raw paths are reported, the pointer follows,
+// and the source is told copy; dropping gives the pointer first, then the drop, then the drag's
+// end.
 TEST_F(ContainerTest, aDragThatIsTaken) {
     DraggedFiles files;
     std::unique_ptr<QMimeData> data(files.mime());
     QWindow* window = panel().windowHandle();
+    QSignalSpy entered(&view(), &OrbContainerView::dragEntered);
     screens.setPointer(centre() + QPointF(5, 6));
     QPlatformDragQtResponse answer = QWindowSystemInterface::handleDrag(
         window, data.get(), QPoint(61, 62), Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(answer.isAccepted());
     EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
-    EXPECT_EQ(orb.lastRaw, QStringList({files.png, files.text}));
-    ASSERT_EQ(orb.lastFiles.size(), 1u);
-    EXPECT_EQ(orb.lastFiles[0].url, files.png);
-    EXPECT_EQ(orb.calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
+    ASSERT_EQ(entered.size(), 1);
+    EXPECT_EQ(entered[0][1].toStringList(), QStringList({files.png, files.text}));
+    const auto offered = entered[0][0].value<std::vector<SourceImage>>();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].url, files.png);
+    EXPECT_EQ(calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
 
-    orb.calls.clear();
+    calls.clear();
     screens.setPointer(centre() + QPointF(-30, 40));
     answer = QWindowSystemInterface::handleDrag(
         window, data.get(), QPoint(26, 96), Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
-    EXPECT_EQ(orb.calls, Calls{"pointerMoved (-30, 40)"});
+    EXPECT_EQ(calls, Calls{"pointerMoved (-30, 40)"});
 
-    orb.calls.clear();
+    calls.clear();
     const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
         window, data.get(), QPoint(26, 96), Qt::CopyAction | Qt::MoveAction, Qt::NoButton, Qt::NoModifier);
     EXPECT_TRUE(dropped.isAccepted());
     EXPECT_EQ(dropped.acceptedAction(), Qt::CopyAction);
-    EXPECT_EQ(orb.calls, Calls({"pointerMoved (-30, 40)", "dragDropped", "dragEnded"}));
+    EXPECT_EQ(calls, Calls({"pointerMoved (-30, 40)", "dropped", "dragEnded"}));
 }
 
-// A refused drag gets no operation and is looked at again on every move until it leaves; a
-// drop the controller does not take is refused too.
+// A refused drag gets no operation and is offered again on every move until it leaves; a drop
+// that is not taken is refused too.
 TEST_F(ContainerTest, aDragThatIsRefused) {
-    orb.takesDrags = false;
-    orb.takesDrops = false;
+    takesDrags = false;
+    takesDrops = false;
     DraggedFiles files;
     std::unique_ptr<QMimeData> data(files.mime());
     QWindow* window = panel().windowHandle();
@@ -269,13 +329,13 @@ TEST_F(ContainerTest, aDragThatIsRefused) {
     answer = QWindowSystemInterface::handleDrag(window, data.get(), QPoint(57, 56), Qt::CopyAction,
                                                 Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(answer.isAccepted());
-    EXPECT_EQ(orb.calls, Calls({"dragEntered 1/2", "dragEntered 1/2"}));
+    EXPECT_EQ(calls, Calls({"dragEntered 1/2", "dragEntered 1/2"}));
 
-    orb.calls.clear();
+    calls.clear();
     const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
         window, data.get(), QPoint(57, 56), Qt::CopyAction, Qt::NoButton, Qt::NoModifier);
     EXPECT_FALSE(dropped.isAccepted());
-    EXPECT_EQ(orb.calls, Calls({"pointerMoved (0, 0)", "dragDropped", "dragEnded"}));
+    EXPECT_EQ(calls, Calls({"pointerMoved (0, 0)", "dropped", "dragEnded"}));
 }
 
 // A drag is only ever copied, or linked when the source offers no copy; never moved, so the
@@ -304,7 +364,7 @@ TEST_F(ContainerTest, leavingADrag) {
     DraggedFiles files;
     std::unique_ptr<QMimeData> data(files.mime());
     for (const bool inside : {false, true}) {
-        orb.calls.clear();
+        calls.clear();
         screens.setPointer(centre());
         QWindowSystemInterface::handleDrag(panel().windowHandle(), data.get(), QPoint(56, 56), Qt::CopyAction,
                                            Qt::LeftButton, Qt::NoModifier);
@@ -314,7 +374,7 @@ TEST_F(ContainerTest, leavingADrag) {
         const Calls expected =
             inside ? Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited", "dragEnded"}
                    : Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited"};
-        EXPECT_EQ(orb.calls, expected);
+        EXPECT_EQ(calls, expected);
         orb.model().setPhase(OrbPhase::idle());
     }
 }

@@ -235,7 +235,7 @@ TEST_F(ControllerTest, aTestRunShowsTheSilentTipInsteadOfTheIntroduction) {
 TEST_F(ControllerTest, aTipAlreadyShownTakesThePlaceOfTheIntroduction) {
     QWidget tip;
     orb.show();
-    orb.onboardingPopover = &tip;
+    orb.onboarding.popover = &tip;
     clock.advance(600ms);
     EXPECT_TRUE(orb.intros.empty());
     EXPECT_EQ(orb.calls, std::vector<std::string>{"show"});

@@ -160,3 +160,25 @@ TEST(OrbAngle, normalisedIntoTheTurnOfTheSpan) {
     EXPECT_FALSE(OrbAngle::inSpan(nan, 0, 1));
     EXPECT_FALSE(OrbAngle::inSpan(0.5, nan, 1));
 }
+
+// How far a pointer lies from a petal's middle, whichever turn the layout gave the petal: signed
+// counter-clockwise, never more than half a turn either way.
+TEST(OrbAngle, distanceFromAMiddleInTheMiddlesOwnTurn) {
+    struct Case {
+        double angle, middle, expected;
+    };
+    const std::vector<Case> cases = {
+        {degrees(150), degrees(-210), 0},
+        {degrees(170), degrees(-210), degrees(20)},
+        {degrees(-170), degrees(-210), degrees(40)},
+        {degrees(10), degrees(-10), degrees(20)},
+        {degrees(-10), degrees(350), 0},
+        {degrees(100), degrees(-90), degrees(-170)},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(OrbAngle::fromMiddle(c.angle, c.middle), c.expected, 1e-12)
+            << c.angle << " from " << c.middle;
+    // Straight up from the centre, measured y down as widgets measure it.
+    EXPECT_NEAR(OrbAngle::ofPointer(QSizeF(0, -30)), degrees(90), 1e-12);
+    EXPECT_TRUE(std::isnan(OrbAngle::fromMiddle(std::numeric_limits<double>::quiet_NaN(), 0)));
+}

@@ -1,0 +1,7 @@
+#include "LoginItem.h"
+
+bool LoginItem::isEnabled() const {
+    return false;
+}
+
+void LoginItem::toggle() {}

@@ -1,0 +1,7 @@
+#include "Mails.h"
+
+std::optional<QUrl> Mails::request(const ImprovementRequest&) const {
+    return std::nullopt;
+}
+
+void Mails::openFeedback() {}

@@ -1,0 +1,9 @@
+#include "Onboarding.h"
+
+void Onboarding::showTip(const std::optional<QString>&, bool) {}
+
+void Onboarding::dismiss() {}
+
+void Onboarding::locate(int, bool) {}
+
+void Onboarding::attention() {}

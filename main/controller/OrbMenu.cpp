@@ -1,0 +1,5 @@
+#include "OrbMenu.h"
+
+QMenu* OrbMenu::make() {
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "ResultToolTip.h"
+
+void ResultToolTip::update(QWidget*, const OrbPhase&) {}

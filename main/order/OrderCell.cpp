@@ -1,11 +1,12 @@
 #include "OrderCell.h"
 
+#include "OrderModel.h"
 #include "engine/LS.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,62 +46,62 @@ QFont OrderCell::pagesFont() {
     return uiFont(10.5, QFont::DemiBold);
 }
 
-void OrderCell::show(const OrderSession::Entry& entry, int number, const OrderSession& session) {
-    const QString& url = entry.source.url;
-    m_picture = session.thumb(url);
-    m_name = QFileInfo(url).fileName();
+void OrderCell::show(const QModelIndex& index, int number) {
+    const QVariant picture = index.data(Qt::DecorationRole);
+    thumbnail = picture.isValid() ? std::optional<QImage>(picture.value<QImage>()) : std::nullopt;
+    fileName = index.data(Qt::DisplayRole).toString();
 
-    const int pages = session.pageCount(url);
-    m_pagesHidden = pages < 2;
-    m_pagesText = L(LS::format("%@쪽", pages));
-    const double width = QFontMetricsF(pagesFont()).horizontalAdvance(m_pagesText) + 10;
+    const int pages = index.data(OrderModel::PageCountRole).toInt();
+    pagesLabelHidden = pages < 2;
+    pagesLabel = L(LS::format("%@쪽", pages));
+    const double width = QFontMetricsF(pagesFont()).horizontalAdvance(pagesLabel) + 10;
     const QRectF card = cardFrame();
-    m_pagesFrame =
+    pagesLabelFrame =
         flipped(QRectF(card.width() - width - pagesMargin, pagesMargin, width, pagesHeight), card.height())
             .translated(card.topLeft());
 
     setNumber(number);
-    m_accessible = QString::number(number) + QStringLiteral(". ") + m_name;
+    spokenLabel = QString::number(number) + QStringLiteral(". ") + fileName;
 }
 
 void OrderCell::setNumber(int number) {
-    m_badge.setText(QString::number(number));
+    numberBadge.setText(QString::number(number));
     const QRectF card = cardFrame();
-    const QRectF up(badgeMargin, card.height() - m_badge.size().height() - badgeMargin,
-                    m_badge.size().width(), m_badge.size().height());
-    m_badge.setOrigin(flipped(up, card.height()).translated(card.topLeft()).topLeft());
+    const QRectF up(badgeMargin, card.height() - numberBadge.size().height() - badgeMargin,
+                    numberBadge.size().width(), numberBadge.size().height());
+    numberBadge.setOrigin(flipped(up, card.height()).translated(card.topLeft()).topLeft());
 }
 
 void OrderCell::paint(QPainter& painter, QPointF origin) const {
     painter.save();
     painter.translate(origin);
-    m_card.paint(painter, cardFrame());
+    face.paint(painter, cardFrame());
 
-    if (m_picture && !m_picture->isNull()) {
+    if (thumbnail && !thumbnail->isNull()) {
         const QRectF box = pictureFrame();
-        QSizeF fitted = QSizeF(m_picture->size()) / m_picture->devicePixelRatio();
+        QSizeF fitted = QSizeF(thumbnail->size()) / thumbnail->devicePixelRatio();
         fitted.scale(box.size(), Qt::KeepAspectRatio);
         const QRectF target(box.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, *m_picture);
+        painter.drawImage(target, *thumbnail);
     }
 
-    m_badge.paint(painter);
+    numberBadge.paint(painter);
 
-    if (!m_pagesHidden) {
+    if (!pagesLabelHidden) {
         QPainterPath plate;
-        plate.addRoundedRect(m_pagesFrame, 5, 5);
+        plate.addRoundedRect(pagesLabelFrame, 5, 5);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(plate, Win::card.withOpacity(0.92).resolve());
         painter.setFont(pagesFont());
         painter.setPen(Win::text.withOpacity(0.65).resolve());
-        painter.drawText(m_pagesFrame, Qt::AlignCenter | Qt::TextSingleLine, m_pagesText);
+        painter.drawText(pagesLabelFrame, Qt::AlignCenter | Qt::TextSingleLine, pagesLabel);
     }
 
     painter.setFont(nameFont());
     painter.setPen(Win::text.resolve());
     const QRectF line = nameFrame();
-    const QString shown = QFontMetricsF(painter.font()).elidedText(m_name, Qt::ElideMiddle, line.width());
+    const QString shown = QFontMetricsF(painter.font()).elidedText(fileName, Qt::ElideMiddle, line.width());
     painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }

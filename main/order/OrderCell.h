@@ -1,11 +1,11 @@
 #pragma once
 // One card of the grid: the file's picture on a card, its position badge at the top left, the
 // page count of a PDF of several pages at the bottom right, and the file name below the card.
-// Filled from an entry, its position and the session, then drawn at a cell's place in the grid.
+// Filled from a row of the order model and the number its badge shows, then drawn at a cell's
+// place in the grid.
 
 #include "OrderBadge.h"
 #include "OrderCard.h"
-#include "OrderSession.h"
 
 #include <QImage>
 #include <QRectF>
@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class QModelIndex;
 class QPainter;
 
 class OrderCell {
@@ -29,28 +30,28 @@ public:
     // Exactly four cards a row.
     static constexpr int gridWidth = 2 * inset + columns * 104 + (columns - 1) * gap;
 
-    void show(const OrderSession::Entry& entry, int number, const OrderSession& session);
+    void show(const QModelIndex& index, int number);
     // Sets the badge's number and puts the badge back in the card's top-left corner.
     void setNumber(int number);
 
-    bool isSelected() const { return m_card.isSelected(); }
-    void setSelected(bool selected) { m_card.setSelected(selected); }
+    bool isSelected() const { return face.isSelected(); }
+    void setSelected(bool selected) { face.setSelected(selected); }
 
-    const OrderCard& card() const { return m_card; }
-    const OrderBadge& badge() const { return m_badge; }
-    const std::optional<QImage>& picture() const { return m_picture; }
-    const QString& name() const { return m_name; }
-    const QString& pagesText() const { return m_pagesText; }
-    bool pagesHidden() const { return m_pagesHidden; }
-    QString toolTip() const { return m_name; }
-    const QString& accessibleLabel() const { return m_accessible; }
+    const OrderCard& card() const { return face; }
+    const OrderBadge& badge() const { return numberBadge; }
+    const std::optional<QImage>& picture() const { return thumbnail; }
+    const QString& name() const { return fileName; }
+    const QString& pagesText() const { return pagesLabel; }
+    bool pagesHidden() const { return pagesLabelHidden; }
+    QString toolTip() const { return fileName; }
+    const QString& accessibleLabel() const { return spokenLabel; }
 
     // Frames inside the cell, y down from the cell's top left; the badge's and the page label's
     // are inside the card.
     static QRectF cardFrame();
     static QRectF pictureFrame();
     static QRectF nameFrame();
-    QRectF pagesFrame() const { return m_pagesFrame; }
+    QRectF pagesFrame() const { return pagesLabelFrame; }
 
     // Draws the cell with its top-left corner at origin.
     void paint(QPainter& painter, QPointF origin) const;
@@ -59,12 +60,12 @@ public:
     static QFont pagesFont();
 
 private:
-    OrderCard m_card;
-    std::optional<QImage> m_picture;
-    OrderBadge m_badge;
-    QString m_pagesText;
-    bool m_pagesHidden = true;
-    QRectF m_pagesFrame;
-    QString m_name;
-    QString m_accessible;
+    OrderCard face;
+    std::optional<QImage> thumbnail;
+    OrderBadge numberBadge;
+    QString pagesLabel;
+    bool pagesLabelHidden = true;
+    QRectF pagesLabelFrame;
+    QString fileName;
+    QString spokenLabel;
 };

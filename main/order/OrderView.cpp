@@ -1,8 +1,7 @@
 #include "OrderView.h"
 
 #include "OrderCell.h"
-#include "OrderCollectionView.h"
-#include "OrderGrid.h"
+#include "OrderGridView.h"
 #include "OrderSession.h"
 #include "engine/LS.h"
 #include "orb/CardStyle.h"
@@ -158,8 +157,8 @@ QAbstractButton* OrderView::plain(const QString& text, QWidget* parent) {
 
 OrderView::OrderView(OrderSession* session, QWidget* parent)
     : QWidget(parent)
-    , m_session(session) {
-    m_session->setParent(this);
+    , order(session) {
+    order->setParent(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -173,28 +172,28 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     // above as below.
     headerRow->setContentsMargins(18, 12, 18, 12);
     headerRow->setSpacing(10);
-    m_nameLabel = new QLabel(L("이름"), header);
-    m_nameLabel->setFont(uiFont(13));
+    nameLabel = new QLabel(L("이름"), header);
+    nameLabel->setFont(uiFont(13));
     auto* nameBox = new QWidget(header);
     nameBox->setFixedHeight(buttonHeight);
     auto* nameRow = new QHBoxLayout(nameBox);
     nameRow->setContentsMargins(10, 0, 10, 0);
     nameRow->setSpacing(0);
-    m_name = new QLineEdit(nameBox);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setFrame(false);
-    m_name->setFont(uiFont(13));
-    m_name->setTextMargins(0, 0, 0, 0);
-    m_name->setPlaceholderText(m_session->placeholder());
-    m_name->setText(m_session->nameText());
-    m_suffix = new QLabel(m_session->suffix(), nameBox);
-    m_suffix->setFont(uiFont(13));
-    m_suffix->setTextFormat(Qt::PlainText);
-    m_suffix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    nameRow->addWidget(m_name, 1);
-    nameRow->addWidget(m_suffix);
+    name = new QLineEdit(nameBox);
+    name->setObjectName(QStringLiteral("name"));
+    name->setFrame(false);
+    name->setFont(uiFont(13));
+    name->setTextMargins(0, 0, 0, 0);
+    name->setPlaceholderText(order->placeholder());
+    name->setText(order->nameText());
+    suffix = new QLabel(order->suffix(), nameBox);
+    suffix->setFont(uiFont(13));
+    suffix->setTextFormat(Qt::PlainText);
+    suffix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    nameRow->addWidget(name, 1);
+    nameRow->addWidget(suffix);
     header->back(nameBox, Band::Backing::card);
-    headerRow->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
+    headerRow->addWidget(nameLabel, 0, Qt::AlignVCenter);
     headerRow->addWidget(nameBox, 1, Qt::AlignVCenter);
     column->addWidget(header);
 
@@ -207,17 +206,19 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     middleColumn->setSpacing(0);
     auto* hintRow = new QHBoxLayout;
     hintRow->setContentsMargins(18, 12, 18, 6);
-    m_hint = new QLabel(L("드래그하여 순서 변경"), middle);
-    m_count = new QLabel(m_session->countText(), middle);
-    for (QLabel* label : {m_hint, m_count})
+    hint = new QLabel(L("드래그하여 순서 변경"), middle);
+    count = new QLabel(order->countText(), middle);
+    for (QLabel* label : {hint, count})
         label->setFont(uiFont(11.5));
-    hintRow->addWidget(m_hint);
+    hintRow->addWidget(hint);
     hintRow->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    hintRow->addWidget(m_count);
+    hintRow->addWidget(count);
     middleColumn->addLayout(hintRow);
-    m_grid = OrderGrid::make(*m_session, middle);
-    m_grid->setFixedSize(OrderCell::gridWidth, m_session->gridHeight());
-    middleColumn->addWidget(m_grid);
+    cards = new OrderGridView(middle);
+    cards->setModel(&order->model());
+    cards->setAccessibleName(L("PDF 합치기"));
+    cards->setFixedSize(OrderCell::gridWidth, order->gridHeight());
+    middleColumn->addWidget(cards);
     column->addWidget(middle);
 
     column->addWidget(new Hairline(this));
@@ -227,57 +228,61 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(18, 12, 18, 12);
     barRow->setSpacing(8);
-    m_sort = plain(L("이름순으로 정렬"), bar);
-    m_cancel = plain(L("취소"), bar);
-    m_merge =
+    sort = plain(L("이름순으로 정렬"), bar);
+    cancel = plain(L("취소"), bar);
+    merge =
         new LabelButton(L("합치기"), uiFont(12.5, QFont::DemiBold), Win::pair(Sky::text, Sky::text), 18, bar);
-    for (QAbstractButton* button : {m_sort, m_cancel})
+    for (QAbstractButton* button : {sort, cancel})
         bar->back(button, Band::Backing::card);
-    bar->back(m_merge, Band::Backing::mergeFace);
-    barRow->addWidget(m_sort);
+    bar->back(merge, Band::Backing::mergeFace);
+    barRow->addWidget(sort);
     barRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    barRow->addWidget(m_cancel);
-    barRow->addWidget(m_merge);
+    barRow->addWidget(cancel);
+    barRow->addWidget(merge);
     column->addWidget(bar);
 
-    connect(m_sort, &QAbstractButton::clicked, m_session, &OrderSession::sortByName);
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_session->cancel(); });
-    connect(m_merge, &QAbstractButton::clicked, this, [this] { m_session->merge(); });
+    connect(sort, &QAbstractButton::clicked, order, &OrderSession::sortByName);
+    connect(cancel, &QAbstractButton::clicked, this, [this] { order->cancel(); });
+    connect(merge, &QAbstractButton::clicked, this, [this] { order->merge(); });
 
-    connect(m_name, &QLineEdit::textChanged, m_session, &OrderSession::setNameText);
-    connect(m_session, &OrderSession::nameTextChanged, this, [this] {
-        if (m_name->text() != m_session->nameText()) m_name->setText(m_session->nameText());
+    connect(cards, &OrderGridView::rowsDropped, order, &OrderSession::move);
+    connect(order, &OrderSession::filesMoved, cards, &OrderGridView::selectRows);
+    connect(order, &OrderSession::sortedByName, cards, &QAbstractItemView::scrollToTop);
+
+    connect(name, &QLineEdit::textChanged, order, &OrderSession::setNameText);
+    connect(order, &OrderSession::nameTextChanged, this, [this] {
+        if (name->text() != order->nameText()) name->setText(order->nameText());
     });
-    connect(m_session, &OrderSession::placeholderChanged, this,
-            [this] { m_name->setPlaceholderText(m_session->placeholder()); });
+    connect(order, &OrderSession::placeholderChanged, this,
+            [this] { name->setPlaceholderText(order->placeholder()); });
 
     applyColors();
     connect(&Appearance::instance(), &Appearance::changed, this, &OrderView::applyColors);
 }
 
 void OrderView::applyColors() {
-    setTextColor(m_nameLabel, Win::ink.resolve());
-    setTextColor(m_suffix, Win::text.withOpacity(0.45).resolve());
-    for (QLabel* label : {m_hint, m_count})
+    setTextColor(nameLabel, Win::ink.resolve());
+    setTextColor(suffix, Win::text.withOpacity(0.45).resolve());
+    for (QLabel* label : {hint, count})
         setTextColor(label, Win::text.withOpacity(0.55).resolve());
 
-    QPalette field = m_name->palette();
+    QPalette field = name->palette();
     field.setColor(QPalette::Base, Qt::transparent);
     field.setColor(QPalette::Text, Win::ink.resolve());
     field.setColor(QPalette::PlaceholderText, Win::text.withOpacity(0.35).resolve());
     field.setColor(QPalette::Highlight, withOpacity(Sky::appleBottom, 0.55));
     field.setColor(QPalette::HighlightedText, Win::ink.resolve());
-    m_name->setPalette(field);
+    name->setPalette(field);
 }
 
 void OrderView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_session->merge();
+        order->merge();
         return;
     case Qt::Key_Escape:
-        m_session->cancel();
+        order->cancel();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-class OrderCollectionView;
+class OrderGridView;
 class OrderSession;
 class QAbstractButton;
 class QLabel;
@@ -15,21 +15,22 @@ class QLineEdit;
 class OrderView : public QWidget {
     Q_OBJECT
 public:
-    // Takes the session over; it lives as long as the view.
+    // Takes the session over; it lives as long as the view. The grid shows the session's model
+    // and hands its drops to the session; the session's moves and sorts select and scroll the grid.
     explicit OrderView(OrderSession* session, QWidget* parent = nullptr);
 
-    OrderSession& session() const { return *m_session; }
+    OrderSession& session() const { return *order; }
 
     // A secondary button: its text on a small card.
     static QAbstractButton* plain(const QString& text, QWidget* parent = nullptr);
 
-    QLineEdit* nameField() const { return m_name; }
-    QLabel* suffixLabel() const { return m_suffix; }
-    QLabel* countLabel() const { return m_count; }
-    OrderCollectionView* grid() const { return m_grid; }
-    QAbstractButton* sortButton() const { return m_sort; }
-    QAbstractButton* cancelButton() const { return m_cancel; }
-    QAbstractButton* mergeButton() const { return m_merge; }
+    QLineEdit* nameField() const { return name; }
+    QLabel* suffixLabel() const { return suffix; }
+    QLabel* countLabel() const { return count; }
+    OrderGridView* grid() const { return cards; }
+    QAbstractButton* sortButton() const { return sort; }
+    QAbstractButton* cancelButton() const { return cancel; }
+    QAbstractButton* mergeButton() const { return merge; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -37,14 +38,14 @@ protected:
 private:
     void applyColors();
 
-    OrderSession* m_session;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameLabel = nullptr;
-    QLabel* m_suffix = nullptr;
-    QLabel* m_hint = nullptr;
-    QLabel* m_count = nullptr;
-    OrderCollectionView* m_grid = nullptr;
-    QAbstractButton* m_sort = nullptr;
-    QAbstractButton* m_cancel = nullptr;
-    QAbstractButton* m_merge = nullptr;
+    OrderSession* order;
+    QLineEdit* name = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLabel* suffix = nullptr;
+    QLabel* hint = nullptr;
+    QLabel* count = nullptr;
+    OrderGridView* cards = nullptr;
+    QAbstractButton* sort = nullptr;
+    QAbstractButton* cancel = nullptr;
+    QAbstractButton* merge = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "OrderWindow.h"
 
 #include "MergeOrder.h"
-#include "OrderCollectionView.h"
+#include "OrderGridView.h"
 #include "OrderSession.h"
 #include "OrderView.h"
 #include "engine/LS.h"
@@ -65,7 +65,7 @@ void show(const std::vector<SourceImage>& files, int pages, std::optional<qint64
 
     // Once shown, the grid takes the keyboard, so Space previews at once; the name field gets it
     // only when clicked.
-    QPointer<OrderCollectionView> grid(session->grid());
+    QPointer<OrderGridView> grid(view->grid());
     QTimer::singleShot(0, shown, [grid] {
         if (grid) grid->setFocus(Qt::ActiveWindowFocusReason);
     });

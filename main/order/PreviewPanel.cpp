@@ -1,5 +1,6 @@
 #include "PreviewPanel.h"
 
+#include "OrderModel.h"
 #include "Thumbnail.h"
 #include "orb/CardStyle.h"
 #include "orb/Theme.h"
@@ -48,88 +49,72 @@ PreviewPanel::PreviewPanel()
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
-PreviewPanel::~PreviewPanel() {
-    endControl();
-}
+PreviewPanel::~PreviewPanel() = default;
 
-void PreviewPanel::makeKeyAndOrderFront(PreviewController* candidate) {
-    if (candidate && candidate != m_controller && candidate->acceptsPreviewPanelControl(*this)) {
-        endControl();
-        m_controller = candidate;
-        candidate->beginPreviewPanelControl(*this);
-    }
+void PreviewPanel::open(QWidget* owner, const QAbstractItemModel* model, int row) {
+    opener = owner;
+    files = model;
+    count = model ? model->rowCount() : 0;
+    setCurrentIndex(row);
+    if (isVisible()) return;
     show();
     raise();
     activateWindow();
 }
 
-void PreviewPanel::orderOut() {
-    hide();
-    endControl();
-}
-
-void PreviewPanel::endControl() {
-    PreviewController* was = m_controller;
-    m_controller = nullptr;
-    if (was) was->endPreviewPanelControl(*this);
-    if (m_source == was) m_source = nullptr;
-}
-
-void PreviewPanel::setDataSource(PreviewController* source) {
-    m_source = source;
-}
-
-void PreviewPanel::reloadData() {
-    m_count = m_source ? std::max(m_source->numberOfPreviewItems(*this), 0) : 0;
-    setCurrentIndex(m_current);
+void PreviewPanel::forget() {
+    opener = nullptr;
+    files = nullptr;
 }
 
 void PreviewPanel::setCurrentIndex(int index) {
-    m_current = m_count > 0 ? std::clamp(index, 0, m_count - 1) : 0;
+    current = count > 0 ? std::clamp(index, 0, count - 1) : 0;
     showItem();
 }
 
 void PreviewPanel::showItem() {
-    const std::optional<QString> url =
-        m_source && m_count > 0 ? m_source->previewItemAt(*this, m_current) : std::nullopt;
-    if (url == m_url && (m_picture || m_loading)) return;
-    ++m_generation;
-    m_url = url;
-    m_picture.reset();
-    m_icon = QImage();
-    m_loading = false;
-    setWindowTitle(url ? QFileInfo(*url).fileName() : QString());
+    std::optional<QString> file;
+    if (files && current < count) {
+        const QVariant shown = files->index(current, 0).data(OrderModel::PathRole);
+        if (shown.isValid()) file = shown.toString();
+    }
+    if (file == path && (loaded || loading)) return;
+    ++generation;
+    path = file;
+    loaded.reset();
+    fileIcon = QImage();
+    loading = false;
+    setWindowTitle(file ? QFileInfo(*file).fileName() : QString());
     update();
-    if (!url) return;
+    if (!file) return;
 
-    m_loading = true;
-    const quint64 generation = m_generation;
-    const QString file = *url;
+    loading = true;
+    const quint64 started = generation;
     whenFinished(QtConcurrent::run(QThreadPool::globalInstance(),
-                                   [file] { return Thumbnail::make(file, previewPixels); }),
-                 this, [this, generation](const QFuture<std::optional<QImage>>& done) {
-                     if (m_generation != generation) return;
-                     m_loading = false;
-                     m_picture = done.result();
-                     if (!m_picture && m_url)
-                         m_icon = QFileIconProvider().icon(QFileInfo(*m_url)).pixmap(128).toImage();
+                                   [file = *file] { return Thumbnail::make(file, previewPixels); }),
+                 this, [this, started](const QFuture<std::optional<QImage>>& done) {
+                     if (generation != started) return;
+                     loading = false;
+                     loaded = done.result();
+                     if (!loaded && path)
+                         fileIcon = QFileIconProvider().icon(QFileInfo(*path)).pixmap(128).toImage();
                      update();
                  });
 }
 
 void PreviewPanel::keyPressEvent(QKeyEvent* event) {
-    if (m_controller && m_controller->handlePreviewEvent(*this, *event)) return;
     switch (event->key()) {
+    case Qt::Key_Space:
     case Qt::Key_Escape:
-        orderOut();
+        close();
         return;
     case Qt::Key_Left:
     case Qt::Key_Up:
-        setCurrentIndex(m_current - 1);
+        setCurrentIndex(current - 1);
         return;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        setCurrentIndex(m_current + 1);
+        setCurrentIndex(current + 1);
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -137,7 +122,7 @@ void PreviewPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void PreviewPanel::closeEvent(QCloseEvent* event) {
-    endControl();
+    forget();
     QWidget::closeEvent(event);
 }
 
@@ -145,9 +130,9 @@ void PreviewPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
-    if (m_picture && !m_picture->isNull()) {
+    if (loaded && !loaded->isNull()) {
         // Never drawn larger than its pixels, so small images stay sharp.
-        QSizeF fitted = QSizeF(m_picture->size()) / devicePixelRatioF();
+        QSizeF fitted = QSizeF(loaded->size()) / devicePixelRatioF();
         if (fitted.width() > area.width() || fitted.height() > area.height())
             fitted.scale(area.size(), Qt::KeepAspectRatio);
         const QRectF target(area.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
@@ -155,18 +140,18 @@ void PreviewPanel::paintEvent(QPaintEvent*) {
         shape.addRect(target);
         elevation(painter, shape, 0.08, 0.1, 10, 4);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, *m_picture);
+        painter.drawImage(target, *loaded);
         return;
     }
-    if (!m_url || m_loading) return;
+    if (!path || loading) return;
     // Nothing to show of the file: its icon and its name.
     const QSizeF icon(96, 96);
     const QPointF top(area.center().x() - icon.width() / 2, area.center().y() - icon.height());
-    if (!m_icon.isNull()) painter.drawImage(QRectF(top, icon), m_icon);
+    if (!fileIcon.isNull()) painter.drawImage(QRectF(top, icon), fileIcon);
     painter.setFont(uiFont(13));
     painter.setPen(Win::text.resolve());
     const QRectF line(area.left(), top.y() + icon.height() + 12, area.width(), 20);
-    painter.drawText(line, Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetricsF(painter.font())
-                         .elidedText(QFileInfo(*m_url).fileName(), Qt::ElideMiddle, line.width()));
+    painter.drawText(
+        line, Qt::AlignCenter | Qt::TextSingleLine,
+        QFontMetricsF(painter.font()).elidedText(QFileInfo(*path).fileName(), Qt::ElideMiddle, line.width()));
 }

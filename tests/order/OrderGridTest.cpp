@@ -1,8 +1,8 @@
 #include "OrderTesting.h"
 
 #include "order/OrderCell.h"
-#include "order/OrderCollectionView.h"
-#include "order/OrderGrid.h"
+#include "order/OrderGridView.h"
+#include "order/OrderModel.h"
 #include "order/PreviewPanel.h"
 
 #include "platform/desktop/Accessibility.h"
@@ -35,7 +35,7 @@ protected:
     QTemporaryDir dir;
     OrderTesting::WindowCleanup cleanup;
     OrderView* view = nullptr;
-    OrderCollectionView* grid = nullptr;
+    OrderGridView* grid = nullptr;
 
     void SetUp() override { Accessibility::instance().forceReduceMotion(false); }
     void TearDown() override { Accessibility::instance().forceReduceMotion(std::nullopt); }
@@ -97,7 +97,7 @@ TEST_F(Grid, aCardDraggedOntoAnotherLandsInFrontOfIt) {
     ASSERT_TRUE(drag.run(0, {cardCenter(*grid, 1), cardCenter(*grid, 2)}));
     EXPECT_EQ(drag.accepted, (std::vector<bool>{true, true}));
     EXPECT_TRUE(drag.dropAccepted);
-    EXPECT_EQ(drag.formats, QStringList{OrderGrid::dragType()});
+    EXPECT_EQ(drag.formats, QStringList{OrderModel::dragType()});
     EXPECT_EQ(drag.payload, QByteArray("0"));
 
     EXPECT_EQ(order(), (QStringList{"2", "1", "3", "4"}));
@@ -105,7 +105,7 @@ TEST_F(Grid, aCardDraggedOntoAnotherLandsInFrontOfIt) {
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_FALSE(grid->dropIndicator());
-    EXPECT_TRUE(grid->coordinator()->draggedPositions().empty());
+    EXPECT_TRUE(grid->draggedRows().empty());
 
     // The cards slide, keeping their numbers until they are in place.
     EXPECT_TRUE(grid->isAnimating());
@@ -184,7 +184,7 @@ TEST_F(Grid, onlyItsOwnCardsCanBeDropped) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(at("1.png"))});
     QMimeData forged;
-    forged.setData(OrderGrid::dragType(), "0");
+    forged.setData(OrderModel::dragType(), "0");
     for (const QMimeData* data : {&files, &forged}) {
         const OrderTesting::ForeignDrop dropped =
             OrderTesting::dropForeign(*grid, *data, cardCenter(*grid, 2));
@@ -199,7 +199,7 @@ TEST_F(Grid, onlyItsOwnCardsCanBeDropped) {
     ASSERT_TRUE(away.run(0, {cardCenter(*grid, 2)}, GridDrag::Ending::leave));
     EXPECT_FALSE(away.dropAccepted);
     EXPECT_EQ(order(), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_TRUE(grid->coordinator()->draggedPositions().empty());
+    EXPECT_TRUE(grid->draggedRows().empty());
     EXPECT_FALSE(grid->dropIndicator());
     const OrderTesting::ForeignDrop late = OrderTesting::dropForeign(*grid, forged, cardCenter(*grid, 1));
     EXPECT_FALSE(late.dropAccepted);
@@ -211,10 +211,10 @@ TEST_F(Grid, onlyItsOwnCardsCanBeDropped) {
 
 TEST_F(Grid, keepsFourColumnsWhenItScrolls) {
     EXPECT_EQ(OrderCell::gridWidth, 494);
-    EXPECT_EQ(OrderCollectionView::itemRect(0), QRect(18, 4, 104, 166));
-    EXPECT_EQ(OrderCollectionView::itemRect(3), QRect(372, 4, 104, 166));
-    EXPECT_EQ(OrderCollectionView::itemRect(5), QRect(136, 184, 104, 166));
-    EXPECT_EQ(OrderCollectionView::contentHeight(8), 4 + 166 + 14 + 166 + 18);
+    EXPECT_EQ(OrderGridView::itemRect(0), QRect(18, 4, 104, 166));
+    EXPECT_EQ(OrderGridView::itemRect(3), QRect(372, 4, 104, 166));
+    EXPECT_EQ(OrderGridView::itemRect(5), QRect(136, 184, 104, 166));
+    EXPECT_EQ(OrderGridView::contentHeight(8), 4 + 166 + 14 + 166 + 18);
 
     open(9);
     EXPECT_EQ(grid->size(), QSize(494, 470));
@@ -267,16 +267,16 @@ TEST_F(Grid, spaceAndDoubleClickPreviewTheFiles) {
     PreviewPanel* panel = PreviewPanel::existing();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isShown());
-    EXPECT_EQ(panel->controller(), grid);
+    EXPECT_EQ(panel->owner(), grid);
     EXPECT_EQ(panel->currentIndex(), 0);
-    EXPECT_EQ(panel->currentURL(), at("1.png"));
+    EXPECT_EQ(panel->currentPath(), at("1.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->picture().has_value(); }, 10000));
     EXPECT_EQ(panel->picture()->size(), QSize(30, 20));
 
     // Space again, from the grid, closes it.
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_FALSE(panel->isShown());
-    EXPECT_EQ(panel->controller(), nullptr);
+    EXPECT_EQ(panel->owner(), nullptr);
 
     select({2, 4});
     QTest::keyClick(grid, Qt::Key_Space);
@@ -284,7 +284,7 @@ TEST_F(Grid, spaceAndDoubleClickPreviewTheFiles) {
     EXPECT_EQ(panel->currentIndex(), 2);
     // The arrow keys step through the files, within the list.
     QTest::keyClick(panel, Qt::Key_Right);
-    EXPECT_EQ(panel->currentURL(), at("4.png"));
+    EXPECT_EQ(panel->currentPath(), at("4.png"));
     QTest::keyClick(panel, Qt::Key_End);
     for (int i = 0; i < 8; ++i)
         QTest::keyClick(panel, Qt::Key_Left);
@@ -311,8 +311,8 @@ TEST_F(Grid, spaceAndDoubleClickPreviewTheFiles) {
     EXPECT_TRUE(panel->isShown());
     view->window()->close();
     EXPECT_FALSE(panel->isShown());
-    EXPECT_EQ(panel->controller(), nullptr);
-    EXPECT_EQ(panel->dataSource(), nullptr);
+    EXPECT_EQ(panel->owner(), nullptr);
+    EXPECT_EQ(panel->model(), nullptr);
 }
 
 TEST_F(Grid, anOpenPreviewFollowsTheSelection) {
@@ -324,7 +324,7 @@ TEST_F(Grid, anOpenPreviewFollowsTheSelection) {
     grid->showPreview();
     EXPECT_TRUE(panel->isShown());
     EXPECT_EQ(panel->currentIndex(), 3);
-    EXPECT_EQ(panel->currentURL(), at("4.png"));
+    EXPECT_EQ(panel->currentPath(), at("4.png"));
 }
 
 TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
@@ -338,12 +338,12 @@ TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
     ASSERT_TRUE(view);
     grid = view->grid();
     // Both cards of the same file wait on one load (some loads may be done by now).
-    EXPECT_LE(session().loading().size(), 3);
+    EXPECT_LE(session().pictures().loading().size(), 3);
     ASSERT_TRUE(OrderTesting::waitForLoads(session()));
-    EXPECT_EQ(session().thumbs().size(), 3);
+    EXPECT_EQ(session().pictures().thumbs().size(), 3);
 
     OrderCell cell;
-    cell.show(session().entries()[0], 1, session());
+    cell.show(session().model().index(0), 1);
     EXPECT_FALSE(cell.pagesHidden());
     EXPECT_EQ(cell.pagesText(), QStringLiteral("12 pages"));
     const QRectF card = OrderCell::cardFrame();
@@ -352,9 +352,9 @@ TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
     EXPECT_DOUBLE_EQ(cell.pagesFrame().height(), 16);
     EXPECT_TRUE(cell.picture().has_value());
 
-    cell.show(session().entries()[1], 2, session());
+    cell.show(session().model().index(1), 2);
     EXPECT_TRUE(cell.pagesHidden());
-    cell.show(session().entries()[2], 3, session());
+    cell.show(session().model().index(2), 3);
     EXPECT_TRUE(cell.pagesHidden());
     EXPECT_EQ(cell.name(), longName);
     EXPECT_EQ(cell.accessibleLabel(), QStringLiteral("3. ") + longName);

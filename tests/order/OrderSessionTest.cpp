@@ -1,7 +1,7 @@
 #include "OrderTesting.h"
 
 #include "order/OrderCell.h"
-#include "order/OrderGrid.h"
+#include "order/OrderModel.h"
 #include "order/OrderSession.h"
 
 #include "engine/ImageConverter.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,8 +64,6 @@ TEST_F(Session, placeholderFollowsTheFirstFile) {
         Fixtures::image(at(name), 8, 8);
     auto session = std::make_unique<OrderSession>(loose({at("zeta.png"), at("alpha.png"), at("mid.png")}), 3,
                                                   std::nullopt);
-    OrderCollectionView* grid = OrderGrid::make(*session);
-    std::unique_ptr<OrderCollectionView> owner(grid);
     EXPECT_EQ(session->placeholder(), QStringLiteral("zeta and 2 more"));
 
     QSignalSpy placeholder(session.get(), &OrderSession::placeholderChanged);
@@ -86,12 +85,61 @@ TEST_F(Session, placeholderFollowsTheFirstFile) {
     EXPECT_EQ(folder.placeholder(), QStringLiteral("Trip"));
 }
 
-TEST_F(Session, withoutItsGridAMoveChangesNothing) {
-    OrderSession session(loose({"/x/a.png", "/x/b.png", "/x/c.png"}), 3, {});
-    session.move({0}, 3);
-    EXPECT_EQ(namesOf(session), (QStringList{"a.png", "b.png", "c.png"}));
-    session.renumber();
-    session.refresh("/x/a.png");
+// Moves and sorts change the model itself, with or without a view: one file as one row move,
+// several as a new list; Qt's model tester checks every change for consistency.
+TEST_F(Session, movesChangeTheModelWithoutAView) {
+    OrderSession session(loose({"/x/a.png", "/x/b.png", "/x/c.png", "/x/d.png"}), 4, {});
+    OrderModel& model = session.model();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto shown = [&] {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.append(QFileInfo(model.index(row).data(OrderModel::PathRole).toString()).baseName() + "|" +
+                         model.index(row).data().toString());
+        return names;
+    };
+    const struct {
+        std::vector<int> rows;
+        int to;
+        QStringList order;
+        int moves;
+        int resets;
+        QList<QVariant> placed;
+    } cases[] = {
+        {{0}, 3, {"b", "c", "a", "d"}, 1, 0, {2, 1}},
+        {{3}, 0, {"d", "b", "c", "a"}, 1, 0, {0, 1}},
+        {{0, 2}, 4, {"b", "a", "d", "c"}, 0, 1, {2, 2}},
+        // In front of itself or of the next file: no change at all.
+        {{1}, 1, {"b", "a", "d", "c"}, 0, 0, {}},
+        {{1}, 2, {"b", "a", "d", "c"}, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy placed(&session, &OrderSession::filesMoved);
+        session.move(c.rows, c.to);
+        QStringList expected;
+        for (const QString& name : c.order)
+            expected.append(name + "|" + name + ".png");
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(moved.count(), c.moves);
+        EXPECT_EQ(reset.count(), c.resets);
+        ASSERT_EQ(placed.count(), c.placed.isEmpty() ? 0 : 1);
+        if (!c.placed.isEmpty()) {
+            EXPECT_EQ(placed.front(), c.placed);
+        }
+    }
+
+    QSignalSpy sorted(&session, &OrderSession::sortedByName);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    session.sortByName();
+    EXPECT_EQ(shown(), (QStringList{"a|a.png", "b|b.png", "c|c.png", "d|d.png"}));
+    EXPECT_EQ(sorted.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    // Already in order: nothing to do.
+    session.sortByName();
+    EXPECT_EQ(sorted.count(), 1);
 }
 
 TEST_F(Session, loadsThumbnailsAndPageCountsInTheBackground) {
@@ -104,42 +152,72 @@ TEST_F(Session, loadsThumbnailsAndPageCountsInTheBackground) {
     const QStringList files{at("wide.png"), at("turned.jpg"), at("twelve.pdf"), at("locked.pdf"),
                             at("broken.png")};
     OrderSession session(loose(files), 17, {});
+    OrderPictures& pictures = session.pictures();
 
     for (const QString& file : files) {
-        session.load(file);
-        session.load(file);
+        pictures.load(file);
+        pictures.load(file);
     }
-    EXPECT_EQ(session.loading().size(), files.size());
-    EXPECT_TRUE(session.thumbs().isEmpty());
+    EXPECT_EQ(pictures.loading().size(), files.size());
+    EXPECT_TRUE(pictures.thumbs().isEmpty());
     ASSERT_TRUE(OrderTesting::waitForLoads(session));
 
-    EXPECT_EQ(session.thumb(at("wide.png"))->size(), QSize(240, 120));
-    EXPECT_EQ(session.thumb(at("turned.jpg"))->size(), QSize(120, 240));
+    EXPECT_EQ(pictures.thumb(at("wide.png"))->size(), QSize(240, 120));
+    EXPECT_EQ(pictures.thumb(at("turned.jpg"))->size(), QSize(120, 240));
     // Small pictures are not made larger.
-    const QImage pdf = *session.thumb(at("twelve.pdf"));
+    const QImage pdf = *pictures.thumb(at("twelve.pdf"));
     EXPECT_EQ(std::max(pdf.width(), pdf.height()), 240);
     EXPECT_LT(pdf.width(), pdf.height());
 
-    EXPECT_EQ(session.pageCount(at("twelve.pdf")), 12);
-    EXPECT_EQ(session.pageCount(at("wide.png")), 1);
+    EXPECT_EQ(pictures.pageCount(at("twelve.pdf")), 12);
+    EXPECT_EQ(pictures.pageCount(at("wide.png")), 1);
     // What cannot be read counts as one page and shows the file's icon.
-    EXPECT_EQ(session.pageCount(at("locked.pdf")), 1);
-    EXPECT_EQ(session.pageCount(at("broken.png")), 1);
-    EXPECT_TRUE(session.thumb(at("locked.pdf")).has_value());
-    EXPECT_TRUE(session.thumb(at("broken.png")).has_value());
-    EXPECT_EQ(session.thumbs().size(), files.size());
+    EXPECT_EQ(pictures.pageCount(at("locked.pdf")), 1);
+    EXPECT_EQ(pictures.pageCount(at("broken.png")), 1);
+    EXPECT_TRUE(pictures.thumb(at("locked.pdf")).has_value());
+    EXPECT_TRUE(pictures.thumb(at("broken.png")).has_value());
+    EXPECT_EQ(pictures.thumbs().size(), files.size());
 
     // A loaded file is never loaded again.
-    session.load(at("wide.png"));
-    EXPECT_TRUE(session.loading().isEmpty());
-    EXPECT_EQ(session.pageCount(at("never loaded")), 1);
-    EXPECT_FALSE(session.thumb(at("never loaded")).has_value());
+    pictures.load(at("wide.png"));
+    EXPECT_TRUE(pictures.loading().isEmpty());
+    EXPECT_EQ(pictures.pageCount(at("never loaded")), 1);
+    EXPECT_FALSE(pictures.thumb(at("never loaded")).has_value());
+}
+
+// A card's picture loads when the card first asks for it; every card of that file is told when
+// it comes.
+TEST_F(Session, aPictureLoadsWhenItsCardAsksAndEveryCardOfTheFileHears) {
+    Fixtures::image(at("a.png"), 60, 30);
+    Fixtures::pdf(at("b.pdf"), 4);
+    OrderSession session(loose({at("a.png"), at("b.pdf"), at("a.png")}), 6, {});
+    OrderModel& model = session.model();
+    EXPECT_FALSE(model.index(0).data(OrderModel::PageCountRole).isNull());
+    EXPECT_TRUE(session.pictures().loading().isEmpty());
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_FALSE(model.index(2).data(Qt::DecorationRole).isValid());
+    EXPECT_EQ(session.pictures().loading(), QSet<QString>{at("a.png")});
+    ASSERT_TRUE(OrderTesting::waitForLoads(session));
+    std::vector<int> rows;
+    for (const QList<QVariant>& signal : changed) {
+        EXPECT_EQ(signal[0], signal[1]);
+        rows.push_back(signal[0].toModelIndex().row());
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(model.index(0).data(Qt::DecorationRole).value<QImage>().size(), QSize(60, 30));
+    EXPECT_FALSE(session.pictures().thumb(at("b.pdf")).has_value());
+
+    model.index(1).data(Qt::DecorationRole);
+    ASSERT_TRUE(OrderTesting::waitForLoads(session));
+    EXPECT_EQ(model.index(1).data(OrderModel::PageCountRole).toInt(), 4);
 }
 
 TEST_F(Session, aLoadThatEndsAfterTheSessionIsDroppedQuietly) {
     Fixtures::image(at("a.png"), 2000, 2000);
     auto session = std::make_unique<OrderSession>(loose({at("a.png"), at("a.png")}), 2, std::nullopt);
-    session->load(at("a.png"));
+    session->pictures().load(at("a.png"));
     session.reset();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -25,22 +25,22 @@ OrderView* openWindow(const std::vector<SourceImage>& files, OrderWindow::Merge 
     return window->findChild<OrderView*>();
 }
 
-std::vector<SourceImage> loose(const QStringList& urls) {
+std::vector<SourceImage> loose(const QStringList& paths) {
     std::vector<SourceImage> sources;
-    for (const QString& url : urls)
-        sources.push_back({url, std::nullopt});
+    for (const QString& path : paths)
+        sources.push_back({path, std::nullopt});
     return sources;
 }
 
 QStringList namesOf(const OrderSession& session) {
     QStringList names;
-    for (const QString& url : session.urls())
-        names.append(QFileInfo(url).fileName());
+    for (const QString& path : session.paths())
+        names.append(QFileInfo(path).fileName());
     return names;
 }
 
 bool waitForLoads(const OrderSession& session) {
-    return QTest::qWaitFor([&] { return session.loading().isEmpty(); }, 30000);
+    return QTest::qWaitFor([&] { return session.pictures().loading().isEmpty(); }, 30000);
 }
 
 WindowCleanup::~WindowCleanup() {
@@ -49,18 +49,18 @@ WindowCleanup::~WindowCleanup() {
     QCoreApplication::processEvents();
 }
 
-QPoint cardPoint(const OrderCollectionView& grid, int position, double across, double down) {
+QPoint cardPoint(const OrderGridView& grid, int position, double across, double down) {
     const QRect card = grid.visualRect(grid.model()->index(position, 0));
     return card.topLeft() + QPoint(int(card.width() * across), int(card.height() * down));
 }
 
-QPoint cardCenter(const OrderCollectionView& grid, int position) {
+QPoint cardCenter(const OrderGridView& grid, int position) {
     return cardPoint(grid, position, 0.5);
 }
 
 namespace {
 
-QPoint inWindow(const OrderCollectionView& grid, QPoint point) {
+QPoint inWindow(const OrderGridView& grid, QPoint point) {
     return grid.viewport()->mapTo(grid.window(), point);
 }
 
@@ -72,11 +72,11 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 
 } // namespace
 
-GridDrag::GridDrag(OrderCollectionView& grid)
+GridDrag::GridDrag(OrderGridView& grid)
     : grid(grid) {}
 
 GridDrag::~GridDrag() {
-    OrderCollectionView::setDragLoop({});
+    OrderGridView::setDragLoop({});
 }
 
 bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
@@ -85,7 +85,7 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     dropAccepted = false;
     started = false;
     QWindow* window = grid.window()->windowHandle();
-    OrderCollectionView::setDragLoop([&](QDrag& drag) {
+    OrderGridView::setDragLoop([&](QDrag& drag) {
         started = true;
         formats = drag.mimeData()->formats();
         if (!formats.isEmpty()) payload = drag.mimeData()->data(formats.front());
@@ -116,11 +116,11 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     sendMouse(viewport, QEvent::MouseMove, start + QPoint(2 + 2 * QApplication::startDragDistance(), 0),
               Qt::NoButton, Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    OrderCollectionView::setDragLoop({});
+    OrderGridView::setDragLoop({});
     return started;
 }
 
-ForeignDrop dropForeign(OrderCollectionView& grid, const QMimeData& data, QPoint at) {
+ForeignDrop dropForeign(OrderGridView& grid, const QMimeData& data, QPoint at) {
     QWindow* window = grid.window()->windowHandle();
     ForeignDrop result;
     result.dragAccepted =

@@ -2,7 +2,7 @@
 // Helpers of the merge-order window's tests: waiting for background loads, driving drags of the
 // grid as the platform would, and clearing away the windows a test leaves.
 
-#include "order/OrderCollectionView.h"
+#include "order/OrderGridView.h"
 #include "order/OrderSession.h"
 #include "order/OrderView.h"
 #include "order/OrderWindow.h"
@@ -19,7 +19,7 @@ namespace OrderTesting {
 // window's view.
 OrderView* openWindow(const std::vector<SourceImage>& files, OrderWindow::Merge merge = {}, int pages = 0,
                       std::optional<qint64> limit = std::nullopt);
-std::vector<SourceImage> loose(const QStringList& urls);
+std::vector<SourceImage> loose(const QStringList& paths);
 QStringList namesOf(const OrderSession& session);
 
 // Processes events until every background load of the session has come back; false on time-out.
@@ -31,16 +31,16 @@ struct WindowCleanup {
 };
 
 // The centre of a card, in the grid's viewport.
-QPoint cardCenter(const OrderCollectionView& grid, int position);
+QPoint cardCenter(const OrderGridView& grid, int position);
 // A point at a share of a card's width and height, in the grid's viewport.
-QPoint cardPoint(const OrderCollectionView& grid, int position, double across, double down = 0.5);
+QPoint cardPoint(const OrderGridView& grid, int position, double across, double down = 0.5);
 
 // Drags cards of a shown grid with the mouse: a press on a card (with modifiers), moves until the
 // grid starts its drag, then the drag's events delivered to the window through the platform's
 // entry points, ending with a drop or by leaving the grid. The grid must be in a shown window.
 class GridDrag {
 public:
-    explicit GridDrag(OrderCollectionView& grid);
+    explicit GridDrag(OrderGridView& grid);
     ~GridDrag();
 
     enum class Ending { drop, leave };
@@ -56,7 +56,7 @@ public:
     QByteArray payload;
 
 private:
-    OrderCollectionView& grid;
+    OrderGridView& grid;
     bool started = false;
 };
 
@@ -66,6 +66,6 @@ struct ForeignDrop {
     bool dragAccepted = false;
     bool dropAccepted = false;
 };
-ForeignDrop dropForeign(OrderCollectionView& grid, const QMimeData& data, QPoint at);
+ForeignDrop dropForeign(OrderGridView& grid, const QMimeData& data, QPoint at);
 
 } // namespace OrderTesting

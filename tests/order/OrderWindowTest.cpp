@@ -1,7 +1,7 @@
 #include "OrderTesting.h"
 
 #include "order/OrderCell.h"
-#include "order/OrderCollectionView.h"
+#include "order/OrderGridView.h"
 #include "order/OrderWindow.h"
 #include "order/PreviewPanel.h"
 
@@ -175,7 +175,7 @@ TEST_F(Window, spaceRightAfterOpeningPreviewsTheFirstFile) {
     PreviewPanel* panel = PreviewPanel::existing();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isShown());
-    EXPECT_EQ(panel->currentURL(), at("a.png"));
+    EXPECT_EQ(panel->currentPath(), at("a.png"));
 }
 
 TEST_F(Window, theMergeRunsInTheShownOrderUnderTheTypedName) {
@@ -282,7 +282,7 @@ TEST_F(Window, picturesOfTheWindowWithSixCards) {
         OrderView* view = OrderTesting::openWindow(loose(files), {}, 8, 5'000'000);
         ASSERT_TRUE(view);
         ASSERT_TRUE(OrderTesting::waitForLoads(view->session()));
-        OrderCollectionView* grid = view->grid();
+        OrderGridView* grid = view->grid();
         grid->selectionModel()->select(grid->model()->index(2, 0), QItemSelectionModel::Select);
         for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
             ScopedScheme forced(scheme);
@@ -301,7 +301,7 @@ TEST_F(Window, picturesOfTheWindowWithSixCards) {
             ASSERT_TRUE(panel);
             ASSERT_TRUE(QTest::qWaitFor([&] { return panel->picture().has_value(); }, 10000));
             save(panel, QStringLiteral("preview"), scheme);
-            panel->orderOut();
+            panel->close();
         }
     }
     Accessibility::instance().forceReduceMotion(std::nullopt);

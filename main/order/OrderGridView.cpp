@@ -1,10 +1,9 @@
-#include "OrderCollectionView.h"
+#include "OrderGridView.h"
 
 #include "OrderCell.h"
-#include "OrderGap.h"
-#include "OrderGrid.h"
-#include "OrderSession.h"
-#include "engine/LS.h"
+#include "OrderDelegate.h"
+#include "OrderModel.h"
+#include "PreviewPanel.h"
 #include "orb/Motion.h"
 #include "orb/Theme.h"
 #include "platform/desktop/Accessibility.h"
@@ -20,6 +19,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,8 +31,8 @@ constexpr double frontShare = 0.75;
 constexpr int scrollMargin = 24;
 constexpr int scrollerWidth = 10;
 
-OrderCollectionView::DragLoop& dragLoop() {
-    static OrderCollectionView::DragLoop loop;
+OrderGridView::DragLoop& dragLoop() {
+    static OrderGridView::DragLoop loop;
     return loop;
 }
 
@@ -69,11 +69,11 @@ protected:
 
 } // namespace
 
-OrderCollectionView::OrderCollectionView(QWidget* parent)
+OrderGridView::OrderGridView(QWidget* parent)
     : QAbstractItemView(parent) {
     // First: the base class asks for the scroll ranges as soon as it is set up.
-    m_scroller = new OverlayScroller(this);
-    m_scroller->hide();
+    scroller = new OverlayScroller(this);
+    scroller->hide();
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -88,58 +88,69 @@ OrderCollectionView::OrderCollectionView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScrollMargin(scrollMargin);
+    delegate = new OrderDelegate(this);
+    setItemDelegate(delegate);
 
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int minimum, int maximum) {
-        m_scroller->setRange(minimum, maximum);
-        m_scroller->setPageStep(verticalScrollBar()->pageStep());
-        m_scroller->setVisible(maximum > minimum);
+        scroller->setRange(minimum, maximum);
+        scroller->setPageStep(verticalScrollBar()->pageStep());
+        scroller->setVisible(maximum > minimum);
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_scroller, &QScrollBar::setValue);
-    connect(m_scroller, &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, scroller, &QScrollBar::setValue);
+    connect(scroller, &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
 
-    m_slide = new QVariantAnimation(this);
-    m_slide->setStartValue(1.0);
-    m_slide->setEndValue(0.0);
-    m_slide->setDuration(int(Motion::layoutDuration * 1000));
-    m_slide->setEasingCurve(Motion::layout.easingCurve());
-    connect(m_slide, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    sliding = new QVariantAnimation(this);
+    sliding->setStartValue(1.0);
+    sliding->setEndValue(0.0);
+    sliding->setDuration(int(Motion::layoutDuration * 1000));
+    sliding->setEasingCurve(Motion::layout.easingCurve());
+    connect(sliding, &QVariantAnimation::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(sliding, &QVariantAnimation::finished, this, [this] {
+        slideFrom.clear();
+        renumber();
+    });
     connect(&Appearance::instance(), &Appearance::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
-OrderCollectionView::~OrderCollectionView() {
-    if (PreviewPanel* panel = PreviewPanel::existing(); panel && panel->controller() == this)
-        panel->orderOut();
+OrderGridView::~OrderGridView() {
+    if (PreviewPanel* panel = PreviewPanel::existing(); panel && panel->owner() == this) panel->close();
 }
 
-OrderGrid::Coordinator* OrderCollectionView::coordinator() const {
-    return qobject_cast<OrderGrid::Coordinator*>(model());
+void OrderGridView::setModel(QAbstractItemModel* model) {
+    disconnect(rowsMovedConnection);
+    QAbstractItemView::setModel(model);
+    if (!model) return;
+    rowsMovedConnection = connect(model, &QAbstractItemModel::rowsMoved, this,
+                                  [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
+                                      slide(start, row > start ? row - 1 : row);
+                                  });
 }
 
-void OrderCollectionView::setDragLoop(DragLoop loop) {
+void OrderGridView::setDragLoop(DragLoop loop) {
     dragLoop() = std::move(loop);
 }
 
 // Layout
 
-QRect OrderCollectionView::itemRect(int position) {
+QRect OrderGridView::itemRect(int position) {
     const int column = position % OrderCell::columns;
     const int row = position / OrderCell::columns;
     return {OrderCell::inset + column * pitchX, OrderCell::topInset + row * pitchY, OrderCell::size.width(),
             OrderCell::size.height()};
 }
 
-int OrderCollectionView::contentHeight(int count) {
+int OrderGridView::contentHeight(int count) {
     const int rows = rowsFor(count);
     if (rows == 0) return 0;
     return OrderCell::topInset + rows * pitchY - OrderCell::lineGap + OrderCell::inset;
 }
 
-QRect OrderCollectionView::visualRect(const QModelIndex& index) const {
+QRect OrderGridView::visualRect(const QModelIndex& index) const {
     if (!index.isValid()) return {};
     return itemRect(index.row()).translated(0, -verticalOffset());
 }
 
-QModelIndex OrderCollectionView::indexAt(const QPoint& point) const {
+QModelIndex OrderGridView::indexAt(const QPoint& point) const {
     if (!model()) return {};
     const QPoint at = point + QPoint(0, verticalOffset());
     const int column = (at.x() - OrderCell::inset) / pitchX;
@@ -150,7 +161,7 @@ QModelIndex OrderCollectionView::indexAt(const QPoint& point) const {
     return model()->index(position, 0);
 }
 
-void OrderCollectionView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+void OrderGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid()) return;
     const QRect item = itemRect(index.row());
     const int height = viewport()->height();
@@ -176,7 +187,7 @@ void OrderCollectionView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     }
 }
 
-QModelIndex OrderCollectionView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+QModelIndex OrderGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int count = model() ? model()->rowCount() : 0;
     if (count == 0) return {};
     const QModelIndex current = currentIndex();
@@ -223,19 +234,19 @@ QModelIndex OrderCollectionView::moveCursor(CursorAction action, Qt::KeyboardMod
     return model()->index(position, 0);
 }
 
-int OrderCollectionView::horizontalOffset() const {
+int OrderGridView::horizontalOffset() const {
     return 0;
 }
 
-int OrderCollectionView::verticalOffset() const {
+int OrderGridView::verticalOffset() const {
     return verticalScrollBar()->value();
 }
 
-bool OrderCollectionView::isIndexHidden(const QModelIndex&) const {
+bool OrderGridView::isIndexHidden(const QModelIndex&) const {
     return false;
 }
 
-QItemSelection OrderCollectionView::selectionOf(const std::vector<int>& positions) const {
+QItemSelection OrderGridView::selectionOf(const std::vector<int>& positions) const {
     QItemSelection selection;
     if (!model()) return selection;
     for (size_t i = 0; i < positions.size();) {
@@ -248,7 +259,7 @@ QItemSelection OrderCollectionView::selectionOf(const std::vector<int>& position
     return selection;
 }
 
-void OrderCollectionView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+void OrderGridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     if (!model() || !selectionModel()) return;
     const QRect area = rect.normalized().translated(0, verticalOffset());
     std::vector<int> positions;
@@ -257,34 +268,34 @@ void OrderCollectionView::setSelection(const QRect& rect, QItemSelectionModel::S
     selectionModel()->select(selectionOf(positions), command);
 }
 
-QRegion OrderCollectionView::visualRegionForSelection(const QItemSelection& selection) const {
+QRegion OrderGridView::visualRegionForSelection(const QItemSelection& selection) const {
     QRegion region;
     for (const QModelIndex& index : selection.indexes())
         region += visualRect(index);
     return region;
 }
 
-void OrderCollectionView::updateGeometries() {
+void OrderGridView::updateGeometries() {
     const int count = model() ? model()->rowCount() : 0;
     QScrollBar* bar = verticalScrollBar();
     bar->setSingleStep(20);
     bar->setPageStep(viewport()->height());
-    m_scroller->setPageStep(viewport()->height());
+    scroller->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, contentHeight(count) - viewport()->height()));
     horizontalScrollBar()->setRange(0, 0);
     QAbstractItemView::updateGeometries();
 }
 
-void OrderCollectionView::placeScroller() {
-    m_scroller->setGeometry(width() - scrollerWidth - 3, 4, scrollerWidth, std::max(0, height() - 8));
+void OrderGridView::placeScroller() {
+    scroller->setGeometry(width() - scrollerWidth - 3, 4, scrollerWidth, std::max(0, height() - 8));
 }
 
-void OrderCollectionView::resizeEvent(QResizeEvent* event) {
+void OrderGridView::resizeEvent(QResizeEvent* event) {
     QAbstractItemView::resizeEvent(event);
     placeScroller();
 }
 
-std::vector<int> OrderCollectionView::visibleRows() const {
+std::vector<int> OrderGridView::visibleRows() const {
     std::vector<int> rows;
     const int count = model() ? model()->rowCount() : 0;
     const QRect shown(0, verticalOffset(), viewport()->width(), viewport()->height());
@@ -297,103 +308,96 @@ std::vector<int> OrderCollectionView::visibleRows() const {
     return rows;
 }
 
-void OrderCollectionView::refreshItem(int position) {
-    if (model()) update(model()->index(position, 0));
-}
-
 // Changes of the order
 
-void OrderCollectionView::moveItem(int from, int to, const std::function<void()>& change,
-                                   std::function<void()> finished) {
-    m_slide->stop();
-    m_slideFrom.clear();
-    m_staleNumbers.clear();
-    if (OrderGrid::Coordinator* source = coordinator()) source->moveRow(from, to, change);
+void OrderGridView::stopSliding() {
+    sliding->stop();
+    slideFrom.clear();
+    staleNumbers.clear();
+}
 
+void OrderGridView::slide(int from, int to) {
+    stopSliding();
     if (Accessibility::instance().reduceMotion() || !isVisible()) {
         viewport()->update();
-        if (finished) finished();
         return;
     }
     // Every card from the old place to the new one changes place: the moved one, and those
     // between that make room by one.
-    m_slideLead = to;
-    for (int position = std::min(from, to); position <= std::max(from, to); ++position) {
-        const int old = position == to ? from : (from < to ? position + 1 : position - 1);
-        m_slideFrom.insert(position, QPointF(itemRect(old).topLeft() - itemRect(position).topLeft()));
-        m_staleNumbers.insert(position, old + 1);
+    slideLead = to;
+    for (int row = std::min(from, to); row <= std::max(from, to); ++row) {
+        const int old = row == to ? from : (from < to ? row + 1 : row - 1);
+        slideFrom.insert(row, QPointF(itemRect(old).topLeft() - itemRect(row).topLeft()));
+        staleNumbers.insert(row, old + 1);
     }
-    disconnect(m_slide, &QVariantAnimation::finished, this, nullptr);
-    connect(m_slide, &QVariantAnimation::finished, this, [this, finished = std::move(finished)] {
-        m_slideFrom.clear();
-        viewport()->update();
-        if (finished) finished();
-    });
-    m_slide->start();
+    sliding->start();
 }
 
-void OrderCollectionView::reloadData(const std::function<void()>& change) {
-    m_slide->stop();
-    m_slideFrom.clear();
-    m_staleNumbers.clear();
-    if (OrderGrid::Coordinator* source = coordinator()) source->reload(change);
+void OrderGridView::reset() {
+    stopSliding();
+    QAbstractItemView::reset();
     viewport()->update();
 }
 
-bool OrderCollectionView::isAnimating() const {
-    return m_slide->state() == QAbstractAnimation::Running;
+bool OrderGridView::isAnimating() const {
+    return sliding->state() == QAbstractAnimation::Running;
 }
 
-void OrderCollectionView::renumber() {
-    m_staleNumbers.clear();
+void OrderGridView::renumber() {
+    staleNumbers.clear();
     viewport()->update();
 }
 
-void OrderCollectionView::selectItems(int first, int end) {
+void OrderGridView::selectRows(int first, int count) {
     if (!model() || !selectionModel()) return;
-    std::vector<int> positions;
-    for (int position = std::max(first, 0); position < std::min(end, model()->rowCount()); ++position)
-        positions.push_back(position);
-    selectionModel()->select(selectionOf(positions), QItemSelectionModel::ClearAndSelect);
-    if (!positions.empty())
-        selectionModel()->setCurrentIndex(model()->index(positions.front(), 0),
-                                          QItemSelectionModel::NoUpdate);
+    std::vector<int> rows;
+    for (int row = std::max(first, 0); row < std::min(first + count, model()->rowCount()); ++row)
+        rows.push_back(row);
+    selectionModel()->select(selectionOf(rows), QItemSelectionModel::ClearAndSelect);
+    if (!rows.empty())
+        selectionModel()->setCurrentIndex(model()->index(rows.front(), 0), QItemSelectionModel::NoUpdate);
 }
 
 // Drawing
 
-void OrderCollectionView::paintEvent(QPaintEvent*) {
-    if (!m_order || !model()) return;
+void OrderGridView::paintEvent(QPaintEvent*) {
+    if (!model()) return;
     QPainter painter(viewport());
-    const auto& entries = m_order->entries();
-    const int count = std::min<int>(model()->rowCount(), int(entries.size()));
-    const double remaining = isAnimating() ? m_slide->currentValue().toDouble() : 0;
+    const int count = model()->rowCount();
+    const double remaining = isAnimating() ? sliding->currentValue().toDouble() : 0;
 
     // Cards that slide are drawn above those that stay, the moved one above all.
-    std::vector<int> order = visibleRows();
-    for (auto it = m_slideFrom.cbegin(); it != m_slideFrom.cend(); ++it)
-        if (std::find(order.begin(), order.end(), it.key()) == order.end()) order.push_back(it.key());
-    const auto layer = [this](int position) {
-        return position == m_slideLead ? 2 : m_slideFrom.contains(position) ? 1 : 0;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return layer(a) < layer(b); });
+    std::vector<int> rows = visibleRows();
+    for (auto it = slideFrom.cbegin(); it != slideFrom.cend(); ++it)
+        if (std::find(rows.begin(), rows.end(), it.key()) == rows.end()) rows.push_back(it.key());
+    const auto layer = [this](int row) { return row == slideLead ? 2 : slideFrom.contains(row) ? 1 : 0; };
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return layer(a) < layer(b); });
 
-    for (int position : order) {
-        if (position >= count) continue;
-        const OrderSession::Entry& entry = entries[size_t(position)];
-        OrderCell cell;
-        cell.show(entry, badgeNumber(position), *m_order);
-        cell.setSelected(selectionModel() && selectionModel()->isSelected(model()->index(position, 0)));
-        const QPointF from = m_slideFrom.value(position) * remaining;
-        cell.paint(painter, QPointF(itemRect(position).topLeft()) + from - QPointF(0, verticalOffset()));
-        m_order->load(entry.source.url);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State plain = option.state & ~QStyle::State_Selected;
+    for (int row : rows) {
+        if (row >= count) continue;
+        const QModelIndex index = model()->index(row, 0);
+        option.rect = visualRect(index);
+        option.state = plain;
+        if (selectionModel() && selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        const QPointF from = slideFrom.value(row) * remaining;
+        if (from.isNull()) {
+            delegate->paintCard(&painter, option, index, badgeNumber(row));
+            continue;
+        }
+        painter.save();
+        painter.translate(from);
+        delegate->paintCard(&painter, option, index, badgeNumber(row));
+        painter.restore();
     }
 
-    if (m_dropSlot) OrderGap::paint(painter, gapFrame().translated(0, -verticalOffset()));
+    if (dropSlot) delegate->paintDropBar(&painter, gapFrame().translated(0, -verticalOffset()));
 
-    if (m_bandStart) {
+    if (bandStart) {
         const QRectF band =
-            QRectF(QRectF(*m_bandStart, m_bandEnd).normalized()).translated(0.5, 0.5 - verticalOffset());
+            QRectF(QRectF(*bandStart, bandEnd).normalized()).translated(0.5, 0.5 - verticalOffset());
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(withOpacity(Sky::appleBottom, 0.9), 1));
         painter.setBrush(withOpacity(Sky::appleBottom, 0.2));
@@ -401,12 +405,12 @@ void OrderCollectionView::paintEvent(QPaintEvent*) {
     }
 }
 
-QRectF OrderCollectionView::gapFrame() const {
-    if (!m_dropSlot || !model() || model()->rowCount() == 0) return {};
-    const int slot = *m_dropSlot;
+QRectF OrderGridView::gapFrame() const {
+    if (!dropSlot || !model() || model()->rowCount() == 0) return {};
+    const int slot = *dropSlot;
     const int count = model()->rowCount();
     // In front of a card, or behind the card before it when the drop ends that card's row.
-    if (slot < count && !m_dropEndsRow) {
+    if (slot < count && !dropEndsRow) {
         const QRect card = itemRect(slot);
         return {double(card.left() - OrderCell::gap), double(card.top()), double(OrderCell::gap),
                 double(card.height())};
@@ -417,12 +421,12 @@ QRectF OrderCollectionView::gapFrame() const {
 
 // Keys and mouse
 
-void OrderCollectionView::keyPressEvent(QKeyEvent* event) {
+void OrderGridView::keyPressEvent(QKeyEvent* event) {
     // Before the base class, which would toggle the selection and search by the typed space.
     if (event->key() == Qt::Key_Space) {
         PreviewPanel* panel = PreviewPanel::existing();
         if (panel && panel->isShown())
-            panel->orderOut();
+            panel->close();
         else
             showPreview();
         event->accept();
@@ -431,32 +435,32 @@ void OrderCollectionView::keyPressEvent(QKeyEvent* event) {
     QAbstractItemView::keyPressEvent(event);
 }
 
-void OrderCollectionView::mousePressEvent(QMouseEvent* event) {
+void OrderGridView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::LeftButton && !indexAt(at).isValid()) {
-        m_bandStart = at + QPoint(0, verticalOffset());
-        m_bandEnd = *m_bandStart;
+        bandStart = at + QPoint(0, verticalOffset());
+        bandEnd = *bandStart;
     }
     QAbstractItemView::mousePressEvent(event);
 }
 
-void OrderCollectionView::mouseMoveEvent(QMouseEvent* event) {
-    if (m_bandStart) {
-        m_bandEnd = event->position().toPoint() + QPoint(0, verticalOffset());
+void OrderGridView::mouseMoveEvent(QMouseEvent* event) {
+    if (bandStart) {
+        bandEnd = event->position().toPoint() + QPoint(0, verticalOffset());
         viewport()->update();
     }
     QAbstractItemView::mouseMoveEvent(event);
 }
 
-void OrderCollectionView::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_bandStart) {
-        m_bandStart.reset();
+void OrderGridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (bandStart) {
+        bandStart.reset();
         viewport()->update();
     }
     QAbstractItemView::mouseReleaseEvent(event);
 }
 
-void OrderCollectionView::mouseDoubleClickEvent(QMouseEvent* event) {
+void OrderGridView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !index.isValid() || !selectionModel()) {
         QAbstractItemView::mouseDoubleClickEvent(event);
@@ -468,82 +472,44 @@ void OrderCollectionView::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void OrderCollectionView::hideEvent(QHideEvent* event) {
+void OrderGridView::hideEvent(QHideEvent* event) {
     // A preview of a closed window's files would show files that are no longer anyone's.
-    if (PreviewPanel* panel = PreviewPanel::existing(); panel && panel->controller() == this)
-        panel->orderOut();
+    if (PreviewPanel* panel = PreviewPanel::existing(); panel && panel->owner() == this) panel->close();
     QAbstractItemView::hideEvent(event);
 }
 
 // Preview
 
-void OrderCollectionView::showPreview() {
-    if (!m_order || m_order->entries().empty()) return;
-    PreviewPanel& panel = PreviewPanel::shared();
+void OrderGridView::showPreview() {
+    if (!model() || model()->rowCount() == 0) return;
     int start = 0;
     if (selectionModel() && selectionModel()->hasSelection()) {
-        start = int(m_order->entries().size());
+        start = model()->rowCount();
         for (const QModelIndex& index : selectionModel()->selectedIndexes())
             start = std::min(start, index.row());
     }
-    m_previewStart = start;
     setFocus(Qt::OtherFocusReason);
-    if (panel.isShown()) {
-        panel.reloadData();
-        panel.setCurrentIndex(m_previewStart);
-    } else {
-        panel.makeKeyAndOrderFront(this);
-    }
-}
-
-bool OrderCollectionView::acceptsPreviewPanelControl(PreviewPanel&) {
-    return true;
-}
-
-void OrderCollectionView::beginPreviewPanelControl(PreviewPanel& panel) {
-    panel.setDataSource(this);
-    panel.reloadData();
-    panel.setCurrentIndex(m_previewStart);
-}
-
-void OrderCollectionView::endPreviewPanelControl(PreviewPanel& panel) {
-    if (panel.dataSource() == this) panel.setDataSource(nullptr);
-}
-
-int OrderCollectionView::numberOfPreviewItems(PreviewPanel&) {
-    return m_order ? int(m_order->entries().size()) : 0;
-}
-
-std::optional<QString> OrderCollectionView::previewItemAt(PreviewPanel&, int index) {
-    if (!m_order || index < 0 || index >= int(m_order->entries().size())) return std::nullopt;
-    return m_order->entries()[size_t(index)].source.url;
-}
-
-bool OrderCollectionView::handlePreviewEvent(PreviewPanel& panel, QKeyEvent& event) {
-    if (event.type() != QEvent::KeyPress || event.key() != Qt::Key_Space) return false;
-    panel.orderOut();
-    return true;
+    PreviewPanel::shared().open(this, model(), start);
 }
 
 // Dragging
 
-void OrderCollectionView::startDrag(Qt::DropActions) {
-    OrderGrid::Coordinator* source = coordinator();
-    if (!source || !selectionModel()) return;
+void OrderGridView::startDrag(Qt::DropActions) {
+    if (!model() || !selectionModel()) return;
     QModelIndexList indexes = selectionModel()->selectedIndexes();
     std::sort(indexes.begin(), indexes.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    std::vector<int> positions;
+    std::vector<int> rows;
     for (const QModelIndex& index : indexes)
-        positions.push_back(index.row());
-    if (positions.empty()) return;
+        rows.push_back(index.row());
+    if (rows.empty()) return;
 
-    source->dragBegins(positions);
+    dragged = rows;
     QPointer<QDrag> drag = new QDrag(this);
-    QMimeData* data = source->mimeData(indexes);
-    m_dragData = data;
+    QMimeData* data = model()->mimeData(indexes);
+    dragData = data;
     drag->setMimeData(data);
-    const QPixmap picture = dragPicture(positions);
+    const QPixmap picture = dragPicture(rows);
     drag->setPixmap(picture);
     drag->setHotSpot(QPoint(int(picture.width() / picture.devicePixelRatio() / 2), 24));
 
@@ -555,40 +521,41 @@ void OrderCollectionView::startDrag(Qt::DropActions) {
         drag->exec(Qt::MoveAction, Qt::MoveAction);
 
     if (drag) drag->deleteLater();
-    m_dragData = nullptr;
-    source->dragEnds();
+    dragData = nullptr;
+    dragged.clear();
     clearDropIndicator();
 }
 
-QPixmap OrderCollectionView::dragPicture(const std::vector<int>& positions) const {
+QPixmap OrderGridView::dragPicture(const std::vector<int>& rows) const {
     const double ratio = devicePixelRatioF();
     // Up to three cards fanned out behind the one under the pointer.
-    const int shown = int(std::min<size_t>(positions.size(), 3));
+    const int shown = int(std::min<size_t>(rows.size(), 3));
     const QSize size = OrderCell::size + QSize(4 * (shown - 1), 4 * (shown - 1)) + QSize(8, 8);
     QPixmap picture(size * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    if (!m_order) return picture;
+    if (!model()) return picture;
     QPainter painter(&picture);
     painter.setOpacity(0.9);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state |= QStyle::State_Selected;
     for (int i = shown - 1; i >= 0; --i) {
-        const int position = positions[size_t(i)];
-        if (position >= int(m_order->entries().size())) continue;
-        OrderCell cell;
-        cell.show(m_order->entries()[size_t(position)], position + 1, *m_order);
-        cell.setSelected(true);
-        cell.paint(painter, QPointF(4 + 4 * i, 4 + 4 * i));
+        const int row = rows[size_t(i)];
+        if (row >= model()->rowCount()) continue;
+        option.rect = QRect(QPoint(4 + 4 * i, 4 + 4 * i), OrderCell::size);
+        delegate->paintCard(&painter, option, model()->index(row, 0), row + 1);
     }
     return picture;
 }
 
-bool OrderCollectionView::isOwnDrag(const QDropEvent* event) const {
+bool OrderGridView::isOwnDrag(const QDropEvent* event) const {
     // A drag inside this process hands its own data object to the drop target; one from anywhere
     // else (another grid, another program, even with the same type) arrives as other data.
-    return m_dragData && event->mimeData() == m_dragData.data();
+    return dragData && event->mimeData() == dragData.data();
 }
 
-int OrderCollectionView::dropPosition(QPoint point) const {
+int OrderGridView::dropPosition(QPoint point) const {
     const int count = model() ? model()->rowCount() : 0;
     if (count == 0) return 0;
     const QPoint at = point + QPoint(0, verticalOffset());
@@ -605,35 +572,34 @@ int OrderCollectionView::dropPosition(QPoint point) const {
     return std::min(row * OrderCell::columns + column, count);
 }
 
-void OrderCollectionView::trackDrag(QDropEvent* event) {
+void OrderGridView::trackDrag(QDropEvent* event) {
     const QPoint at = event->position().toPoint();
     const int slot = dropPosition(at);
     const int pointerRow =
         std::max(0, (at.y() + verticalOffset() - OrderCell::topInset + OrderCell::lineGap / 2) / pitchY);
     const bool endsRow = slot > 0 && slot % OrderCell::columns == 0 && pointerRow < slot / OrderCell::columns;
-    if (m_dropSlot != slot || m_dropEndsRow != endsRow) {
-        m_dropSlot = slot;
-        m_dropEndsRow = endsRow;
+    if (dropSlot != slot || dropEndsRow != endsRow) {
+        dropSlot = slot;
+        dropEndsRow = endsRow;
         viewport()->update();
     }
     if (at.y() < scrollMargin || at.y() > viewport()->height() - scrollMargin) startAutoScroll();
 }
 
-void OrderCollectionView::clearDropIndicator() {
+void OrderGridView::clearDropIndicator() {
     stopAutoScroll();
-    if (!m_dropSlot) return;
-    m_dropSlot.reset();
-    m_dropEndsRow = false;
+    if (!dropSlot) return;
+    dropSlot.reset();
+    dropEndsRow = false;
     viewport()->update();
 }
 
-void OrderCollectionView::dragEnterEvent(QDragEnterEvent* event) {
+void OrderGridView::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }
 
-void OrderCollectionView::dragMoveEvent(QDragMoveEvent* event) {
-    const OrderGrid::Coordinator* source = coordinator();
-    if (!source || !source->canDrop() || !isOwnDrag(event)) {
+void OrderGridView::dragMoveEvent(QDragMoveEvent* event) {
+    if (dragged.empty() || !isOwnDrag(event)) {
         clearDropIndicator();
         event->ignore();
         return;
@@ -643,19 +609,19 @@ void OrderCollectionView::dragMoveEvent(QDragMoveEvent* event) {
     trackDrag(event);
 }
 
-void OrderCollectionView::dragLeaveEvent(QDragLeaveEvent* event) {
+void OrderGridView::dragLeaveEvent(QDragLeaveEvent* event) {
     clearDropIndicator();
     event->accept();
 }
 
-void OrderCollectionView::dropEvent(QDropEvent* event) {
-    OrderGrid::Coordinator* source = coordinator();
+void OrderGridView::dropEvent(QDropEvent* event) {
     const int slot = dropPosition(event->position().toPoint());
     clearDropIndicator();
-    if (!source || !isOwnDrag(event) || !source->acceptDrop(slot)) {
+    if (dragged.empty() || !isOwnDrag(event)) {
         event->ignore();
         return;
     }
+    Q_EMIT rowsDropped(std::exchange(dragged, {}), slot);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

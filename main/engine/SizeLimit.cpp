@@ -22,6 +22,11 @@ QString oneDecimal(double value) {
 
 namespace SizeLimit {
 
+std::optional<qint64> bounded(std::optional<qint64> bytes) {
+    if (!bytes || *bytes < smallestTyped || *bytes > largestTyped) return std::nullopt;
+    return bytes;
+}
+
 std::vector<qint64> presets(ImageFormat format) {
     if (format == ImageFormat::pdf) return {10'000'000, 5'000'000, 2'000'000};
     return {2'000'000, 1'000'000, 500'000};
@@ -51,9 +56,7 @@ QString key(ImageFormat format) {
 
 std::optional<qint64> bytes(ImageFormat format) {
     if (ImageFormat::ignoresUserSettings()) return std::nullopt;
-    const qint64 stored = Defaults::standard().integer(key(format)).value_or(0);
-    if (stored < 1) return std::nullopt;
-    return stored;
+    return bounded(Defaults::standard().integer(key(format)));
 }
 
 void set(std::optional<qint64> bytes, ImageFormat format) {

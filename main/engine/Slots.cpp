@@ -182,8 +182,7 @@ std::vector<Slot> migrated(const Defaults& store) {
     if (formats.empty()) formats = writableOnly(ImageFormat::defaultMenu());
     std::vector<Slot> slots = plainSlots(fill(formats));
     for (Slot& slot : slots)
-        if (const auto limit = store.integer(SizeLimit::key(slot.format)); limit && *limit >= 1)
-            slot.limit = *limit;
+        slot.limit = SizeLimit::bounded(store.integer(SizeLimit::key(slot.format)));
     return slots;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -223,4 +224,36 @@ TEST_F(PdfAssembly, combineNamesAndProgress) {
     const auto nothing = combineIntoPDF({}, std::nullopt, std::nullopt, std::nullopt, [&](int) { ++calls; });
     EXPECT_TRUE(nothing.outputs.empty() && nothing.messages.empty() && nothing.reveal.empty());
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {
+    QDir(dir.path()).mkpath("in/out/a");
+    for (const char* name : {"in/1.png", "in/2.png"})
+        Fixtures::image(at(name), 40, 30);
+    const std::vector<SourceImage> sources{{at("in/1.png"), std::nullopt}, {at("in/2.png"), std::nullopt}};
+    const LangScope english(Lang::en);
+    const std::pair<QString, QString> refused[] = {
+        {"../escape", "Can't save: escape.pdf"},
+        {"a/b", "Can't save: b.pdf"},
+        {"", "Can't save: .pdf"},
+        {".", "Can't save: ..pdf"},
+        {"..", "Can't save: ...pdf"},
+        {QString::fromUtf8("x\0y", 3), "Can't save: " + QString::fromUtf8("x\0y", 3) + ".pdf"},
+    };
+    for (const auto& [name, message] : refused) {
+        std::vector<int> steps;
+        const auto outcome =
+            combineIntoPDF(sources, std::nullopt, name, at("in/out"), [&](int n) { steps.push_back(n); });
+        EXPECT_TRUE(outcome.outputs.empty() && outcome.reveal.empty()) << name.toStdString();
+        EXPECT_EQ(outcome.messages, std::vector<JobMessage>{JobMessage::failure(message)})
+            << name.toStdString();
+        EXPECT_EQ(steps, std::vector<int>{2}) << name.toStdString();
+    }
+    QStringList written;
+    for (QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written.append(it.next());
+    EXPECT_EQ(written.filter(".pdf"), QStringList()) << written.join(", ").toStdString();
+    // Dots and backslashes inside a name are ordinary characters.
+    const auto odd = combineIntoPDF(sources, std::nullopt, QString("..a\\b."), at("in/out"));
+    EXPECT_EQ(odd.outputs, std::vector<QString>{at("in/out/..a\\b..pdf")});
 }

@@ -2,6 +2,7 @@
 #include "platform/PdfRenderer.h"
 
 #include "Fixtures.h"
+#include "OutsideTools.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,38 @@ protected:
 
 std::string bytesOf(const QByteArray& data) {
     return data.toStdString();
+}
+
+// A 300 × 400 point page with a black block in its lower left and a red band along its top, so
+// any turn shows; rotate is written as it is.
+void blockPdf(const QString& path, int rotate) {
+    QPDF document;
+    document.emptyPDF();
+    QPDFObjectHandle page =
+        document.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 400] >>"));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                     &document, "0 g 0 0 150 200 re f 1 0 0 rg 0 340 300 60 re f\n"));
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
+    QPDFPageDocumentHelper(document).addPage(page, false);
+    const QByteArray name = QFile::encodeName(path); // the writer keeps the pointer
+    QPDFWriter writer(document, name.constData());
+    writer.write();
+}
+
+// The share of pixels whose colour differs clearly between two drawings of one size.
+double differing(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_RGB32),
+                 second = b.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 60 || std::abs(qGreen(p) - qGreen(q)) > 60 ||
+                std::abs(qBlue(p) - qBlue(q)) > 60)
+                ++count;
+        }
+    return double(count) / std::max<qint64>(1, qint64(first.width()) * first.height());
 }
 
 } // namespace
@@ -224,6 +257,34 @@ TEST_F(PdfAssembly, combineNamesAndProgress) {
     const auto nothing = combineIntoPDF({}, std::nullopt, std::nullopt, std::nullopt, [&](int) { ++calls; });
     EXPECT_TRUE(nothing.outputs.empty() && nothing.messages.empty() && nothing.reveal.empty());
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
+    if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // Valid turns beyond 0…270, the plain ones beside them, and one that viewers take as none.
+    const int turns[] = {-90, 450, -180, 540, 360, -270, 630, 90, 270, 45};
+    QStringList sources;
+    for (int turn : turns) {
+        sources.append(at(QString("turned %1.pdf").arg(turn)));
+        blockPdf(sources.back(), turn);
+    }
+    const auto result = imagesToPDF(sources, merged(), std::nullopt);
+    ASSERT_TRUE(result.url);
+    const auto all = pages(*result.url);
+    ASSERT_EQ(all.size(), std::size(turns));
+    for (size_t i = 0; i < all.size(); ++i) {
+        const int quarter = ((turns[i] % 360) + 360) % 360;
+        const bool sideways = quarter == 90 || quarter == 270;
+        EXPECT_NEAR(all[i].width, sideways ? 400 : 300, 0.01) << turns[i];
+        EXPECT_NEAR(all[i].height, sideways ? 300 : 400, 0.01) << turns[i];
+        EXPECT_FALSE(all[i].rotated) << turns[i];
+        // Drawn by poppler, the merged page shows what the source page shows.
+        const QImage expected = OutsideTools::renderedPage(sources[int(i)], 1, 36);
+        const QImage drawn = OutsideTools::renderedPage(*result.url, int(i) + 1, 36);
+        ASSERT_FALSE(expected.isNull() || drawn.isNull()) << turns[i];
+        ASSERT_EQ(drawn.size(), expected.size()) << turns[i];
+        EXPECT_LT(differing(drawn, expected), 0.02) << turns[i];
+    }
 }
 
 TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {

@@ -180,13 +180,18 @@ VImage forEncoding(const VImage& image, ImageFormat format) {
     return withoutMetadata(pixels);
 }
 
+// Formats whose orientation tag is lost (HEIC, GIF, BMP as written here) or that common viewers
+// ignore (PNG, WebP): their pixels are turned upright instead of keeping the tag.
+bool turnsPixels(ImageFormat format) {
+    return format != ImageFormat::jpeg && format != ImageFormat::tiff;
+}
+
 // A source image as the encoders take it, keeping its properties (orientation tag, colour
-// profile, EXIF). Formats that cannot carry the orientation tag get the pixels turned upright
-// instead, so nothing comes out sideways.
+// profile, EXIF). Formats that cannot be trusted with the orientation tag get the pixels turned
+// upright instead, so nothing comes out sideways.
 VImage keepingProperties(const VImage& image, ImageFormat format) {
     VImage kept = toRGBSpace(image);
-    if (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp)
-        kept = kept.autorot();
+    if (turnsPixels(format)) kept = kept.autorot();
     const bool deep = format == ImageFormat::png || format == ImageFormat::tiff;
     if (!deep) kept = toEightBit(kept);
     if (!format.supportsAlpha() && kept.has_alpha()) kept = onWhite(bitmapPixels(kept));
@@ -431,9 +436,7 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
         return publishBytes(data, name, out);
     }
 
-    const bool turns =
-        (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp) &&
-        source.properties().orientation != 1;
+    const bool turns = turnsPixels(format) && source.properties().orientation != 1;
     return streamToFile(name, out, [&](TemporaryFile& file) {
         const VImage picture =
             flattened ? *flattened : source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);

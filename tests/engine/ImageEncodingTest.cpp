@@ -1,12 +1,14 @@
 #include "engine/ImageConverter.h"
 
 #include "Fixtures.h"
+#include "OutsideTools.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <vips/vips8>
@@ -204,6 +206,43 @@ TEST_F(ImageEncoding, everyFormatComesOutUpright) {
         const QString limited =
             convert(at("phone.jpg"), format, at("."), 500'000, std::nullopt, QString("lim"));
         EXPECT_EQ(upright(limited).width(), 30) << format.label().toStdString();
+    }
+}
+
+TEST_F(ImageEncoding, pngAndWebpTurnThePixelsJpegAndTiffKeepTheTag) {
+    if (!OutsideTools::available("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    // Stored 40 × 30 with orientation 6 (a portrait phone photo): shown 30 wide and 40 high.
+    Fixtures::image(at("phone.jpg"), 40, 30, false, 6);
+    const VImage shown = upright(at("phone.jpg"));
+    struct Case {
+        ImageFormat format;
+        bool turned;
+    };
+    for (const Case c : {Case{ImageFormat::png, true}, Case{ImageFormat::webp, true},
+                         Case{ImageFormat::jpeg, false}, Case{ImageFormat::tiff, false}}) {
+        const std::string label = c.format.label().toStdString();
+        for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(500'000)}) {
+            const QString out = convert(at("phone.jpg"), c.format, std::nullopt, limit, std::nullopt,
+                                        QString("out") + (limit ? "-limit" : ""));
+            // What a reader that ignores the tag shows, and whether a tag is there at all.
+            QImageReader reader(out);
+            reader.setAutoTransform(false);
+            const QImage stored = reader.read();
+            ASSERT_FALSE(stored.isNull()) << label;
+            const QString outside = OutsideTools::identified(out);
+            if (c.turned) {
+                EXPECT_EQ(stored.size(), QSize(30, 40)) << label;
+                EXPECT_EQ(QImageReader(out).transformation(), QImageIOHandler::TransformationNone) << label;
+                EXPECT_TRUE(outside == "30 40 Undefined" || outside == "30 40 TopLeft")
+                    << label << ": " << outside.toStdString();
+                // Turned the right way: the same pixels a viewer shows for the source.
+                const VImage pixels = load(out);
+                EXPECT_LT((pixels - shown).abs().avg(), 4) << label;
+            } else {
+                EXPECT_EQ(stored.size(), QSize(40, 30)) << label;
+                EXPECT_EQ(outside, "40 30 RightTop") << label;
+            }
+        }
     }
 }
 

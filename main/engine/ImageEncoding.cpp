@@ -50,6 +50,14 @@ VImage toEightBit(const VImage& image) {
     return scaled.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", interpretation));
 }
 
+// Converted to sRGB by libvips' own formulas, without a profile: the old space's profile (its
+// own, or the CMYK one libvips falls back on) no longer describes the pixels.
+VImage plainSRGB(const VImage& image) {
+    VImage converted = image.colourspace(VIPS_INTERPRETATION_sRGB).copy();
+    vips_image_remove(converted.get_image(), VIPS_META_ICC_NAME);
+    return converted;
+}
+
 // Into an RGB space the savers take: an RGB image keeps its own space and profile; CMYK, Lab
 // and the like go to sRGB, through their profile where they carry one.
 VImage toRGBSpace(const VImage& image) {
@@ -57,18 +65,19 @@ VImage toRGBSpace(const VImage& image) {
     if (isRGB(interpretation) || isGrey(interpretation)) return image;
     if (hasProfile(image)) {
         try {
+            // Leaves the sRGB profile on the result.
             return image.icc_transform("srgb", VImage::option()->set("embedded", true));
         } catch (const vips::VError&) {
             vips_error_clear();
         }
     }
-    return image.colourspace(VIPS_INTERPRETATION_sRGB);
+    return plainSRGB(image);
 }
 
 // 8 bits per component, RGB (grey becomes RGB), alpha kept: what a drawing bitmap holds.
 VImage bitmapPixels(const VImage& image) {
     VImage rgb = toEightBit(toRGBSpace(image));
-    if (isGrey(rgb.interpretation())) rgb = rgb.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (isGrey(rgb.interpretation())) rgb = plainSRGB(rgb);
     if (rgb.interpretation() == VIPS_INTERPRETATION_RGB) return rgb;
     return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }

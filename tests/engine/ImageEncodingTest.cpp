@@ -1,5 +1,6 @@
 #include "engine/ImageConverter.h"
 
+#include "ColourFixtures.h"
 #include "Fixtures.h"
 #include "OutsideTools.h"
 #include "TestSupport.h"
@@ -243,6 +244,48 @@ TEST_F(ImageEncoding, pngAndWebpTurnThePixelsJpegAndTiffKeepTheTag) {
                 EXPECT_EQ(outside, "40 30 RightTop") << label;
             }
         }
+    }
+}
+
+TEST_F(ImageEncoding, conversionsToSRGBLeaveTheOldProfileBehind) {
+    if (!OutsideTools::available("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    // libvips converts a CMYK source without a profile through a CMYK profile of its own.
+    ColourFixtures::cmykJpeg(at("cmyk.jpg"), 200, 40, 40);
+    ColourFixtures::greyJpeg(at("grey.jpg"), 100);
+    ASSERT_TRUE(OutsideTools::profile(at("cmyk.jpg")).isEmpty());
+    ASSERT_EQ(OutsideTools::profileSpace(OutsideTools::profile(at("grey.jpg"))), "GRAY");
+
+    struct Way {
+        const char* name;
+        std::optional<qint64> limit;
+        std::optional<int> width;
+    };
+    const Way ways[] = {{"as is", std::nullopt, std::nullopt},
+                        {"limit", 500'000, std::nullopt},
+                        {"narrowed", std::nullopt, 32}};
+    int n = 0;
+    for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::heic, ImageFormat::webp,
+                               ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
+        for (const Way& way : ways) {
+            const std::string what = format.label().toStdString() + " " + way.name;
+            const QString out = convert(at("cmyk.jpg"), format, std::nullopt, way.limit, way.width,
+                                        QString("cmyk %1").arg(++n));
+            const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(out));
+            EXPECT_TRUE(space.isEmpty() || space == "RGB ") << what << ": " << space.toStdString();
+            // Without a megabyte of CMYK profile, a 64 × 48 picture is small in every format.
+            EXPECT_LT(QFileInfo(out).size(), 50'000) << what;
+            const std::vector<double> centre =
+                load(out).getpoint(load(out).width() / 2, load(out).height() / 2);
+            EXPECT_NEAR(centre[0], 200, 25) << what;
+            EXPECT_NEAR(centre[1], 40, 25) << what;
+            EXPECT_NEAR(centre[2], 40, 25) << what;
+        }
+        // A grey source drawn smaller becomes RGB: its grey profile no longer fits.
+        const QString narrowed =
+            convert(at("grey.jpg"), format, std::nullopt, std::nullopt, 32, QString("grey %1").arg(++n));
+        const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(narrowed));
+        EXPECT_TRUE(space.isEmpty() || space == "RGB ")
+            << format.label().toStdString() << ": " << space.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ImageConverter.h"
 #include "platform/PdfRenderer.h"
 
+#include "ColourFixtures.h"
 #include "Fixtures.h"
 #include "OutsideTools.h"
 #include "TestSupport.h"
@@ -101,6 +102,21 @@ double differing(const QImage& a, const QImage& b) {
                 ++count;
         }
     return double(count) / std::max<qint64>(1, qint64(first.width()) * first.height());
+}
+
+// The components an image's colour space stands for, and the colour space its ICC profile (if
+// any) describes.
+std::pair<int, QByteArray> colourSpaceOf(QPDFObjectHandle image) {
+    QPDFObjectHandle space = image.getDict().getKey("/ColorSpace");
+    if (space.isNameAndEquals("/DeviceRGB")) return {3, {}};
+    if (space.isNameAndEquals("/DeviceGray")) return {1, {}};
+    if (space.isArray() && space.getArrayItem(0).isNameAndEquals("/ICCBased")) {
+        QPDFObjectHandle profile = space.getArrayItem(1);
+        const auto data = profile.getStreamData(qpdf_dl_all);
+        const QByteArray bytes(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+        return {int(profile.getDict().getKey("/N").getIntValue()), OutsideTools::profileSpace(bytes)};
+    }
+    return {0, {}};
 }
 
 } // namespace
@@ -284,6 +300,36 @@ TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
         ASSERT_FALSE(expected.isNull() || drawn.isNull()) << turns[i];
         ASSERT_EQ(drawn.size(), expected.size()) << turns[i];
         EXPECT_LT(differing(drawn, expected), 0.02) << turns[i];
+    }
+}
+
+TEST_F(PdfAssembly, imagesFromOtherColourSpacesBecomeRGBPages) {
+    if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // Both drawn onto white as RGB JPEGs: neither may keep the profile of its old colour space.
+    ColourFixtures::cmykJpeg(at("cmyk.jpg"), 200, 40, 40);
+    ColourFixtures::greyJpeg(at("grey.jpg"), 100);
+    for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(2'000'000)}) {
+        const auto result =
+            imagesToPDF({at("cmyk.jpg"), at("grey.jpg")}, merged(limit ? "limit" : "plain"), limit);
+        ASSERT_TRUE(result.url);
+        const auto all = pages(*result.url);
+        ASSERT_EQ(all.size(), 2u);
+        for (const Page& page : all) {
+            ASSERT_EQ(page.images.size(), 1u);
+            const auto [components, profile] = colourSpaceOf(page.images[0]);
+            EXPECT_EQ(components, 3);
+            EXPECT_TRUE(profile.isEmpty() || profile == "RGB ") << profile.toStdString();
+        }
+        const QImage red = OutsideTools::renderedPage(*result.url, 1, 20);
+        const QImage grey = OutsideTools::renderedPage(*result.url, 2, 20);
+        ASSERT_FALSE(red.isNull() || grey.isNull());
+        const QRgb r = red.pixel(red.width() / 2, red.height() / 2),
+                   g = grey.pixel(grey.width() / 2, grey.height() / 2);
+        EXPECT_NEAR(qRed(r), 200, 25);
+        EXPECT_NEAR(qGreen(r), 40, 25);
+        EXPECT_NEAR(qBlue(r), 40, 25);
+        for (int channel : {qRed(g), qGreen(g), qBlue(g)})
+            EXPECT_NEAR(channel, 100, 25);
     }
 }
 

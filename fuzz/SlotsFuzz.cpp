@@ -2,12 +2,14 @@
 // (as the bytes value the program writes, as text, or with an older format menu beside it); the
 // rest is the stored value. Whatever is stored, reading the slots gives a full list of slots of
 // writable formats with distinct ids, reading again gives the same list (nothing is migrated
-// twice), every record the decoder takes reads back the same after it is written, and a slot's
-// stored folder resolves to a folder or to nothing.
+// twice), every record the decoder takes reads back the same after it is written, a slot's limit
+// is one the size window could take, and a slot's stored folder resolves to a folder or to
+// nothing.
 
 #include "FuzzSupport.h"
 
 #include "engine/SaveLocation.h"
+#include "engine/SizeLimit.h"
 #include "engine/Slots.h"
 #include "platform/Defaults.h"
 #include "platform/UserSettings.h"
@@ -82,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const DropTarget drop = Slots::target(slot);
         Fuzz::require(drop.format == slot.format && drop.limit == slot.limit,
                       "a drop keeps the slot's settings");
+        Fuzz::require(!slot.limit ||
+                          (*slot.limit >= SizeLimit::smallestTyped && *slot.limit <= SizeLimit::largestTyped),
+                      "a stored limit is one the size window could take");
         Fuzz::require(!drop.dest || QFileInfo(*drop.dest).isDir(), "a drop's folder is a folder",
                       drop.dest.value_or(QString()));
         Fuzz::require(!(drop.dest && drop.missingFolder), "a folder found is not missing");

@@ -50,6 +50,14 @@ VImage toEightBit(const VImage& image) {
     return scaled.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", interpretation));
 }
 
+// Converted to sRGB by libvips' own formulas, without a profile: the old space's profile (its
+// own, or the CMYK one libvips falls back on) no longer describes the pixels.
+VImage plainSRGB(const VImage& image) {
+    VImage converted = image.colourspace(VIPS_INTERPRETATION_sRGB).copy();
+    vips_image_remove(converted.get_image(), VIPS_META_ICC_NAME);
+    return converted;
+}
+
 // Into an RGB space the savers take: an RGB image keeps its own space and profile; CMYK, Lab
 // and the like go to sRGB, through their profile where they carry one.
 VImage toRGBSpace(const VImage& image) {
@@ -57,18 +65,19 @@ VImage toRGBSpace(const VImage& image) {
     if (isRGB(interpretation) || isGrey(interpretation)) return image;
     if (hasProfile(image)) {
         try {
+            // Leaves the sRGB profile on the result.
             return image.icc_transform("srgb", VImage::option()->set("embedded", true));
         } catch (const vips::VError&) {
             vips_error_clear();
         }
     }
-    return image.colourspace(VIPS_INTERPRETATION_sRGB);
+    return plainSRGB(image);
 }
 
 // 8 bits per component, RGB (grey becomes RGB), alpha kept: what a drawing bitmap holds.
 VImage bitmapPixels(const VImage& image) {
     VImage rgb = toEightBit(toRGBSpace(image));
-    if (isGrey(rgb.interpretation())) rgb = rgb.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (isGrey(rgb.interpretation())) rgb = plainSRGB(rgb);
     if (rgb.interpretation() == VIPS_INTERPRETATION_RGB) return rgb;
     return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
@@ -180,13 +189,18 @@ VImage forEncoding(const VImage& image, ImageFormat format) {
     return withoutMetadata(pixels);
 }
 
+// Formats whose orientation tag is lost (HEIC, GIF, BMP as written here) or that common viewers
+// ignore (PNG, WebP): their pixels are turned upright instead of keeping the tag.
+bool turnsPixels(ImageFormat format) {
+    return format != ImageFormat::jpeg && format != ImageFormat::tiff;
+}
+
 // A source image as the encoders take it, keeping its properties (orientation tag, colour
-// profile, EXIF). Formats that cannot carry the orientation tag get the pixels turned upright
-// instead, so nothing comes out sideways.
+// profile, EXIF). Formats that cannot be trusted with the orientation tag get the pixels turned
+// upright instead, so nothing comes out sideways.
 VImage keepingProperties(const VImage& image, ImageFormat format) {
     VImage kept = toRGBSpace(image);
-    if (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp)
-        kept = kept.autorot();
+    if (turnsPixels(format)) kept = kept.autorot();
     const bool deep = format == ImageFormat::png || format == ImageFormat::tiff;
     if (!deep) kept = toEightBit(kept);
     if (!format.supportsAlpha() && kept.has_alpha()) kept = onWhite(bitmapPixels(kept));
@@ -431,9 +445,7 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
         return publishBytes(data, name, out);
     }
 
-    const bool turns =
-        (format == ImageFormat::heic || format == ImageFormat::gif || format == ImageFormat::bmp) &&
-        source.properties().orientation != 1;
+    const bool turns = turnsPixels(format) && source.properties().orientation != 1;
     return streamToFile(name, out, [&](TemporaryFile& file) {
         const VImage picture =
             flattened ? *flattened : source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);

@@ -28,6 +28,12 @@ QByteArray profileOf(const vips::VImage& image) {
     return QByteArray(static_cast<const char*>(data), qsizetype(length));
 }
 
+// A given name that stays in its folder: one path component, which a NUL would cut short.
+bool isOneComponent(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+}
+
 // The page of an image: long side 842 points, never a side under one point.
 std::pair<double, double> imagePageSize(int width, int height) {
     const double scale = pdfPageLongSide / std::max(width, height);
@@ -168,6 +174,12 @@ JobOutcome combineIntoPDF(const std::vector<SourceImage>& sources, std::optional
     if (!place) return {};
     const OutputFile::Name at{dest.value_or(place->dir), name.value_or(place->base),
                               tagSuffix(tags(std::nullopt, std::nullopt, limit)), QStringLiteral("pdf")};
+    if (name && !isOneComponent(*name)) {
+        // Whatever asked for it, nothing is written outside the save folder.
+        if (progress) progress(int(sources.size()));
+        const QString planned = OutputFile::candidate(at, 1);
+        return {{}, {JobMessage::failure(ConversionError::writeFailed(planned).description())}, {}};
+    }
     QStringList urls;
     for (const SourceImage& source : sources)
         urls.append(source.url);

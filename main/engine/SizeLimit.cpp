@@ -22,6 +22,11 @@ QString oneDecimal(double value) {
 
 namespace SizeLimit {
 
+std::optional<qint64> bounded(std::optional<qint64> bytes) {
+    if (!bytes || *bytes < smallestTyped || *bytes > largestTyped) return std::nullopt;
+    return bytes;
+}
+
 std::vector<qint64> presets(ImageFormat format) {
     if (format == ImageFormat::pdf) return {10'000'000, 5'000'000, 2'000'000};
     return {2'000'000, 1'000'000, 500'000};
@@ -50,7 +55,7 @@ Setting<qint64> setting(ImageFormat format) {
 }
 
 std::optional<qint64> bytes(ImageFormat format) {
-    return setting(format).stored();
+    return bounded(setting(format).stored());
 }
 
 void set(std::optional<qint64> bytes, ImageFormat format) {

@@ -13,9 +13,13 @@
 
 namespace SizeLimit {
 
-// The accepted range of a typed limit, both ends included.
+// The accepted range of a limit, typed or stored, both ends included.
 constexpr qint64 smallestTyped = 10'000;
 constexpr qint64 largestTyped = 200'000'000;
+
+// The limit when it lies in that range, else none: typed and stored limits pass the same bounds,
+// so an odd stored value means no limit rather than one no output can meet.
+std::optional<qint64> bounded(std::optional<qint64> bytes);
 
 // Largest first: 10, 5 and 2 MB for PDF; 2 MB, 1 MB and 500 KB for every other format.
 std::vector<qint64> presets(ImageFormat format);
@@ -25,7 +29,7 @@ QString label(qint64 bytes);
 // An actual size, the same in every language: "2.0MB", "1KB".
 QString measured(qint64 bytes);
 
-// The older per-format limit as the user settings keep it: a value of at least 1, else none;
+// The older per-format limit as the user settings keep it: a value within bounds, else none;
 // always none while user settings are ignored.
 std::optional<qint64> bytes(ImageFormat format);
 void set(std::optional<qint64> bytes, ImageFormat format);

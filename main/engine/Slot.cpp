@@ -1,5 +1,9 @@
 #include "Slot.h"
 
+#include "SizeLimit.h"
+
+#include <cmath>
+
 namespace {
 
 const QString idKey = QStringLiteral("id");
@@ -18,6 +22,12 @@ std::optional<QUuid> uuid(const QString& text) {
         if (hyphen ? c != u'-' : !hex) return std::nullopt;
     }
     return QUuid::fromString(text);
+}
+
+// A number without a fraction, however large.
+bool isWhole(const QJsonValue& value) {
+    const double number = value.toDouble();
+    return value.isDouble() && std::isfinite(number) && std::trunc(number) == number;
 }
 
 // A whole number within 64 bits ("1.0" counts as 1); a fraction or anything beyond is none.
@@ -55,8 +65,9 @@ std::optional<Slot> Slot::fromJson(const QJsonValue& json) {
     std::optional<qint64> limit;
     const QJsonValue limitValue = object.value(limitKey);
     if (!limitValue.isUndefined() && !limitValue.isNull()) {
-        limit = integer(limitValue);
-        if (!limit) return std::nullopt;
+        if (!isWhole(limitValue)) return std::nullopt;
+        // Out of range, beyond 64 bits too, reads as no limit, as a stored older limit does.
+        limit = SizeLimit::bounded(integer(limitValue));
     }
     const ImageFormat format = ImageFormat::fromRawValue(formatWord.toString()).value_or(ImageFormat::jpeg);
     return Slot{*id, format, nameText.toString(), limit, *place};

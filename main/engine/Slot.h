@@ -30,9 +30,9 @@ struct Slot {
     // when there is none.
     QJsonObject toJson() const;
     // None when a key is missing or holds the wrong type, the id is no UUID or the limit is no
-    // 64-bit integer; a null limit is none, unknown keys are ignored. A format word this
-    // program does not know reads as jpeg, so that one slot written by a newer version does not
-    // make the others unreadable.
+    // whole number; a null limit, or one out of the accepted range, is none; unknown keys are
+    // ignored. A format word this program does not know reads as jpeg, so that one slot written
+    // by a newer version does not make the others unreadable.
     static std::optional<Slot> fromJson(const QJsonValue& json);
 
     friend bool operator==(const Slot&, const Slot&) = default;

@@ -180,7 +180,7 @@ std::vector<Slot> migrated(const Defaults& store) {
     if (formats.empty()) formats = writableOnly(ImageFormat::defaultMenu());
     std::vector<Slot> slots = plainSlots(fill(formats));
     for (Slot& slot : slots)
-        if (const auto limit = SizeLimit::setting(slot.format).stored(store)) slot.limit = *limit;
+        slot.limit = SizeLimit::bounded(SizeLimit::setting(slot.format).stored(store));
     return slots;
 }
 

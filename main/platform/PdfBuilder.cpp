@@ -108,7 +108,10 @@ QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, doub
 
 int rotation(QPDFPageObjectHelper& page) {
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    return rotate.isInteger() ? int(((rotate.getIntValue() % 360) + 360) % 360) : 0;
+    if (!rotate.isInteger()) return 0;
+    // Any multiple of 90 is valid (-90, 450); viewers take anything else as no turn.
+    const long long turn = ((rotate.getIntValue() % 360) + 360) % 360;
+    return turn % 90 == 0 ? int(turn) : 0;
 }
 
 std::pair<double, double> uprightSize(QPDFPageObjectHelper& page) {
@@ -121,6 +124,9 @@ std::pair<double, double> uprightSize(QPDFPageObjectHelper& page) {
 
 QPDFObjectHandle placedPage(QPDF& pdf, QPDFPageObjectHelper& source) {
     const auto [width, height] = uprightSize(source);
+    // qpdf turns the form only for exactly 90, 180 or 270: give the page its turn in that form
+    // (in the source held in memory, which is never written).
+    source.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation(source)));
     QPDFObjectHandle form = source.getFormXObjectForPage(true);
     // The whole media box, not the trim box qpdf takes by default.
     form.getDict().replaceKey("/BBox", source.getMediaBox());

@@ -30,7 +30,8 @@ QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, doub
 // the page's media box (width and height swapped for a quarter turn), its content stays vector.
 // The other document must stay open until pdf is written.
 QPDFObjectHandle placedPage(QPDF& pdf, QPDFPageObjectHelper& source);
-// The page's own quarter turns as 0, 90, 180 or 270 degrees clockwise; 0 when it names none.
+// The page's own quarter turns as 0, 90, 180 or 270 degrees clockwise, whatever multiple of 90
+// it names (-90 is 270, 450 is 90); 0 when it names none or no multiple of 90.
 int rotation(QPDFPageObjectHelper& page);
 // The size of a page as a viewer shows it upright: its media box, turned by its rotation.
 std::pair<double, double> uprightSize(QPDFPageObjectHelper& page);

@@ -1,12 +1,15 @@
 #include "engine/ImageConverter.h"
 
+#include "ColourFixtures.h"
 #include "Fixtures.h"
+#include "OutsideTools.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <vips/vips8>
@@ -204,6 +207,85 @@ TEST_F(ImageEncoding, everyFormatComesOutUpright) {
         const QString limited =
             convert(at("phone.jpg"), format, at("."), 500'000, std::nullopt, QString("lim"));
         EXPECT_EQ(upright(limited).width(), 30) << format.label().toStdString();
+    }
+}
+
+TEST_F(ImageEncoding, pngAndWebpTurnThePixelsJpegAndTiffKeepTheTag) {
+    if (!OutsideTools::available("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    // Stored 40 × 30 with orientation 6 (a portrait phone photo): shown 30 wide and 40 high.
+    Fixtures::image(at("phone.jpg"), 40, 30, false, 6);
+    const VImage shown = upright(at("phone.jpg"));
+    struct Case {
+        ImageFormat format;
+        bool turned;
+    };
+    for (const Case c : {Case{ImageFormat::png, true}, Case{ImageFormat::webp, true},
+                         Case{ImageFormat::jpeg, false}, Case{ImageFormat::tiff, false}}) {
+        const std::string label = c.format.label().toStdString();
+        for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(500'000)}) {
+            const QString out = convert(at("phone.jpg"), c.format, std::nullopt, limit, std::nullopt,
+                                        QString("out") + (limit ? "-limit" : ""));
+            // What a reader that ignores the tag shows, and whether a tag is there at all.
+            QImageReader reader(out);
+            reader.setAutoTransform(false);
+            const QImage stored = reader.read();
+            ASSERT_FALSE(stored.isNull()) << label;
+            const QString outside = OutsideTools::identified(out);
+            if (c.turned) {
+                EXPECT_EQ(stored.size(), QSize(30, 40)) << label;
+                EXPECT_EQ(QImageReader(out).transformation(), QImageIOHandler::TransformationNone) << label;
+                EXPECT_TRUE(outside == "30 40 Undefined" || outside == "30 40 TopLeft")
+                    << label << ": " << outside.toStdString();
+                // Turned the right way: the same pixels a viewer shows for the source.
+                const VImage pixels = load(out);
+                EXPECT_LT((pixels - shown).abs().avg(), 4) << label;
+            } else {
+                EXPECT_EQ(stored.size(), QSize(40, 30)) << label;
+                EXPECT_EQ(outside, "40 30 RightTop") << label;
+            }
+        }
+    }
+}
+
+TEST_F(ImageEncoding, conversionsToSRGBLeaveTheOldProfileBehind) {
+    if (!OutsideTools::available("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    // libvips converts a CMYK source without a profile through a CMYK profile of its own.
+    ColourFixtures::cmykJpeg(at("cmyk.jpg"), 200, 40, 40);
+    ColourFixtures::greyJpeg(at("grey.jpg"), 100);
+    ASSERT_TRUE(OutsideTools::profile(at("cmyk.jpg")).isEmpty());
+    ASSERT_EQ(OutsideTools::profileSpace(OutsideTools::profile(at("grey.jpg"))), "GRAY");
+
+    struct Way {
+        const char* name;
+        std::optional<qint64> limit;
+        std::optional<int> width;
+    };
+    const Way ways[] = {{"as is", std::nullopt, std::nullopt},
+                        {"limit", 500'000, std::nullopt},
+                        {"narrowed", std::nullopt, 32}};
+    int n = 0;
+    for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::heic, ImageFormat::webp,
+                               ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
+        for (const Way& way : ways) {
+            const std::string what = format.label().toStdString() + " " + way.name;
+            const QString out = convert(at("cmyk.jpg"), format, std::nullopt, way.limit, way.width,
+                                        QString("cmyk %1").arg(++n));
+            const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(out));
+            EXPECT_TRUE(space.isEmpty() || space == "RGB ") << what << ": " << space.toStdString();
+            // Without a megabyte of CMYK profile, a 64 × 48 picture is small in every format.
+            EXPECT_LT(QFileInfo(out).size(), 50'000) << what;
+            const std::vector<double> centre =
+                load(out).getpoint(load(out).width() / 2, load(out).height() / 2);
+            EXPECT_NEAR(centre[0], 200, 25) << what;
+            EXPECT_NEAR(centre[1], 40, 25) << what;
+            EXPECT_NEAR(centre[2], 40, 25) << what;
+        }
+        // A grey source drawn smaller becomes RGB: its grey profile no longer fits.
+        const QString narrowed =
+            convert(at("grey.jpg"), format, std::nullopt, std::nullopt, 32, QString("grey %1").arg(++n));
+        const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(narrowed));
+        EXPECT_TRUE(space.isEmpty() || space == "RGB ")
+            << format.label().toStdString() << ": " << space.toStdString();
     }
 }
 

@@ -1,12 +1,15 @@
 #include "engine/ImageConverter.h"
 #include "platform/PdfRenderer.h"
 
+#include "ColourFixtures.h"
 #include "Fixtures.h"
+#include "OutsideTools.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -67,6 +70,53 @@ protected:
 
 std::string bytesOf(const QByteArray& data) {
     return data.toStdString();
+}
+
+// A 300 × 400 point page with a black block in its lower left and a red band along its top, so
+// any turn shows; rotate is written as it is.
+void blockPdf(const QString& path, int rotate) {
+    QPDF document;
+    document.emptyPDF();
+    QPDFObjectHandle page =
+        document.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 300 400] >>"));
+    page.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                     &document, "0 g 0 0 150 200 re f 1 0 0 rg 0 340 300 60 re f\n"));
+    page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotate));
+    QPDFPageDocumentHelper(document).addPage(page, false);
+    const QByteArray name = QFile::encodeName(path); // the writer keeps the pointer
+    QPDFWriter writer(document, name.constData());
+    writer.write();
+}
+
+// The share of pixels whose colour differs clearly between two drawings of one size.
+double differing(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_RGB32),
+                 second = b.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y), q = second.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 60 || std::abs(qGreen(p) - qGreen(q)) > 60 ||
+                std::abs(qBlue(p) - qBlue(q)) > 60)
+                ++count;
+        }
+    return double(count) / std::max<qint64>(1, qint64(first.width()) * first.height());
+}
+
+// The components an image's colour space stands for, and the colour space its ICC profile (if
+// any) describes.
+std::pair<int, QByteArray> colourSpaceOf(QPDFObjectHandle image) {
+    QPDFObjectHandle space = image.getDict().getKey("/ColorSpace");
+    if (space.isNameAndEquals("/DeviceRGB")) return {3, {}};
+    if (space.isNameAndEquals("/DeviceGray")) return {1, {}};
+    if (space.isArray() && space.getArrayItem(0).isNameAndEquals("/ICCBased")) {
+        QPDFObjectHandle profile = space.getArrayItem(1);
+        const auto data = profile.getStreamData(qpdf_dl_all);
+        const QByteArray bytes(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+        return {int(profile.getDict().getKey("/N").getIntValue()), OutsideTools::profileSpace(bytes)};
+    }
+    return {0, {}};
 }
 
 } // namespace
@@ -223,4 +273,94 @@ TEST_F(PdfAssembly, combineNamesAndProgress) {
     const auto nothing = combineIntoPDF({}, std::nullopt, std::nullopt, std::nullopt, [&](int) { ++calls; });
     EXPECT_TRUE(nothing.outputs.empty() && nothing.messages.empty() && nothing.reveal.empty());
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
+    if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // Valid turns beyond 0…270, the plain ones beside them, and one that viewers take as none.
+    const int turns[] = {-90, 450, -180, 540, 360, -270, 630, 90, 270, 45};
+    QStringList sources;
+    for (int turn : turns) {
+        sources.append(at(QString("turned %1.pdf").arg(turn)));
+        blockPdf(sources.back(), turn);
+    }
+    const auto result = imagesToPDF(sources, merged(), std::nullopt);
+    ASSERT_TRUE(result.url);
+    const auto all = pages(*result.url);
+    ASSERT_EQ(all.size(), std::size(turns));
+    for (size_t i = 0; i < all.size(); ++i) {
+        const int quarter = ((turns[i] % 360) + 360) % 360;
+        const bool sideways = quarter == 90 || quarter == 270;
+        EXPECT_NEAR(all[i].width, sideways ? 400 : 300, 0.01) << turns[i];
+        EXPECT_NEAR(all[i].height, sideways ? 300 : 400, 0.01) << turns[i];
+        EXPECT_FALSE(all[i].rotated) << turns[i];
+        // Drawn by poppler, the merged page shows what the source page shows.
+        const QImage expected = OutsideTools::renderedPage(sources[int(i)], 1, 36);
+        const QImage drawn = OutsideTools::renderedPage(*result.url, int(i) + 1, 36);
+        ASSERT_FALSE(expected.isNull() || drawn.isNull()) << turns[i];
+        ASSERT_EQ(drawn.size(), expected.size()) << turns[i];
+        EXPECT_LT(differing(drawn, expected), 0.02) << turns[i];
+    }
+}
+
+TEST_F(PdfAssembly, imagesFromOtherColourSpacesBecomeRGBPages) {
+    if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // Both drawn onto white as RGB JPEGs: neither may keep the profile of its old colour space.
+    ColourFixtures::cmykJpeg(at("cmyk.jpg"), 200, 40, 40);
+    ColourFixtures::greyJpeg(at("grey.jpg"), 100);
+    for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(2'000'000)}) {
+        const auto result =
+            imagesToPDF({at("cmyk.jpg"), at("grey.jpg")}, merged(limit ? "limit" : "plain"), limit);
+        ASSERT_TRUE(result.url);
+        const auto all = pages(*result.url);
+        ASSERT_EQ(all.size(), 2u);
+        for (const Page& page : all) {
+            ASSERT_EQ(page.images.size(), 1u);
+            const auto [components, profile] = colourSpaceOf(page.images[0]);
+            EXPECT_EQ(components, 3);
+            EXPECT_TRUE(profile.isEmpty() || profile == "RGB ") << profile.toStdString();
+        }
+        const QImage red = OutsideTools::renderedPage(*result.url, 1, 20);
+        const QImage grey = OutsideTools::renderedPage(*result.url, 2, 20);
+        ASSERT_FALSE(red.isNull() || grey.isNull());
+        const QRgb r = red.pixel(red.width() / 2, red.height() / 2),
+                   g = grey.pixel(grey.width() / 2, grey.height() / 2);
+        EXPECT_NEAR(qRed(r), 200, 25);
+        EXPECT_NEAR(qGreen(r), 40, 25);
+        EXPECT_NEAR(qBlue(r), 40, 25);
+        for (int channel : {qRed(g), qGreen(g), qBlue(g)})
+            EXPECT_NEAR(channel, 100, 25);
+    }
+}
+
+TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {
+    QDir(dir.path()).mkpath("in/out/a");
+    for (const char* name : {"in/1.png", "in/2.png"})
+        Fixtures::image(at(name), 40, 30);
+    const std::vector<SourceImage> sources{{at("in/1.png"), std::nullopt}, {at("in/2.png"), std::nullopt}};
+    const LangScope english(Lang::en);
+    const std::pair<QString, QString> refused[] = {
+        {"../escape", "Can't save: escape.pdf"},
+        {"a/b", "Can't save: b.pdf"},
+        {"", "Can't save: .pdf"},
+        {".", "Can't save: ..pdf"},
+        {"..", "Can't save: ...pdf"},
+        {QString::fromUtf8("x\0y", 3), "Can't save: " + QString::fromUtf8("x\0y", 3) + ".pdf"},
+    };
+    for (const auto& [name, message] : refused) {
+        std::vector<int> steps;
+        const auto outcome =
+            combineIntoPDF(sources, std::nullopt, name, at("in/out"), [&](int n) { steps.push_back(n); });
+        EXPECT_TRUE(outcome.outputs.empty() && outcome.reveal.empty()) << name.toStdString();
+        EXPECT_EQ(outcome.messages, std::vector<JobMessage>{JobMessage::failure(message)})
+            << name.toStdString();
+        EXPECT_EQ(steps, std::vector<int>{2}) << name.toStdString();
+    }
+    QStringList written;
+    for (QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        written.append(it.next());
+    EXPECT_EQ(written.filter(".pdf"), QStringList()) << written.join(", ").toStdString();
+    // Dots and backslashes inside a name are ordinary characters.
+    const auto odd = combineIntoPDF(sources, std::nullopt, QString("..a\\b."), at("in/out"));
+    EXPECT_EQ(odd.outputs, std::vector<QString>{at("in/out/..a\\b..pdf")});
 }

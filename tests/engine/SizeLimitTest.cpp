@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+
 #include <QTemporaryDir>
+#include <limits>
 
 #include <clocale>
 
@@ -71,10 +73,17 @@ TEST(SizeLimit, olderStoredLimit) {
     ScopedDefaults defaults;
     const LangScope english(Lang::en);
     EXPECT_EQ(SizeLimit::bytes(ImageFormat::png), std::nullopt);
-    for (qint64 stored : {0, -5}) {
+    // Out of the range the size window takes, a stored limit is none: "0 KB" is no limit.
+    for (qint64 stored : {qint64(0), qint64(-5), qint64(1), qint64(9'999), qint64(200'000'001),
+                          std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
         defaults->set("size.png", stored);
-        EXPECT_EQ(SizeLimit::bytes(ImageFormat::png), std::nullopt);
-        EXPECT_EQ(SizeLimit::badge(ImageFormat::png), std::nullopt);
+        EXPECT_EQ(SizeLimit::bytes(ImageFormat::png), std::nullopt) << stored;
+        EXPECT_EQ(SizeLimit::badge(ImageFormat::png), std::nullopt) << stored;
+        EXPECT_EQ(SizeLimit::spec(ImageFormat::png), std::nullopt) << stored;
+    }
+    for (qint64 stored : {SizeLimit::smallestTyped, SizeLimit::largestTyped}) {
+        defaults->set("size.png", stored);
+        EXPECT_EQ(SizeLimit::bytes(ImageFormat::png), stored);
     }
     // Garbage under the key reads as no limit.
     for (const QVariant& garbage : {QVariant("2000000"), QVariant(true), QVariant(1.5), QVariant(1e300)}) {

@@ -95,8 +95,8 @@ TEST_F(SlotsTest, storedListIsCompactJsonThatReadsBackTheSame) {
     std::vector<Slot> slots = Slots::defaults();
     slots[0] = Slot{id, F::webp, "웹 올리기", 300'000, SlotPlace::folder(QByteArray("\x00\x01\xfe", 3))};
     slots[1].place = SlotPlace::beside();
-    slots[2].limit = 1;
-    slots[3].limit = 1'000'000'000'000'000;
+    slots[2].limit = SizeLimit::smallestTyped;
+    slots[3].limit = SizeLimit::largestTyped;
     slots[4].name = QString(10'000, QChar(u'가'));
     slots[5].name = QString::fromUtf8("👨‍👩‍👧 line\nbreak");
     Slots::save(slots);
@@ -126,13 +126,22 @@ TEST(SlotJson, recordsReadAsTheStoredFormatSays) {
         {"", std::nullopt, true},
         {",\"limit\":null", std::nullopt, true},
         {",\"limit\":300000", 300'000, true},
-        {",\"limit\":1.0", 1, true},
-        {",\"limit\":9223372036854775807", std::numeric_limits<qint64>::max(), true},
+        {",\"limit\":10000.0", 10'000, true},
+        {",\"limit\":200000000", 200'000'000, true},
+        // Whole numbers out of the range a limit can be typed in read as no limit.
+        {",\"limit\":9999", std::nullopt, true},
+        {",\"limit\":200000001", std::nullopt, true},
+        {",\"limit\":1", std::nullopt, true},
+        {",\"limit\":0", std::nullopt, true},
+        {",\"limit\":-5", std::nullopt, true},
+        {",\"limit\":-9223372036854775808", std::nullopt, true},
+        {",\"limit\":9223372036854775807", std::nullopt, true},
+        {",\"limit\":9223372036854775808", std::nullopt, true},
+        {",\"limit\":1e300", std::nullopt, true},
         {",\"limit\":1.5", std::nullopt, false},
-        {",\"limit\":9223372036854775808", std::nullopt, false},
-        {",\"limit\":1e300", std::nullopt, false},
+        {",\"limit\":10000.5", std::nullopt, false},
         {",\"limit\":\"300000\"", std::nullopt, false},
-        {",\"newer\":[1,2],\"limit\":5", 5, true},
+        {",\"newer\":[1,2],\"limit\":50000", 50'000, true},
         {",\"place\":{\"beside\":{\"x\":1},\"other\":true}", std::nullopt, true},
         {",\"place\":{\"shared\":{},\"beside\":{}}", std::nullopt, false},
         {",\"place\":{}", std::nullopt, false},
@@ -198,13 +207,18 @@ TEST_F(SlotsTest, olderSettingsAreMigrated) {
     defaults->set(SizeLimit::setting(F::webp).key(), qint64(300'000));
     defaults->set(SizeLimit::setting(F::jpeg).key(), qint64(0));
     defaults->set(SizeLimit::setting(F::png).key(), qint64(-5));
+    defaults->set(SizeLimit::setting(F::heic).key(), qint64(10'000));
+    defaults->set(SizeLimit::setting(F::tiff).key(), qint64(200'000'001));
     defaults->set(SizeLimit::setting(F::gif).key(), qint64(1));
     const std::vector<Slot> slots = Slots::current();
     EXPECT_EQ(formatsOf(slots), formats({F::webp, F::jpeg, F::png, F::heic, F::tiff, F::gif}));
     EXPECT_EQ(slots[0].limit, 300'000);
     EXPECT_EQ(slots[1].limit, std::nullopt);
     EXPECT_EQ(slots[2].limit, std::nullopt);
-    EXPECT_EQ(slots[5].limit, 1);
+    // Only limits the size window could have taken are carried over.
+    EXPECT_EQ(slots[3].limit, 10'000);
+    EXPECT_EQ(slots[4].limit, std::nullopt);
+    EXPECT_EQ(slots[5].limit, std::nullopt);
     EXPECT_EQ(Slots::current(), slots);
     // The older keys are read, never written or removed.
     EXPECT_EQ(defaults->stringList(UserSettings::formatMenu.key()), QStringList{"webp"});

@@ -58,8 +58,8 @@ QString SizeLimitDialog::message() const {
 }
 
 void SizeLimitDialog::accept() {
-    const auto typed = SizeLimit::parse(input->text());
-    if (!typed || *typed < SizeLimit::smallestTyped || *typed > SizeLimit::largestTyped) {
+    const auto typed = SizeLimit::bounded(SizeLimit::parse(input->text()));
+    if (!typed) {
         // Asked again with exactly what the user typed.
         ++refused;
         QApplication::beep();

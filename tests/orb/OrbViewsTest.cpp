@@ -3,12 +3,15 @@
 
 #include "OrbScenes.h"
 
+#include "TestSupport.h"
+
 #include "orb/BurstRing.h"
 #include "orb/DoneSweep.h"
 #include "orb/FrostedGlass.h"
 #include "orb/HintLabel.h"
 #include "orb/IrisOpen.h"
 #include "orb/LocateGlow.h"
+#include "orb/OnboardingTip.h"
 #include "orb/OrbDrawing.h"
 #include "orb/OrbView.h"
 #include "orb/ProgressLabel.h"
@@ -231,6 +234,25 @@ TEST(OrbView, scaleAndScanRingFollowThePhase) {
     EXPECT_EQ(OrbView::doneText(done), QStringLiteral("PNG"));
     done.setPhase(OrbPhase::done(ImageFormat::png, 5));
     EXPECT_EQ(OrbView::doneText(done), QStringLiteral("PNG \u00d75"));
+}
+
+TEST(OnboardingTip, speaksTheInterfaceLanguage) {
+    struct Row {
+        Lang lang;
+        const char* title;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {Lang::ko, "이미지·PDF·폴더를 여기로 드래그", "클릭하면 파일 선택, 우클릭하면 메뉴"},
+        {Lang::en, "Drag images, PDFs or folders here", "Click to choose files, right-click for the menu"},
+        {Lang::ja, "画像・PDF・フォルダをここへドラッグ", "クリックでファイルを選択、右クリックでメニュー"},
+    };
+    for (const Row& row : rows) {
+        LangScope language(row.lang);
+        const OnboardingTip tip;
+        EXPECT_EQ(tip.title, QString::fromUtf8(row.title));
+        EXPECT_EQ(tip.detail, QString::fromUtf8(row.detail));
+    }
 }
 
 TEST(Effects, playOnceFromTheirStart) {

@@ -304,7 +304,7 @@ void OrbView::paintContent(QPainter& painter, const Content& c, double presence)
     }
     case Content::Kind::failed:
         paintColumn(painter, Symbol::exclamationmarkTriangle, 17, QFont::Normal,
-                    TextBlock(c.text, uiFont(10, QFont::DemiBold)), Silver::alert);
+                    TextBlock(c.text, uiFont(10, QFont::DemiBold)), OrbTone::failure.resolve());
         break;
     case Content::Kind::refused: {
         SymbolImage::paint(painter, Symbol::photo, QPointF(0, 0), 20, QFont::Light, Silver::alertSoft);

@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -84,6 +86,14 @@ int blueness(const QColor& c) {
     return c.blue() - c.red();
 }
 
+// A colour as it shows laid over an opaque ground.
+QColor over(const QColor& ground, const QColor& color) {
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + ground.redF() * (1 - a),
+                            color.greenF() * a + ground.greenF() * (1 - a),
+                            color.blueF() * a + ground.blueF() * (1 - a));
+}
+
 } // namespace
 
 // In the dragging scene the PDF petal at the bottom (−90°) is hovered; its neighbours are HEIC
@@ -141,4 +151,18 @@ TEST(OrbPhases, theDoneSweepComesAfterItsDelayAndGoes) {
     EXPECT_GT(blueness(at(stage.render(), threeOClock)), 30);
     stage.clock->advance(600ms);
     EXPECT_LT(blueness(at(stage.render(), threeOClock)), 15);
+}
+
+// A done label with a long count narrows to stay on the disc: nothing of it shows beside the disc.
+TEST(OrbPhases, aLongDoneLabelStaysOnTheDisc) {
+    ScopedScheme light(ColorScheme::light);
+    OrbScenes::Stage stage;
+    stage.play(QStringLiteral("done-thousand"));
+    const QImage image = stage.render();
+    for (int y = 2; y <= 22; ++y)
+        for (int x = 31; x <= 50; ++x)
+            for (int side : {-1, 1}) {
+                const QColor seen = over(Qt::white, at(image, QPointF(side * x, y)));
+                ASSERT_LT(blueness(seen), 20) << side * x << "," << y;
+            }
 }

@@ -88,7 +88,8 @@ inline const ThemeColor edge = pair(ThemeColors::clear, withOpacity(Silver::fros
 inline constexpr ThemeColor appleHalo = pair(ThemeColors::clear, Sky::appleTop);
 inline constexpr ThemeColor appleLight = pair(ThemeColors::clear, ThemeColors::white);
 
-// What the orb is taken to stand on: the appearance's window colour.
+// What the orb is taken to stand on: the appearance's window colour. Translucent parts are made
+// opaque over it where no compositor blends them with the desktop.
 inline constexpr ThemeColor backdrop = Win::base;
 
 // The labels' and the disc's text colours, each reaching 4.5:1 on what it is drawn over in both

@@ -72,7 +72,7 @@ const Row rows[] = {
     {"실패", "Failed", "失敗"},
     {"클릭하면 Finder에서 보기", "Click to show in the file manager", "クリックしてファイルマネージャで表示"},
     {"이미지·PDF·폴더를 여기로 드래그", "Drag images, PDFs or folders here",
-     "画像・PDF・フォルダをここにドラッグ"},
+     "画像・PDF・フォルダをここへドラッグ"},
     {"클릭하면 파일 선택, 우클릭하면 메뉴", "Click to choose files, right-click for the menu",
      "クリックでファイルを選択、右クリックでメニュー"},
     {"범용", "General", "汎用"},

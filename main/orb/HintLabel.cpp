@@ -16,7 +16,6 @@ namespace {
 
 constexpr double tracking = 0.2;
 
-const ThemeColor actionColor = Win::pair(Sky::text, Sky::light);
 const ThemeColor dividerColor = Win::pair(withOpacity(Sky::soft, 0.5), withOpacity(Silver::frost, 0.18));
 
 // The two-line form shows one line of each text; what follows a line break is cut off.
@@ -114,7 +113,7 @@ void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, dou
     painter.translate(centre - QPointF(layout.size.width() / 2, layout.size.height() / 2));
 
     elevation(painter, layout.background, 0.08, 0.06, 5.5, 4);
-    painter.fillPath(layout.background, withOpacity(OrbTone::petalTop.resolve(), 0.94));
+    painter.fillPath(layout.background, OrbTone::labelFill.resolve());
     const QColor edge = OrbTone::edge.resolve();
     if (edge.alpha() > 0) {
         const double radius = isTwoLine() ? 13 : layout.size.height() / 2;
@@ -131,13 +130,14 @@ void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, dou
         if (action) {
             painter.save();
             painter.setOpacity(painter.opacity() * presence);
-            painter.fillPath(rounded(layout.actionBox, 7), withOpacity(Sky::light, actionHover ? 0.75 : 0.5));
-            layout.action.paint(painter, layout.actionAt, actionColor.resolve());
+            painter.fillPath(rounded(layout.actionBox, 7),
+                             (actionHover ? OrbTone::chipFillHover : OrbTone::chipFill).resolve());
+            layout.action.paint(painter, layout.actionAt, OrbTone::action.resolve());
             painter.restore();
         }
     } else {
         const QColor main =
-            alert ? Silver::alertText
+            alert ? OrbTone::alertText.resolve()
                   : withOpacity(text, OrbDrawing::lerp(0.82, 1, std::clamp(activeShare, 0.0, 1.0)));
         layout.title.paint(painter, layout.titleAt, main);
         if (action) {
@@ -145,8 +145,8 @@ void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, dou
             painter.setOpacity(painter.opacity() * presence);
             painter.fillRect(layout.divider, dividerColor.resolve());
             if (actionHover)
-                painter.fillPath(roundedRight(layout.actionBox, 99), withOpacity(Sky::light, 0.45));
-            layout.action.paint(painter, layout.actionAt, actionColor.resolve());
+                painter.fillPath(roundedRight(layout.actionBox, 99), OrbTone::actionHighlight.resolve());
+            layout.action.paint(painter, layout.actionAt, OrbTone::action.resolve());
             painter.restore();
         }
     }

@@ -46,7 +46,6 @@ void OnboardingTip::paint(QPainter& painter, QPointF topLeft) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     top.paint(painter, at, Win::ink.withOpacity(0.9).resolve());
-    bottom.paint(painter, at + QPointF(0, top.size().height() + lineGap),
-                 Win::text.withOpacity(0.62).resolve());
+    bottom.paint(painter, at + QPointF(0, top.size().height() + lineGap), Win::secondaryText.resolve());
     painter.restore();
 }

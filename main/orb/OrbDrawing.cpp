@@ -91,12 +91,19 @@ void petalShadows(QPainter& painter, const QPainterPath& shape, double raised, d
 }
 
 void paintSector(QPainter& painter, const QRectF& frame, const QPainterPath& sector, double hover,
-                 double opacity, bool edged) {
+                 double opacity, bool edged, const std::optional<QColor>& opaqueOver) {
     petalShadows(painter, sector, hover, opacity);
 
+    QColor top = mix(OrbTone::petalTop.resolve(), Sky::appleTop, hover);
+    QColor low = mix(OrbTone::petalLow.resolve(), Sky::appleBottom, hover);
+    if (opaqueOver) {
+        top = mix(*opaqueOver, top, opacity);
+        low = mix(*opaqueOver, low, opacity);
+        opacity = 1;
+    }
     QLinearGradient body(frame.center().x(), frame.top(), frame.center().x(), frame.bottom());
-    body.setColorAt(0, mix(OrbTone::petalTop.resolve(), Sky::appleTop, hover));
-    body.setColorAt(1, mix(OrbTone::petalLow.resolve(), Sky::appleBottom, hover));
+    body.setColorAt(0, top);
+    body.setColorAt(1, low);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.fillPath(sector, body);
@@ -108,6 +115,29 @@ void paintSector(QPainter& painter, const QRectF& frame, const QPainterPath& sec
         edge.setMiterLimit(10);
         painter.strokePath(sector, edge);
     }
+}
+
+QImage flattened(const QImage& image, const QColor& ground) {
+    QImage flat = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb under = ground.rgb();
+    for (int y = 0; y < flat.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb p = line[x];
+            const int alpha = qAlpha(p);
+            if (alpha < 128) {
+                line[x] = 0;
+                continue;
+            }
+            const int rest = 255 - alpha;
+            auto channel = [rest](int own, int back) {
+                return std::min(255, own + (back * rest + 127) / 255);
+            };
+            line[x] = qRgb(channel(qRed(p), qRed(under)), channel(qGreen(p), qGreen(under)),
+                           channel(qBlue(p), qBlue(under)));
+        }
+    }
+    return flat;
 }
 
 } // namespace OrbDrawing

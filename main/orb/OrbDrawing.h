@@ -8,11 +8,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QPainter;
 
@@ -76,8 +79,13 @@ void petalShadows(QPainter& painter, const QPainterPath& shape, double raised, d
 
 // A petal's or sub-choice's sector around the orb centre at (0, 0), raised by hover (0…1): its
 // shadows, its body filled top to bottom across frame (the panel square) with the resting or the
-// hovered gradient at opacity, and, when edged, its hairline edge.
+// hovered gradient at opacity, and, when edged, its hairline edge. With opaqueOver the body is
+// drawn opaque, in the colours it would show at opacity over that colour.
 void paintSector(QPainter& painter, const QRectF& frame, const QPainterPath& sector, double hover,
-                 double opacity, bool edged);
+                 double opacity, bool edged, const std::optional<QColor>& opaqueOver = std::nullopt);
+
+// The image as it shows where nothing blends it with what lies behind: each pixel at least half
+// covered made opaque over ground, every other pixel cleared. Premultiplied ARGB32 in and out.
+QImage flattened(const QImage& image, const QColor& ground);
 
 } // namespace OrbDrawing

@@ -4,14 +4,18 @@
 #include "HUDBackdrop.h"
 #include "IrisOpen.h"
 #include "Motion.h"
+#include "OrbDrawing.h"
+#include "Theme.h"
 #include "engine/LS.h"
 #include "engine/SizeLimit.h"
 #include "platform/desktop/Accessibility.h"
 #include "platform/desktop/Appearance.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,7 +34,8 @@ OrbRootView::OrbRootView(OrbModel& model, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
-    connect(&model, &OrbModel::changed, this, [this](OrbModel::Property, const Anim& anim) {
+    connect(&model, &OrbModel::changed, this, [this](OrbModel::Property property, const Anim& anim) {
+        if (property == OrbModel::Property::phase) readCompositing();
         sync(anim);
         update();
     });
@@ -39,6 +44,7 @@ OrbRootView::OrbRootView(OrbModel& model, QWidget* parent)
         sync(Anim::none());
         update();
     });
+    compositing = WindowSystem::current().isCompositing();
     sync(Anim::none());
 }
 
@@ -230,7 +236,8 @@ SegmentView OrbRootView::segmentFor(const Petal& petal) const {
             hoveredSlot.has_value() && *hoveredSlot != petal.slot};
 }
 
-void OrbRootView::paintPetal(QPainter& painter, const Petal& petal, const QRectF& frame) const {
+void OrbRootView::paintPetal(QPainter& painter, const Petal& petal, const QRectF& frame,
+                             const std::optional<QColor>& opaqueOver) const {
     const auto found = petals.find(petal.slot);
     if (found == petals.end()) return;
     const PetalMotion& motion = found->second;
@@ -241,11 +248,31 @@ void OrbRootView::paintPetal(QPainter& painter, const Petal& petal, const QRectF
     painter.setOpacity(painter.opacity() * opacity);
     painter.setTransform(IrisOpen::transform(petal, open), /*combine=*/true);
     segmentFor(petal).paint(painter, frame,
-                            {clamp01(motion.hover.value()), motion.body.value(), motion.title.value()});
+                            {clamp01(motion.hover.value()), motion.body.value(), motion.title.value()},
+                            opaqueOver);
     painter.restore();
 }
 
 void OrbRootView::paint(QPainter& painter) {
+    if (compositing) {
+        paintLayers(painter, std::nullopt);
+        return;
+    }
+    const QColor ground = OrbTone::backdrop.resolve();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage layer(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+                 std::max(1, static_cast<int>(std::ceil(height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter inner(&layer);
+        paintLayers(inner, ground);
+    }
+    painter.drawImage(QPointF(0, 0), OrbDrawing::flattened(layer, ground));
+}
+
+void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
     subChoices.prune();
     locate.prune();
     hint.prune();
@@ -274,9 +301,9 @@ void OrbRootView::paint(QPainter& painter) {
             raised = &petal;
             continue;
         }
-        paintPetal(painter, petal, frame);
+        paintPetal(painter, petal, frame, opaqueOver);
     }
-    if (raised) paintPetal(painter, *raised, frame);
+    if (raised) paintPetal(painter, *raised, frame, opaqueOver);
 
     for (const auto& item : subChoices.items()) {
         const double shown = item.shown();
@@ -284,7 +311,8 @@ void OrbRootView::paint(QPainter& painter) {
         painter.setOpacity(painter.opacity() * clamp01(shown));
         // Coming in, the half rings grow from 0.94 about the orb centre; leaving, they only fade.
         if (!item.leaving) painter.scale(0.94 + 0.06 * shown, 0.94 + 0.06 * shown);
-        item.content.paint(painter, frame, {clamp01(subHover[0].value()), clamp01(subHover[1].value())});
+        item.content.paint(painter, frame, {clamp01(subHover[0].value()), clamp01(subHover[1].value())},
+                           opaqueOver);
         painter.restore();
     }
 
@@ -347,10 +375,20 @@ void OrbRootView::paintEvent(QPaintEvent*) {
 
 void OrbRootView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    readCompositing();
     measureLabels();
 }
 
 void OrbRootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    readCompositing();
+    update();
+}
+
+void OrbRootView::readCompositing() {
+    // A round trip to the window system: asked only when the panel's size or phase changes.
+    const bool now = WindowSystem::current().isCompositing();
+    if (now == compositing) return;
+    compositing = now;
     update();
 }

@@ -10,6 +10,12 @@
 // Each change of the model moves what it affects the way the change was made (its AnimScope), or
 // the way a layer always moves (the ring opening and closing, hover changes, the labels' fades).
 // Frames are asked of the animation clock only while something moves and the view is shown.
+//
+// Where no compositor blends the panel with the desktop, every pixel it paints shows as it is over
+// black: the orb is then drawn as it would look over the theme's backdrop, its translucent parts
+// opaque, and what is mostly clear (soft shadows, glows) left out, as the panel's shape leaves it.
+// Whether a compositor runs is asked of the window system when the view is made, resized or shown
+// and when the phase changes.
 
 #include "AnimatedValue.h"
 #include "HintLabel.h"
@@ -26,6 +32,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 class AnimationClock;
 
@@ -72,7 +79,11 @@ private:
     void measureLabels();
     void requestFrame();
     SegmentView segmentFor(const Petal& petal) const;
-    void paintPetal(QPainter& painter, const Petal& petal, const QRectF& frame) const;
+    void paintPetal(QPainter& painter, const Petal& petal, const QRectF& frame,
+                    const std::optional<QColor>& opaqueOver) const;
+    // Every layer; with opaqueOver the faded petals and sub-choices are drawn opaque over it.
+    void paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver);
+    void readCompositing();
 
     OrbModel& model;
     AnimatedValue backdrop{0};
@@ -88,4 +99,5 @@ private:
     Presence<HintLabel> notice;
     AnimatedValue noticeAction{0};
     QPointer<AnimationClock> clock;
+    bool compositing = true;
 };

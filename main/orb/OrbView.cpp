@@ -41,14 +41,84 @@ double clamp01(double value) {
     return std::clamp(value, 0.0, 1.0);
 }
 
-// A symbol over a line of text, 2 points apart, centred as one column on the disc's centre.
+// Text on the disc keeps every corner of its box this close to the centre: inside the scan ring,
+// which runs 3.5 inside the rim, 1.2 wide.
+constexpr double textReach = OrbView::d / 2 - 3.5 - 1;
+
+// The longest line whose box, centred across the disc, reaches y from the centre and stays inside.
+double widthAt(double y) {
+    const double square = textReach * textReach - y * y;
+    return square > 0 ? 2 * std::sqrt(square) : 0;
+}
+
+// The text at its size and tracking where it fits in width; else with less tracking, down to none,
+// and then smaller, as far as it takes.
+TextBlock fitted(const QString& text, double pixels, QFont::Weight weight, double tracking, double width) {
+    TextBlock line(text, uiFont(pixels, weight, tracking));
+    if (line.size().width() <= width || text.isEmpty()) return line;
+    if (tracking > 0) {
+        const TextBlock tight(text, uiFont(pixels, weight, 0));
+        // Tracking widens every character by the same amount.
+        const double spare = (width - tight.size().width()) / static_cast<double>(text.size());
+        if (spare > 0) {
+            line = TextBlock(text, uiFont(pixels, weight, std::min(tracking, spare)));
+            if (line.size().width() <= width) return line;
+        }
+        line = tight;
+    }
+    for (int step = 0; step < 40 && line.size().width() > width && pixels > 1; ++step) {
+        pixels = std::max(1.0, pixels * std::min(0.98, width / line.size().width()));
+        line = TextBlock(text, uiFont(pixels, weight, 0));
+    }
+    return line;
+}
+
+// A symbol over a line of text, 2 points apart, centred as one column on the disc's centre; the
+// line narrowed as far as it needs to keep inside the scan ring.
+struct Column {
+    Column(QSizeF mark, const QString& text, double pixels, QFont::Weight weight, double tracking) {
+        const TextBlock full(text, uiFont(pixels, weight, tracking));
+        // Where the line's box ends at full size; a narrowed line is no taller, so it only ends higher.
+        const double bottom = (mark.height() + 2 + full.size().height()) / 2;
+        line = fitted(text, pixels, weight, tracking, widthAt(bottom));
+        const double top = -(mark.height() + 2 + line.size().height()) / 2;
+        markCentre = QPointF(0, top + mark.height() / 2);
+        lineCentre = QPointF(0, top + mark.height() + 2 + line.size().height() / 2);
+    }
+
+    QRectF lineFrame() const {
+        return {lineCentre - QPointF(line.size().width() / 2, line.size().height() / 2), line.size()};
+    }
+
+    TextBlock line;
+    QPointF markCentre;
+    QPointF lineCentre;
+};
+
+constexpr double checkmarkSize = 18;
+constexpr double triangleSize = 17;
+constexpr double photoSize = 21;
+
+Column doneColumn(const QString& text) {
+    return {SymbolImage::size(Symbol::checkmark, checkmarkSize), text, 10, QFont::DemiBold, 1};
+}
+
+Column failedColumn(const QString& text) {
+    return {SymbolImage::size(Symbol::exclamationmarkTriangle, triangleSize), text, 10, QFont::DemiBold, 0};
+}
+
+Column nameColumn(const QString& name) {
+    return {SymbolImage::size(Symbol::photo, photoSize), name, 12, QFont::DemiBold, 1.6};
+}
+
 void paintColumn(QPainter& painter, Symbol symbol, double pointSize, QFont::Weight weight,
-                 const TextBlock& text, const QColor& color) {
-    const QSizeF mark = SymbolImage::size(symbol, pointSize);
-    const double height = mark.height() + 2 + text.size().height();
-    const double top = -height / 2;
-    SymbolImage::paint(painter, symbol, QPointF(0, top + mark.height() / 2), pointSize, weight, color);
-    text.paintCentred(painter, QPointF(0, top + mark.height() + 2 + text.size().height() / 2), color);
+                 const Column& column, const QColor& color) {
+    SymbolImage::paint(painter, symbol, column.markCentre, pointSize, weight, color);
+    column.line.paintCentred(painter, column.lineCentre, color);
+}
+
+QRectF centredRect(QPointF centre, QSizeF size) {
+    return {centre - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
 } // namespace
@@ -97,6 +167,19 @@ QString OrbView::doneText(const OrbModel& model) {
     const QString label = phase.format() ? phase.format()->label() : QString();
     if (phase.count() < 2) return label;
     return label + QStringLiteral(" \u00d7") + QString::number(phase.count());
+}
+
+QRectF OrbView::doneTextFrame(const QString& text) {
+    return doneColumn(text).lineFrame();
+}
+
+OrbView::SymbolAndName OrbView::symbolAndName(const QString& name, double shown) {
+    const Column column = nameColumn(name);
+    const double rise = std::clamp(shown, 0.0, 1.0) * column.markCentre.y();
+    const QPointF symbol(0, rise);
+    const QPointF text = symbol + (column.lineCentre - column.markCentre);
+    return {centredRect(symbol, SymbolImage::size(Symbol::photo, photoSize)),
+            centredRect(text, column.line.size())};
 }
 
 OrbView::Content OrbView::contentOf(const OrbModel& model) {
@@ -298,13 +381,12 @@ void OrbView::paintContent(QPainter& painter, const Content& c, double presence)
         // The result grows from 85 % as it comes in.
         const double grow = 0.85 + 0.15 * presence;
         painter.scale(grow, grow);
-        paintColumn(painter, Symbol::checkmark, 18, QFont::Medium,
-                    TextBlock(c.text, uiFont(10, QFont::DemiBold, 1)), accent);
+        paintColumn(painter, Symbol::checkmark, checkmarkSize, QFont::Medium, doneColumn(c.text), accent);
         break;
     }
     case Content::Kind::failed:
-        paintColumn(painter, Symbol::exclamationmarkTriangle, 17, QFont::Normal,
-                    TextBlock(c.text, uiFont(10, QFont::DemiBold)), Silver::alert);
+        paintColumn(painter, Symbol::exclamationmarkTriangle, triangleSize, QFont::Normal,
+                    failedColumn(c.text), OrbTone::failure.resolve());
         break;
     case Content::Kind::refused: {
         SymbolImage::paint(painter, Symbol::photo, QPointF(0, 0), 20, QFont::Light, Silver::alertSoft);
@@ -317,10 +399,24 @@ void OrbView::paintContent(QPainter& painter, const Content& c, double presence)
 }
 
 void OrbView::paintDragLook(QPainter& painter, const Content& c) {
+    // Without a thumbnail the hovered format's name stands under the picture symbol, the two rising
+    // together as the name comes in; on a thumbnail the name lies over the washed picture.
+    double symbolShare = 0, nameShare = 0;
+    QString name;
+    for (const auto& item : picture.items())
+        if (!item.content.thumbnail) symbolShare += clamp01(item.shown());
+    for (const auto& item : overlay.items())
+        if (!item.content.crop && item.shown() >= nameShare) {
+            nameShare = clamp01(item.shown());
+            name = item.content.text;
+        }
+    symbolShare = clamp01(symbolShare);
+    const SymbolAndName column = symbolAndName(name, nameShare);
+
     for (const auto& item : picture.items()) {
         painter.save();
         painter.setOpacity(painter.opacity() * clamp01(item.shown()));
-        paintPicture(painter, item.content);
+        paintPicture(painter, item.content, column.symbol.center());
         painter.restore();
     }
 
@@ -335,6 +431,12 @@ void OrbView::paintDragLook(QPainter& painter, const Content& c) {
             painter.fillPath(circle(side / 2), fill);
             TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 0.8))
                 .paintCentred(painter, QPointF(0, 0), Sky::text);
+        } else if (symbolShare >= 0.5) {
+            const Column under = nameColumn(item.content.text);
+            const QPointF centre = symbolAndName(item.content.text, nameShare).name.center() * symbolShare;
+            // On the bare disc the name takes the symbol's colour, which reads in either appearance.
+            under.line.paintCentred(painter, centre,
+                                    OrbDrawing::mix(Sky::text, Win::accent.resolve(), symbolShare));
         } else {
             TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 1.6))
                 .paintCentred(painter, QPointF(0, 0), Sky::text);
@@ -356,10 +458,11 @@ void OrbView::paintDragLook(QPainter& painter, const Content& c) {
     }
 }
 
-void OrbView::paintPicture(QPainter& painter, const Picture& p) {
+void OrbView::paintPicture(QPainter& painter, const Picture& p, QPointF symbolCentre) {
     const double side = pictureSide;
     if (!p.thumbnail) {
-        SymbolImage::paint(painter, Symbol::photo, QPointF(0, 0), 21, QFont::Light, Win::accent.resolve());
+        SymbolImage::paint(painter, Symbol::photo, symbolCentre, photoSize, QFont::Light,
+                           Win::accent.resolve());
         return;
     }
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,17 @@ public:
     // The text under the check mark when a job is done: the format's label, and "×n" for two or
     // more outputs.
     static QString doneText(const OrbModel& model);
+    // Where the done look's text lies, relative to the disc's centre, at full size: its tracking and
+    // then its size narrowed as far as it takes to keep the line inside the scan ring.
+    static QRectF doneTextFrame(const QString& text);
+    // Without a thumbnail, where the picture symbol and the hovered format's name lie, relative to
+    // the disc's centre: one column, the symbol above, rising from the symbol's place at the centre
+    // as the name comes in (shown 0…1).
+    struct SymbolAndName {
+        QRectF symbol;
+        QRectF name;
+    };
+    static SymbolAndName symbolAndName(const QString& name, double shown = 1);
 
     // What the disc's centre shows, taken from the model at one moment so that a leaving look
     // keeps its last content.
@@ -83,7 +95,7 @@ private:
 
     void paintContent(QPainter& painter, const Content& content, double presence);
     void paintDragLook(QPainter& painter, const Content& content);
-    void paintPicture(QPainter& painter, const Picture& picture);
+    void paintPicture(QPainter& painter, const Picture& picture, QPointF symbolCentre);
     // The thumbnail filling a square of side points, cut to fill; kept while the same image is shown.
     const QImage& filledThumbnail(const QImage& thumbnail, double side, double pixelRatio);
 

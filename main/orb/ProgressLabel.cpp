@@ -94,6 +94,6 @@ void ProgressLabel::paint(QPainter& painter, QPointF centre) const {
     painter.save();
     top.paint(painter, QPointF(centre.x() - top.width() / 2, y), accent);
     bottom.paint(painter, QPointF(centre.x() - bottom.width() / 2, y + top.height() + lineGap),
-                 withOpacity(accent, 0.62));
+                 OrbTone::quietAccent.resolve());
     painter.restore();
 }

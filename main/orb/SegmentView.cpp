@@ -33,8 +33,10 @@ QPainterPath SegmentView::shape() const {
         .path(QRectF());
 }
 
-void SegmentView::paint(QPainter& painter, const QRectF& frame, const Shown& shown) const {
-    OrbDrawing::paintSector(painter, frame, shape(), shown.hover, shown.bodyOpacity, /*edged=*/true);
+void SegmentView::paint(QPainter& painter, const QRectF& frame, const Shown& shown,
+                        const std::optional<QColor>& opaqueOver) const {
+    OrbDrawing::paintSector(painter, frame, shape(), shown.hover, shown.bodyOpacity, /*edged=*/true,
+                            opaqueOver);
 
     // A format label spreads its letters wider than a name.
     const double tracking = petal.item.name.isEmpty() ? 1.4 : 0.4;

@@ -5,8 +5,11 @@
 
 #include "Petal.h"
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+
+#include <optional>
 
 class QPainter;
 
@@ -36,7 +39,9 @@ struct SegmentView {
     // The sector's outline around the orb centre at (0, 0).
     QPainterPath shape() const;
     // Draws the petal around the orb centre at (0, 0); frame is the whole panel square in those
-    // coordinates (the gradient runs from its top edge to its bottom edge).
-    void paint(QPainter& painter, const QRectF& frame, const Shown& shown) const;
+    // coordinates (the gradient runs from its top edge to its bottom edge). With opaqueOver a
+    // faded body is drawn opaque, as it would look over that colour.
+    void paint(QPainter& painter, const QRectF& frame, const Shown& shown,
+               const std::optional<QColor>& opaqueOver = std::nullopt) const;
     void paint(QPainter& painter, const QRectF& frame) const { paint(painter, frame, settled()); }
 };

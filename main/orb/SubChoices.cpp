@@ -40,10 +40,11 @@ std::array<SubChoices::Half, 2> SubChoices::halves() const {
             half(PageMode::separate, petal.startAngle, petal.midAngle(), r0, r1)};
 }
 
-void SubChoices::paint(QPainter& painter, const QRectF& frame, const std::array<double, 2>& hover) const {
+void SubChoices::paint(QPainter& painter, const QRectF& frame, const std::array<double, 2>& hover,
+                       const std::optional<QColor>& opaqueOver) const {
     const auto both = halves();
     for (std::size_t i = 0; i < both.size(); ++i)
-        both[i].paint(painter, frame, hover[i]);
+        both[i].paint(painter, frame, hover[i], opaqueOver);
 }
 
 QPainterPath SubChoices::Half::shape() const {
@@ -51,9 +52,10 @@ QPainterPath SubChoices::Half::shape() const {
     return AnnularSector{start, end, inner, outer, g, g, /*edgesOnly=*/false}.path(QRectF());
 }
 
-void SubChoices::Half::paint(QPainter& painter, const QRectF& frame, double hover) const {
+void SubChoices::Half::paint(QPainter& painter, const QRectF& frame, double hover,
+                             const std::optional<QColor>& opaqueOver) const {
     const double opacity = lerp(isDisabled ? 0.42 : 0.94, 0.97, hover);
-    OrbDrawing::paintSector(painter, frame, shape(), hover, opacity, /*edged=*/!isDisabled);
+    OrbDrawing::paintSector(painter, frame, shape(), hover, opacity, /*edged=*/!isDisabled, opaqueOver);
 
     const QFont font = uiFont(10.5, hover >= 0.5 ? QFont::DemiBold : QFont::Medium, 0.4);
     const QColor text = mix(withOpacity(OrbTone::text.resolve(), isDisabled ? 0.3 : 0.9), Sky::text, hover);

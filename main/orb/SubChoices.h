@@ -9,6 +9,7 @@
 #include "Petal.h"
 #include "engine/PageMode.h"
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -36,8 +37,10 @@ public:
 
         QPainterPath shape() const;
         // Draws around the orb centre at (0, 0), hover (0…1) being how far it shows hovered; frame
-        // is the panel square the gradient spans.
-        void paint(QPainter& painter, const QRectF& frame, double hover) const;
+        // is the panel square the gradient spans. With opaqueOver a faded body is drawn opaque, as
+        // it would look over that colour.
+        void paint(QPainter& painter, const QRectF& frame, double hover,
+                   const std::optional<QColor>& opaqueOver = std::nullopt) const;
     };
 
     // The half ring of mode between the two angles and radii.
@@ -48,7 +51,8 @@ public:
     const Petal& armed() const { return petal; }
 
     // Draws both halves, each with its own hover share (merge first).
-    void paint(QPainter& painter, const QRectF& frame, const std::array<double, 2>& hover) const;
+    void paint(QPainter& painter, const QRectF& frame, const std::array<double, 2>& hover,
+               const std::optional<QColor>& opaqueOver = std::nullopt) const;
 
 private:
     Petal petal;

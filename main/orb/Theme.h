@@ -27,6 +27,11 @@ inline constexpr QColor alert = rgb(0.76, 0.34, 0.3);
 inline constexpr QColor alertSoft = rgb(0.69, 0.478, 0.455);
 inline constexpr QColor alertText = rgb(0.478, 0.227, 0.2);
 inline constexpr QColor veil = rgb(0.941, 0.945, 0.957);
+// Shades of alert and alertText (same hue) for text that must read on the disc and the labels in
+// the appearance where the design colour does not: deeper on the light disc, brighter on dark.
+inline constexpr QColor alertDeep = rgb(0.71, 0.284, 0.244);
+inline constexpr QColor alertBright = rgb(0.82, 0.504, 0.474);
+inline constexpr QColor alertTextBright = rgb(0.785, 0.514, 0.485);
 } // namespace Silver
 
 namespace Sky {
@@ -42,6 +47,10 @@ inline constexpr QColor petalTop = rgb(0.996, 0.992, 0.988);
 inline constexpr QColor petalLow = rgb(0.965, 0.961, 0.949);
 inline constexpr QColor deep = rgb(0.376, 0.541, 0.706);
 inline constexpr QColor deeper = rgb(0.29, 0.435, 0.588);
+// light darkened (same hue), behind light text on a dark label.
+inline constexpr QColor lightDeep = rgb(0.165, 0.464, 0.736);
+// text lightened (same hue): quieter than text, still legible on the light disc.
+inline constexpr QColor textSoft = rgb(0.27, 0.432, 0.622);
 } // namespace Sky
 
 namespace Shade {
@@ -62,6 +71,9 @@ inline constexpr ThemeColor card = pair(Silver::pearl, Silver::graphite);
 inline const ThemeColor chip = pair(Silver::pearl, withOpacity(Silver::frost, 0.16));
 inline const ThemeColor well = pair(Silver::veil, withOpacity(Silver::frost, 0.06));
 inline constexpr ThemeColor line = pair(Shade::ink, Silver::frost);
+// Secondary text: text at 0.62, a little stronger on light grounds so that it stays legible.
+inline const ThemeColor secondaryText =
+    pair(withOpacity(Silver::graphite, 0.67), withOpacity(Silver::frost, 0.62));
 } // namespace Win
 
 namespace OrbTone {
@@ -75,4 +87,23 @@ inline constexpr ThemeColor glow = pair(ThemeColors::white, ThemeColors::clear);
 inline const ThemeColor edge = pair(ThemeColors::clear, withOpacity(Silver::frost, 0.12));
 inline constexpr ThemeColor appleHalo = pair(ThemeColors::clear, Sky::appleTop);
 inline constexpr ThemeColor appleLight = pair(ThemeColors::clear, ThemeColors::white);
+
+// What the orb is taken to stand on: the appearance's window colour. Translucent parts are made
+// opaque over it where no compositor blends them with the desktop.
+inline constexpr ThemeColor backdrop = Win::base;
+
+// The labels' and the disc's text colours, each reaching 4.5:1 on what it is drawn over in both
+// appearances; a design colour that falls short in one gets a shade of its own hue there.
+inline const ThemeColor labelFill = petalTop.withOpacity(0.94);
+inline constexpr ThemeColor alertText = pair(Silver::alertText, Silver::alertTextBright);
+inline constexpr ThemeColor action = pair(Sky::text, Sky::light);
+inline constexpr ThemeColor actionFill = pair(Sky::light, Sky::lightDeep);
+// Behind the one-line label's action while hovered, and the two-line label's chip.
+inline const ThemeColor actionHighlight = actionFill.withOpacity(0.45);
+inline const ThemeColor chipFill = actionFill.withOpacity(0.5);
+inline const ThemeColor chipFillHover = actionFill.withOpacity(0.75);
+// The progress count under the percentage.
+inline const ThemeColor quietAccent = pair(Sky::textSoft, withOpacity(Sky::light, 0.62));
+// The failed look's mark and word.
+inline constexpr ThemeColor failure = pair(Silver::alertDeep, Silver::alertBright);
 } // namespace OrbTone

@@ -6,7 +6,9 @@
 #include "ScopedScheme.h"
 #include "orb/CardStyle.h"
 #include "orb/OnboardingTip.h"
+#include "orb/Theme.h"
 #include "orb/VirtualAnimationClock.h"
+#include "platform/window/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,11 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -42,6 +46,17 @@ TEST(OrbPhases, everyPhaseIsDrawnToAPicture) {
                                  schemeName(scheme) + QStringLiteral(".png");
             ASSERT_TRUE(OrbScenes::render(played.view, 2).save(path));
             EXPECT_TRUE(QFileInfo(path).size() > 0);
+        }
+
+        // The open ring as a desktop without a compositor shows it.
+        for (const QString& name : {QStringLiteral("dragging"), QStringLiteral("picking")}) {
+            FakeWindowSystem noCompositor;
+            noCompositor.compositing = false;
+            OrbScenes::Stage played;
+            played.play(name);
+            ASSERT_TRUE(OrbScenes::render(played.view, 2)
+                            .save(folder() + QLatin1Char('/') + name + QStringLiteral("-opaque-") +
+                                  schemeName(scheme) + QStringLiteral(".png")));
         }
 
         // The first-run tip, in a card standing in for the bubble the controller puts it in.
@@ -82,6 +97,19 @@ double luminance(const QColor& c) {
 // How much bluer than red a colour is, 0…255.
 int blueness(const QColor& c) {
     return c.blue() - c.red();
+}
+
+// A colour as it shows laid over an opaque ground.
+QColor over(const QColor& ground, const QColor& color) {
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + ground.redF() * (1 - a),
+                            color.greenF() * a + ground.greenF() * (1 - a),
+                            color.blueF() * a + ground.blueF() * (1 - a));
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 } // namespace
@@ -141,4 +169,54 @@ TEST(OrbPhases, theDoneSweepComesAfterItsDelayAndGoes) {
     EXPECT_GT(blueness(at(stage.render(), threeOClock)), 30);
     stage.clock->advance(600ms);
     EXPECT_LT(blueness(at(stage.render(), threeOClock)), 15);
+}
+
+// A done label with a long count narrows to stay on the disc: nothing of it shows beside the disc.
+TEST(OrbPhases, aLongDoneLabelStaysOnTheDisc) {
+    ScopedScheme light(ColorScheme::light);
+    OrbScenes::Stage stage;
+    stage.play(QStringLiteral("done-thousand"));
+    const QImage image = stage.render();
+    for (int y = 2; y <= 22; ++y)
+        for (int x = 31; x <= 50; ++x)
+            for (int side : {-1, 1}) {
+                const QColor seen = over(Qt::white, at(image, QPointF(side * x, y)));
+                ASSERT_LT(blueness(seen), 20) << side * x << "," << y;
+            }
+}
+
+// Without a compositor nothing blends the panel with the desktop: the faded petals (dimmed while
+// another is hovered, disabled while picking) are drawn opaque, looking as they would over the
+// theme's backdrop with one. In the dragging scene PDF (−90°) is hovered, so JPG (90°) and HEIC
+// (−30°) are dimmed; in the picking scene HEIC is disabled. Samples avoid the titles.
+TEST(OrbPhases, withoutACompositorFadedPetalsAreOpaqueOverTheBackdrop) {
+    struct Row {
+        const char* scene;
+        double degrees;
+    };
+    const Row rows[] = {{"dragging", 90}, {"dragging", -30}, {"picking", -30}};
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        ScopedScheme forced(scheme);
+        const QColor backdrop = OrbTone::backdrop.resolve();
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.scene) + " at " + std::to_string(row.degrees) + ", " +
+                         schemeName(scheme).toStdString());
+            OrbScenes::Stage composited;
+            composited.play(QString::fromLatin1(row.scene));
+            const QImage designed = composited.render();
+            FakeWindowSystem noCompositor;
+            noCompositor.compositing = false;
+            OrbScenes::Stage bare;
+            bare.play(QString::fromLatin1(row.scene));
+            const QImage shown = bare.render();
+            for (double radius : {55.0, 92.0})
+                for (double turn : {-14.0, 0.0, 14.0}) {
+                    const QPointF p = polar(row.degrees + turn, radius);
+                    const QColor pixel = at(shown, p);
+                    EXPECT_EQ(pixel.alpha(), 255) << p.x() << "," << p.y();
+                    // A faded body showed a little of its own shadow through it; an opaque one hides it.
+                    EXPECT_LE(distance(pixel, over(backdrop, at(designed, p))), 10) << p.x() << "," << p.y();
+                }
+        }
+    }
 }

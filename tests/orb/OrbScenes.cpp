@@ -99,6 +99,12 @@ const std::vector<Scene>& all() {
          },
          nullptr},
         {QStringLiteral("dragging"), 346, dragging, nullptr},
+        {QStringLiteral("dragging-bare"), 346,
+         [](OrbModel& m) {
+             dragging(m);
+             m.setThumbnail(std::nullopt);
+         },
+         nullptr},
         {QStringLiteral("dragging-crop"), 346,
          [](OrbModel& m) {
              dragging(m);
@@ -157,6 +163,18 @@ const std::vector<Scene>& all() {
          [](OrbModel& m) {
              AnimScope scope(Anim::spring(0.5, 0.85));
              m.setPhase(OrbPhase::done(ImageFormat::jpeg, 5));
+         },
+         2000ms},
+        {QStringLiteral("done-thousand"), 112,
+         [](OrbModel& m) {
+             base(m);
+             m.setPhase(OrbPhase::working(ImageFormat::heic));
+             m.setTotal(1000);
+             m.setProgress(1000);
+         },
+         [](OrbModel& m) {
+             AnimScope scope(Anim::spring(0.5, 0.85));
+             m.setPhase(OrbPhase::done(ImageFormat::heic, 1000));
          },
          2000ms},
         {QStringLiteral("failed"), 112,

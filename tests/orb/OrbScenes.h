@@ -40,8 +40,8 @@ struct Scene {
     std::chrono::milliseconds after{0};
 };
 
-// idle, idle-hover, dragging, dragging-crop, picking, working-progress, working-single, done, failed,
-// refused, notice, locate.
+// idle, idle-hover, dragging, dragging-bare (no thumbnail), dragging-crop, picking, working-progress,
+// working-single, done, done-many, done-thousand, failed, refused, notice, locate.
 const std::vector<Scene>& all();
 const Scene& named(const QString& name);
 

@@ -3,12 +3,15 @@
 
 #include "OrbScenes.h"
 
+#include "TestSupport.h"
+
 #include "orb/BurstRing.h"
 #include "orb/DoneSweep.h"
 #include "orb/FrostedGlass.h"
 #include "orb/HintLabel.h"
 #include "orb/IrisOpen.h"
 #include "orb/LocateGlow.h"
+#include "orb/OnboardingTip.h"
 #include "orb/OrbDrawing.h"
 #include "orb/OrbView.h"
 #include "orb/ProgressLabel.h"
@@ -26,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
 
 namespace {
 
@@ -231,6 +235,74 @@ TEST(OrbView, scaleAndScanRingFollowThePhase) {
     EXPECT_EQ(OrbView::doneText(done), QStringLiteral("PNG"));
     done.setPhase(OrbPhase::done(ImageFormat::png, 5));
     EXPECT_EQ(OrbView::doneText(done), QStringLiteral("PNG \u00d75"));
+}
+
+namespace {
+
+// Whether every corner of a box lies within radius of the disc's centre.
+bool within(const QRectF& box, double radius) {
+    for (QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        if (std::hypot(corner.x(), corner.y()) > radius) return false;
+    return true;
+}
+
+// Inside the scan ring's inner edge.
+constexpr double clearOfTheRing = (OrbView::d - 7) / 2 - 0.6;
+
+} // namespace
+
+// The done look's line stays inside the scan ring whatever the format and count, narrowing only as
+// far as it must: a short label keeps its designed size.
+TEST(OrbView, theDoneLabelFitsOnTheDiscAtAnyCount) {
+    for (ImageFormat format : ImageFormat::allCases())
+        for (qint64 count : {1, 2, 24, 128, 1000, 99'999, 100'000}) {
+            OrbModel model;
+            model.setPhase(OrbPhase::done(format, count));
+            const QString text = OrbView::doneText(model);
+            const QRectF frame = OrbView::doneTextFrame(text);
+            EXPECT_TRUE(within(frame, clearOfTheRing)) << text.toStdString();
+            EXPECT_GT(frame.height(), 4) << text.toStdString();
+        }
+    const QFontMetricsF designed(uiFont(10, QFont::DemiBold, 1));
+    const QRectF png = OrbView::doneTextFrame(QStringLiteral("PNG"));
+    EXPECT_NEAR(png.width(), designed.horizontalAdvance(QStringLiteral("PNG")), 1e-6);
+    EXPECT_NEAR(png.height(), designed.ascent() + designed.descent(), 1e-6);
+}
+
+// Without a thumbnail the hovered format's name stands under the picture symbol, never over it, as
+// it comes in and once it is there; the column stays on the disc.
+TEST(OrbView, aHoveredNameStandsUnderThePictureSymbol) {
+    EXPECT_EQ(OrbView::symbolAndName(QStringLiteral("PDF"), 0).symbol.center(), QPointF(0, 0));
+    for (ImageFormat format : ImageFormat::allCases())
+        for (double shown : {0.0, 0.4, 1.0}) {
+            const auto [symbol, name] = OrbView::symbolAndName(format.label(), shown);
+            SCOPED_TRACE(format.label().toStdString() + " at " + std::to_string(shown));
+            EXPECT_FALSE(symbol.intersects(name));
+            EXPECT_LT(symbol.bottom(), name.top());
+            if (shown == 1) {
+                EXPECT_TRUE(within(symbol, clearOfTheRing));
+                EXPECT_TRUE(within(name, clearOfTheRing));
+            }
+        }
+}
+
+TEST(OnboardingTip, speaksTheInterfaceLanguage) {
+    struct Row {
+        Lang lang;
+        const char* title;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {Lang::ko, "이미지·PDF·폴더를 여기로 드래그", "클릭하면 파일 선택, 우클릭하면 메뉴"},
+        {Lang::en, "Drag images, PDFs or folders here", "Click to choose files, right-click for the menu"},
+        {Lang::ja, "画像・PDF・フォルダをここへドラッグ", "クリックでファイルを選択、右クリックでメニュー"},
+    };
+    for (const Row& row : rows) {
+        LangScope language(row.lang);
+        const OnboardingTip tip;
+        EXPECT_EQ(tip.title, QString::fromUtf8(row.title));
+        EXPECT_EQ(tip.detail, QString::fromUtf8(row.detail));
+    }
 }
 
 TEST(Effects, playOnceFromTheirStart) {

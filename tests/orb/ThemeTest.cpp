@@ -13,7 +13,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -239,4 +243,85 @@ TEST(ThemeShapes, dropArrowPoints) {
     EXPECT_TRUE(arrow.elementAt(0).isMoveTo());
     EXPECT_TRUE(arrow.elementAt(4).isMoveTo());
     EXPECT_TRUE(arrow.elementAt(5).isLineTo());
+}
+
+namespace {
+
+// The colour of color laid over an opaque ground.
+QColor over(const QColor& ground, const QColor& color) {
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + ground.redF() * (1 - a),
+                            color.greenF() * a + ground.greenF() * (1 - a),
+                            color.blueF() * a + ground.blueF() * (1 - a));
+}
+
+double relativeLuminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double x = relativeLuminance(a), y = relativeLuminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+// Every text of the orb's labels and disc reaches 4.5:1 on what it is drawn over, in both
+// appearances: the layers under it (translucent ones included) laid over the theme's backdrop in
+// the order they are drawn, and the text itself, at its opacity, over that.
+TEST(Legibility, labelTextsReachFourAndAHalfToOne) {
+    struct Row {
+        std::string name;
+        ThemeColor text;
+        std::vector<ThemeColor> under;
+    };
+    std::vector<Row> rows = {
+        {"hint", OrbTone::text, {OrbTone::labelFill}},
+        {"hint, not active", OrbTone::text.withOpacity(0.82), {OrbTone::labelFill}},
+        {"refusal", OrbTone::alertText, {OrbTone::labelFill}},
+        {"refusal action", OrbTone::action, {OrbTone::labelFill}},
+        {"refusal action, hovered", OrbTone::action, {OrbTone::labelFill, OrbTone::actionHighlight}},
+        {"notice", OrbTone::text, {OrbTone::labelFill}},
+        {"notice detail", OrbTone::text.withOpacity(0.82), {OrbTone::labelFill}},
+        {"notice chip", OrbTone::action, {OrbTone::labelFill, OrbTone::chipFill}},
+        {"notice chip, hovered", OrbTone::action, {OrbTone::labelFill, OrbTone::chipFillHover}},
+        {"tip title on its bubble", Win::ink.withOpacity(0.9), {Win::card}},
+        {"tip detail on its bubble", Win::secondaryText, {Win::card}},
+        {"tip detail on the backdrop", Win::secondaryText, {}},
+    };
+    // The disc's texts, over either end of its body gradient.
+    for (const auto& [end, body] :
+         {std::pair{"top", OrbTone::bodyTop}, std::pair{"bottom", OrbTone::bodyLow}}) {
+        rows.push_back({std::string("progress percentage, disc ") + end, Win::accent, {body}});
+        rows.push_back({std::string("progress count, disc ") + end, OrbTone::quietAccent, {body}});
+        rows.push_back({std::string("done, disc ") + end, Win::accent, {body}});
+        rows.push_back({std::string("failed, disc ") + end, OrbTone::failure, {body}});
+    }
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const Row& row : rows) {
+            QColor ground = OrbTone::backdrop.resolve(scheme);
+            ASSERT_EQ(ground.alpha(), 255);
+            for (const ThemeColor& layer : row.under)
+                ground = over(ground, layer.resolve(scheme));
+            const double ratio = contrast(over(ground, row.text.resolve(scheme)), ground);
+            EXPECT_GE(ratio, 4.5) << row.name << (scheme == ColorScheme::dark ? ", dark" : ", light");
+        }
+    }
+}
+
+// Where a design colour fell short in one appearance, its stand-in is a lighter or darker shade of
+// the same hue.
+TEST(Legibility, shadesKeepTheDesignHue) {
+    const std::pair<QColor, QColor> shades[] = {
+        {Silver::alertTextBright, Silver::alertText},
+        {Silver::alertDeep, Silver::alert},
+        {Silver::alertBright, Silver::alert},
+        {Sky::lightDeep, Sky::light},
+        {Sky::textSoft, Sky::text},
+    };
+    for (const auto& [shade, design] : shades) {
+        EXPECT_NEAR(shade.hslHueF() * 360, design.hslHueF() * 360, 1) << shade.name().toStdString();
+        EXPECT_NE(shade.lightnessF(), design.lightnessF());
+    }
 }

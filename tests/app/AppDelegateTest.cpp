@@ -8,8 +8,8 @@
 #include "app/MainMenu.h"
 #include "app/services/IntroWindow.h"
 #include "controller/OrbPanel.h"
-#include "platform/VirtualScheduler.h"
-#include "platform/window/FakeWindowSystem.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "TestSupport.h"
 #include "controller/OrbContainerView.h"
 #include "controller/OrbPanel.h"
-#include "orb/VirtualAnimationClock.h"
-#include "platform/VirtualScheduler.h"
-#include "platform/window/FakeWindowSystem.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/VirtualAnimationClock.h"
+#include "doubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 

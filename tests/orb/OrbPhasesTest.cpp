@@ -4,9 +4,9 @@
 #include "OrbScenes.h"
 
 #include "ScopedScheme.h"
+#include "doubles/VirtualAnimationClock.h"
 #include "orb/CardStyle.h"
 #include "orb/OnboardingTip.h"
-#include "orb/VirtualAnimationClock.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 //   orb_frame_bench [frames]
 // prints the mean and the slowest tenth of the frame times at pixel ratios 1 and 2.
 
+#include "doubles/VirtualAnimationClock.h"
 #include "orb/OrbRootView.h"
 #include "orb/RadialLayout.h"
-#include "orb/VirtualAnimationClock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // The time that animations are measured by, and the frames they are drawn in.
 //
 // A view that animates reads values at now() while it paints and, as long as any value is still
-// moving, asks for another frame; frame() then tells it to paint again. Tests install a
-// VirtualAnimationClock, which moves only when told to, so values can be checked at exact times.
+// moving, asks for another frame; frame() then tells it to paint again. Tests install a clock of
+// their own that moves only when told to, so values can be checked at exact times.
 
 #include <QElapsedTimer>
 #include <QObject>

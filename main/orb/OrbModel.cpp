@@ -6,19 +6,19 @@ OrbModel::OrbModel(QObject* parent)
     : QObject(parent) {}
 
 bool OrbModel::canCrop() const {
-    return m_imageCount > 0;
+    return state.imageCount > 0;
 }
 
 bool OrbModel::hasChoices(ImageFormat format) const {
-    return format == ImageFormat::pdf && m_fileCount >= 2;
+    return format == ImageFormat::pdf && state.fileCount >= 2;
 }
 
 bool OrbModel::onlyOnePDF() const {
-    return m_fileCount == 1 && m_imageCount == 0;
+    return state.fileCount == 1 && state.imageCount == 0;
 }
 
 qint64 OrbModel::splitCount() const {
-    return m_imageCount + m_splitPages;
+    return state.imageCount + state.splitPages;
 }
 
 bool OrbModel::canSplit() const {
@@ -34,9 +34,9 @@ QString OrbModel::modeLabel(PageMode mode, ImageFormat) const {
 }
 
 std::optional<Petal> OrbModel::hoveredPetal() const {
-    if (!m_hoveredSlot) return std::nullopt;
-    for (const Petal& petal : m_petals)
-        if (petal.slot == *m_hoveredSlot) return petal;
+    if (!state.hoveredSlot) return std::nullopt;
+    for (const Petal& petal : state.petals)
+        if (petal.slot == *state.hoveredSlot) return petal;
     return std::nullopt;
 }
 
@@ -51,7 +51,7 @@ std::optional<qint64> OrbModel::hoveredLimit() const {
 }
 
 bool OrbModel::isInteractive() const {
-    return m_phase.kind() == OrbPhase::Kind::dragging || m_phase.kind() == OrbPhase::Kind::picking;
+    return state.phase.kind() == OrbPhase::Kind::dragging || state.phase.kind() == OrbPhase::Kind::picking;
 }
 
 QColor OrbModel::accent() const {
@@ -60,10 +60,10 @@ QColor OrbModel::accent() const {
         return QColor::fromRgbF(t.red, t.green, t.blue);
     };
     if (const auto format = hovered()) return tint(*format);
-    switch (m_phase.kind()) {
+    switch (state.phase.kind()) {
     case OrbPhase::Kind::working:
     case OrbPhase::Kind::done:
-        return tint(*m_phase.format());
+        return tint(*state.phase.format());
     case OrbPhase::Kind::failed:
     case OrbPhase::Kind::refused:
         return QColor::fromRgbF(1.0, 0.45, 0.35);

@@ -73,130 +73,132 @@ public:
     explicit OrbModel(QObject* parent = nullptr);
 
     // The current phase.
-    const OrbPhase& phase() const { return m_phase; }
-    void setPhase(const OrbPhase& value) { write(m_phase, value, Property::phase); }
+    const OrbPhase& phase() const { return state.phase; }
+    void setPhase(const OrbPhase& value) { write(state.phase, value, Property::phase); }
     // The ring of petals is open.
-    bool expanded() const { return m_expanded; }
-    void setExpanded(bool value) { write(m_expanded, value, Property::expanded); }
+    bool expanded() const { return state.expanded; }
+    void setExpanded(bool value) { write(state.expanded, value, Property::expanded); }
     // The petals of the current ring, one per slot.
-    const std::vector<Petal>& petals() const { return m_petals; }
-    void setPetals(const std::vector<Petal>& value) { write(m_petals, value, Property::petals); }
+    const std::vector<Petal>& petals() const { return state.petals; }
+    void setPetals(const std::vector<Petal>& value) { write(state.petals, value, Property::petals); }
     // Radii of the current layout.
-    double innerRadius() const { return m_innerRadius; }
-    void setInnerRadius(double value) { write(m_innerRadius, value, Property::innerRadius); }
-    double outerRadius() const { return m_outerRadius; }
-    void setOuterRadius(double value) { write(m_outerRadius, value, Property::outerRadius); }
+    double innerRadius() const { return state.innerRadius; }
+    void setInnerRadius(double value) { write(state.innerRadius, value, Property::innerRadius); }
+    double outerRadius() const { return state.outerRadius; }
+    void setOuterRadius(double value) { write(state.outerRadius, value, Property::outerRadius); }
     // The slot of the enabled petal under the pointer.
-    const std::optional<int>& hoveredSlot() const { return m_hoveredSlot; }
+    const std::optional<int>& hoveredSlot() const { return state.hoveredSlot; }
     void setHoveredSlot(const std::optional<int>& value) {
-        write(m_hoveredSlot, value, Property::hoveredSlot);
+        write(state.hoveredSlot, value, Property::hoveredSlot);
     }
     // Slots whose petals would only copy the current files unchanged: drawn dimmed, never chosen.
-    const QSet<int>& disabled() const { return m_disabled; }
-    void setDisabled(const QSet<int>& value) { write(m_disabled, value, Property::disabled); }
+    const QSet<int>& disabled() const { return state.disabled; }
+    void setDisabled(const QSet<int>& value) { write(state.disabled, value, Property::disabled); }
     // The one format all accepted files share; none when they differ or one has none.
-    const std::optional<ImageFormat>& sourceFormat() const { return m_sourceFormat; }
+    const std::optional<ImageFormat>& sourceFormat() const { return state.sourceFormat; }
     void setSourceFormat(const std::optional<ImageFormat>& value) {
-        write(m_sourceFormat, value, Property::sourceFormat);
+        write(state.sourceFormat, value, Property::sourceFormat);
     }
     // Accepted files of the gesture.
-    qint64 fileCount() const { return m_fileCount; }
-    void setFileCount(qint64 value) { write(m_fileCount, value, Property::fileCount); }
+    qint64 fileCount() const { return state.fileCount; }
+    void setFileCount(qint64 value) { write(state.fileCount, value, Property::fileCount); }
     // Work items finished in the running job, and its work items.
-    qint64 progress() const { return m_progress; }
-    void setProgress(qint64 value) { write(m_progress, value, Property::progress); }
-    qint64 total() const { return m_total; }
-    void setTotal(qint64 value) { write(m_total, value, Property::total); }
+    qint64 progress() const { return state.progress; }
+    void setProgress(qint64 value) { write(state.progress, value, Property::progress); }
+    qint64 total() const { return state.total; }
+    void setTotal(qint64 value) { write(state.total, value, Property::total); }
     // The first moments of a job, while the disc shows no progress.
-    bool settling() const { return m_settling; }
-    void setSettling(bool value) { write(m_settling, value, Property::settling); }
+    bool settling() const { return state.settling; }
+    void setSettling(bool value) { write(state.settling, value, Property::settling); }
     // Files of the gesture left out as unusable.
-    qint64 excluded() const { return m_excluded; }
-    void setExcluded(qint64 value) { write(m_excluded, value, Property::excluded); }
+    qint64 excluded() const { return state.excluded; }
+    void setExcluded(qint64 value) { write(state.excluded, value, Property::excluded); }
     // Accepted files that are images (not PDF).
-    qint64 imageCount() const { return m_imageCount; }
-    void setImageCount(qint64 value) { write(m_imageCount, value, Property::imageCount); }
+    qint64 imageCount() const { return state.imageCount; }
+    void setImageCount(qint64 value) { write(state.imageCount, value, Property::imageCount); }
     // Pages of the accepted PDFs.
-    qint64 pdfPages() const { return m_pdfPages; }
-    void setPdfPages(qint64 value) { write(m_pdfPages, value, Property::pdfPages); }
+    qint64 pdfPages() const { return state.pdfPages; }
+    void setPdfPages(qint64 value) { write(state.pdfPages, value, Property::pdfPages); }
     // An accepted PDF has two or more pages.
-    bool hasMultiPagePDF() const { return m_hasMultiPagePDF; }
-    void setHasMultiPagePDF(bool value) { write(m_hasMultiPagePDF, value, Property::hasMultiPagePDF); }
+    bool hasMultiPagePDF() const { return state.hasMultiPagePDF; }
+    void setHasMultiPagePDF(bool value) { write(state.hasMultiPagePDF, value, Property::hasMultiPagePDF); }
     // Pages of the accepted PDFs that have two or more.
-    qint64 splitPages() const { return m_splitPages; }
-    void setSplitPages(qint64 value) { write(m_splitPages, value, Property::splitPages); }
+    qint64 splitPages() const { return state.splitPages; }
+    void setSplitPages(qint64 value) { write(state.splitPages, value, Property::splitPages); }
     // The left-out files include a PDF.
-    bool excludedPDF() const { return m_excludedPDF; }
-    void setExcludedPDF(bool value) { write(m_excludedPDF, value, Property::excludedPDF); }
+    bool excludedPDF() const { return state.excludedPDF; }
+    void setExcludedPDF(bool value) { write(state.excludedPDF, value, Property::excludedPDF); }
     // The slot of a disabled petal under the pointer.
-    const std::optional<int>& dimHoverSlot() const { return m_dimHoverSlot; }
+    const std::optional<int>& dimHoverSlot() const { return state.dimHoverSlot; }
     void setDimHoverSlot(const std::optional<int>& value) {
-        write(m_dimHoverSlot, value, Property::dimHoverSlot);
+        write(state.dimHoverSlot, value, Property::dimHoverSlot);
     }
     // The slot whose sub-choices (merge or split) are open.
-    const std::optional<int>& armed() const { return m_armed; }
-    void setArmed(const std::optional<int>& value) { write(m_armed, value, Property::armed); }
+    const std::optional<int>& armed() const { return state.armed; }
+    void setArmed(const std::optional<int>& value) { write(state.armed, value, Property::armed); }
     // The sub-choice under the pointer.
-    const std::optional<PageMode>& hoveredMode() const { return m_hoveredMode; }
+    const std::optional<PageMode>& hoveredMode() const { return state.hoveredMode; }
     void setHoveredMode(const std::optional<PageMode>& value) {
-        write(m_hoveredMode, value, Property::hoveredMode);
+        write(state.hoveredMode, value, Property::hoveredMode);
     }
     // Thumbnail of the first accepted file (a QImage, made off the main thread).
-    const std::optional<QImage>& thumbnail() const { return m_thumbnail; }
-    void setThumbnail(const std::optional<QImage>& value) { write(m_thumbnail, value, Property::thumbnail); }
+    const std::optional<QImage>& thumbnail() const { return state.thumbnail; }
+    void setThumbnail(const std::optional<QImage>& value) {
+        write(state.thumbnail, value, Property::thumbnail);
+    }
     // The disc is briefly scaled up to draw attention.
-    bool bump() const { return m_bump; }
-    void setBump(bool value) { write(m_bump, value, Property::bump); }
+    bool bump() const { return state.bump; }
+    void setBump(bool value) { write(state.bump, value, Property::bump); }
     // The locate glow is running.
-    bool locating() const { return m_locating; }
-    void setLocating(bool value) { write(m_locating, value, Property::locating); }
+    bool locating() const { return state.locating; }
+    void setLocating(bool value) { write(state.locating, value, Property::locating); }
     // Locate runs so far; each restarts the glow.
-    qint64 locateRun() const { return m_locateRun; }
-    void setLocateRun(qint64 value) { write(m_locateRun, value, Property::locateRun); }
+    qint64 locateRun() const { return state.locateRun; }
+    void setLocateRun(qint64 value) { write(state.locateRun, value, Property::locateRun); }
     // Pulses of the current locate run, written just before locateRun grows. Plain.
-    qint64 locatePulses() const { return m_locatePulses; }
-    void setLocatePulses(qint64 value) { m_locatePulses = value; }
+    qint64 locatePulses() const { return state.locatePulses; }
+    void setLocatePulses(qint64 value) { state.locatePulses = value; }
     // Where the hint, refusal or notice label sits from the orb centre, y down.
-    const QSizeF& hintOffset() const { return m_hintOffset; }
-    void setHintOffset(const QSizeF& value) { write(m_hintOffset, value, Property::hintOffset); }
+    const QSizeF& hintOffset() const { return state.hintOffset; }
+    void setHintOffset(const QSizeF& value) { write(state.hintOffset, value, Property::hintOffset); }
     // The pointer is over the idle disc.
-    bool orbHover() const { return m_orbHover; }
-    void setOrbHover(bool value) { write(m_orbHover, value, Property::orbHover); }
+    bool orbHover() const { return state.orbHover; }
+    void setOrbHover(bool value) { write(state.orbHover, value, Property::orbHover); }
     // Cropping is armed: a drop or click opens the crop window.
-    bool cropHover() const { return m_cropHover; }
-    void setCropHover(bool value) { write(m_cropHover, value, Property::cropHover); }
+    bool cropHover() const { return state.cropHover; }
+    void setCropHover(bool value) { write(state.cropHover, value, Property::cropHover); }
     // The timed notice.
-    const std::optional<QString>& notice() const { return m_notice; }
-    void setNotice(const std::optional<QString>& value) { write(m_notice, value, Property::notice); }
+    const std::optional<QString>& notice() const { return state.notice; }
+    void setNotice(const std::optional<QString>& value) { write(state.notice, value, Property::notice); }
     // The fix request that goes with the current refusal.
-    const std::optional<ImprovementRequest>& request() const { return m_request; }
+    const std::optional<ImprovementRequest>& request() const { return state.request; }
     void setRequest(const std::optional<ImprovementRequest>& value) {
-        write(m_request, value, Property::request);
+        write(state.request, value, Property::request);
     }
     // The refusal label shows its request action.
-    bool requestShown() const { return m_requestShown; }
-    void setRequestShown(bool value) { write(m_requestShown, value, Property::requestShown); }
+    bool requestShown() const { return state.requestShown; }
+    void setRequestShown(bool value) { write(state.requestShown, value, Property::requestShown); }
     // The pointer is over the request action.
-    bool requestHover() const { return m_requestHover; }
-    void setRequestHover(bool value) { write(m_requestHover, value, Property::requestHover); }
+    bool requestHover() const { return state.requestHover; }
+    void setRequestHover(bool value) { write(state.requestHover, value, Property::requestHover); }
     // The refusal label's frame, relative to the panel centre, y down; written by the view. Plain.
-    const QRectF& requestRect() const { return m_requestRect; }
-    void setRequestRect(const QRectF& value) { m_requestRect = value; }
+    const QRectF& requestRect() const { return state.requestRect; }
+    void setRequestRect(const QRectF& value) { state.requestRect = value; }
     // The notice's action and second line.
-    const std::optional<QString>& noticeAction() const { return m_noticeAction; }
+    const std::optional<QString>& noticeAction() const { return state.noticeAction; }
     void setNoticeAction(const std::optional<QString>& value) {
-        write(m_noticeAction, value, Property::noticeAction);
+        write(state.noticeAction, value, Property::noticeAction);
     }
-    const std::optional<QString>& noticeDetail() const { return m_noticeDetail; }
+    const std::optional<QString>& noticeDetail() const { return state.noticeDetail; }
     void setNoticeDetail(const std::optional<QString>& value) {
-        write(m_noticeDetail, value, Property::noticeDetail);
+        write(state.noticeDetail, value, Property::noticeDetail);
     }
     // The pointer is over the notice's action.
-    bool noticeHover() const { return m_noticeHover; }
-    void setNoticeHover(bool value) { write(m_noticeHover, value, Property::noticeHover); }
+    bool noticeHover() const { return state.noticeHover; }
+    void setNoticeHover(bool value) { write(state.noticeHover, value, Property::noticeHover); }
     // The notice label's frame, measured like requestRect. Plain.
-    const QRectF& noticeRect() const { return m_noticeRect; }
-    void setNoticeRect(const QRectF& value) { m_noticeRect = value; }
+    const QRectF& noticeRect() const { return state.noticeRect; }
+    void setNoticeRect(const QRectF& value) { state.noticeRect = value; }
 
     // Whether the gesture's files may be cropped: some are images.
     bool canCrop() const;
@@ -232,42 +234,46 @@ private:
         Q_EMIT changed(property, Anim::current());
     }
 
-    OrbPhase m_phase = OrbPhase::idle();
-    bool m_expanded = false;
-    std::vector<Petal> m_petals;
-    double m_innerRadius = 47;
-    double m_outerRadius = 101;
-    std::optional<int> m_hoveredSlot;
-    QSet<int> m_disabled;
-    std::optional<ImageFormat> m_sourceFormat;
-    qint64 m_fileCount = 0;
-    qint64 m_progress = 0;
-    qint64 m_total = 0;
-    bool m_settling = false;
-    qint64 m_excluded = 0;
-    qint64 m_imageCount = 0;
-    qint64 m_pdfPages = 0;
-    bool m_hasMultiPagePDF = false;
-    qint64 m_splitPages = 0;
-    bool m_excludedPDF = false;
-    std::optional<int> m_dimHoverSlot;
-    std::optional<int> m_armed;
-    std::optional<PageMode> m_hoveredMode;
-    std::optional<QImage> m_thumbnail;
-    bool m_bump = false;
-    bool m_locating = false;
-    qint64 m_locateRun = 0;
-    qint64 m_locatePulses = 1;
-    QSizeF m_hintOffset{0, 123};
-    bool m_orbHover = false;
-    bool m_cropHover = false;
-    std::optional<QString> m_notice;
-    std::optional<ImprovementRequest> m_request;
-    bool m_requestShown = false;
-    bool m_requestHover = false;
-    QRectF m_requestRect;
-    std::optional<QString> m_noticeAction;
-    std::optional<QString> m_noticeDetail;
-    bool m_noticeHover = false;
-    QRectF m_noticeRect;
+    // Each value under its accessor's name, held apart so neither needs a prefix.
+    struct State {
+        OrbPhase phase = OrbPhase::idle();
+        bool expanded = false;
+        std::vector<Petal> petals;
+        double innerRadius = 47;
+        double outerRadius = 101;
+        std::optional<int> hoveredSlot;
+        QSet<int> disabled;
+        std::optional<ImageFormat> sourceFormat;
+        qint64 fileCount = 0;
+        qint64 progress = 0;
+        qint64 total = 0;
+        bool settling = false;
+        qint64 excluded = 0;
+        qint64 imageCount = 0;
+        qint64 pdfPages = 0;
+        bool hasMultiPagePDF = false;
+        qint64 splitPages = 0;
+        bool excludedPDF = false;
+        std::optional<int> dimHoverSlot;
+        std::optional<int> armed;
+        std::optional<PageMode> hoveredMode;
+        std::optional<QImage> thumbnail;
+        bool bump = false;
+        bool locating = false;
+        qint64 locateRun = 0;
+        qint64 locatePulses = 1;
+        QSizeF hintOffset{0, 123};
+        bool orbHover = false;
+        bool cropHover = false;
+        std::optional<QString> notice;
+        std::optional<ImprovementRequest> request;
+        bool requestShown = false;
+        bool requestHover = false;
+        QRectF requestRect;
+        std::optional<QString> noticeAction;
+        std::optional<QString> noticeDetail;
+        bool noticeHover = false;
+        QRectF noticeRect;
+    };
+    State state;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Where every delayed step of the interface is timed: a single-shot, precise timer on the main
-// thread. Tests install a VirtualScheduler so delays run on virtual time.
+// thread. Tests install one of their own so delays run on virtual time.
 
 #include <chrono>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include "app/MainMenu.h"
 #include "controller/OrbPanel.h"
 #include "controller/services/IntroWindow.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/VirtualScheduler.h"
 #include "platform/UserSettings.h"
-#include "platform/VirtualScheduler.h"
-#include "platform/window/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 

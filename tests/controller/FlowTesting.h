@@ -7,11 +7,11 @@
 #include "TestSupport.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
-#include "orb/VirtualAnimationClock.h"
-#include "platform/VirtualScheduler.h"
-#include "platform/desktop/FakeSounds.h"
-#include "platform/desktop/FakeWorkspace.h"
-#include "platform/window/FakeWindowSystem.h"
+#include "doubles/FakeSounds.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/FakeWorkspace.h"
+#include "doubles/VirtualAnimationClock.h"
+#include "doubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 

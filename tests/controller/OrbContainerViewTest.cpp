@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
-#include "orb/VirtualAnimationClock.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/VirtualAnimationClock.h"
+#include "doubles/VirtualScheduler.h"
 #include "platform/UserSettings.h"
-#include "platform/VirtualScheduler.h"
-#include "platform/window/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "TestSupport.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
+#include "doubles/FakeSounds.h"
+#include "doubles/FakeWorkspace.h"
 #include "engine/Slots.h"
 #include "platform/UserSettings.h"
-#include "platform/desktop/FakeSounds.h"
-#include "platform/desktop/FakeWorkspace.h"
 
 #include <gtest/gtest.h>
 

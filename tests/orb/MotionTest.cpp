@@ -1,6 +1,6 @@
 #include "orb/Motion.h"
+#include "doubles/VirtualAnimationClock.h"
 #include "orb/AnimatedValue.h"
-#include "orb/VirtualAnimationClock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "OrbScenes.h"
 
 #include "ScopedScheme.h"
+#include "doubles/FakeWindowSystem.h"
+#include "doubles/VirtualAnimationClock.h"
 #include "orb/CardStyle.h"
 #include "orb/OnboardingTip.h"
 #include "orb/Theme.h"
-#include "orb/VirtualAnimationClock.h"
-#include "platform/window/FakeWindowSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "OrbScenes.h"
 
+#include "doubles/VirtualAnimationClock.h"
 #include "engine/LS.h"
 #include "orb/Motion.h"
 #include "orb/UiFont.h"
-#include "orb/VirtualAnimationClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "OrbScenes.h"
 
+#include "doubles/VirtualAnimationClock.h"
 #include "engine/LS.h"
 #include "orb/Anim.h"
 #include "orb/RadialLayout.h"
-#include "orb/VirtualAnimationClock.h"
 
 #include <QLinearGradient>
 #include <QPainter>

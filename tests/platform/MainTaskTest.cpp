@@ -1,5 +1,5 @@
 #include "platform/MainTask.h"
-#include "platform/VirtualScheduler.h"
+#include "doubles/VirtualScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's sounds: the short event sounds that tell how a job ended or that the orb is
 // here, and the bell where an action has nothing to act on. The program plays them through the
-// desktop's sound theme; tests install a FakeSounds that only counts.
+// desktop's sound theme; tests install sounds of their own that only count.
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the desktop does for the program with files and links: shows files selected in the file
 // manager, and opens a link (a mail draft) with the user's own program for it. Tests install a
-// FakeWorkspace that only writes the requests down.
+// workspace of their own that only writes the requests down.
 
 #include <QStringList>
 #include <QUrl>

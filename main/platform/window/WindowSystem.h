@@ -4,7 +4,7 @@
 // translucent windows, and the panels' own window states (PanelWindow).
 //
 // Coordinates are Qt's global ones: y grows downwards. The program uses the one for the running
-// platform; tests install a FakeWindowSystem.
+// platform; tests install one of their own.
 
 #include "PanelWindow.h"
 

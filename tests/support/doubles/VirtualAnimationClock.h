@@ -3,7 +3,7 @@
 // animated values can be checked at exact times without waiting. Qt's own animations
 // (QVariantAnimation and the like) follow it too while it is installed.
 
-#include "AnimationClock.h"
+#include "orb/AnimationClock.h"
 
 #include <chrono>
 #include <memory>

@@ -2,7 +2,7 @@
 // A scheduler on virtual time for tests: nothing runs until advance() moves the clock, and then
 // every due step runs in time order (steps scheduled for the same instant in the order they came).
 
-#include "Scheduler.h"
+#include "platform/Scheduler.h"
 
 #include <map>
 #include <utility>

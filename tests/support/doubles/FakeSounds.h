@@ -2,7 +2,7 @@
 // Sounds for tests: nothing is heard, every sound and bell is written down in order. Installs
 // itself for its lifetime.
 
-#include "Sounds.h"
+#include "platform/desktop/Sounds.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // A workspace for tests: every reveal and every opened link is written down; nothing is shown.
 // Installs itself for its lifetime.
 
-#include "Workspace.h"
+#include "platform/desktop/Workspace.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // sets, and panels only record what was asked of them (showing and raising through Qt, so the
 // offscreen platform still sees the panel). Installs itself for its lifetime.
 
-#include "WindowSystem.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QPointer>
 #include <QWidget>

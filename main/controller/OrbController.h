@@ -65,7 +65,6 @@ class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
 class QMenu;
-class QWidget;
 struct ScreenArea;
 
 class OrbController : public QObject {

@@ -9,7 +9,6 @@
 #include "ScreenSpace.h"
 #include "controller/services/Usage.h"
 #include "crop/CropWindow.h"
-#include "engine/ConversionError.h"
 #include "engine/ImageConverter.h"
 #include "engine/JobPlan.h"
 #include "engine/LS.h"

@@ -101,8 +101,8 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
 ImageConverter::JobRequest OrbController::jobFor(const std::vector<SourceImage>& sources,
                                                  const DropTarget& target, PageMode mode,
                                                  const std::optional<QString>& name) {
-    ImageConverter::JobRequest request{{},           target.format, mode,       target.limit,
-                                       std::nullopt, name,          target.dest};
+    ImageConverter::JobRequest request{
+        .to = target.format, .mode = mode, .limit = target.limit, .name = name, .dest = target.dest};
     // Files the job would leave where they are have nothing to convert or shrink.
     for (const SourceImage& source : sources)
         if (!ImageConverter::leavesAsItIs(source, request)) request.files.push_back(source);

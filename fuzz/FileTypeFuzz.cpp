@@ -49,7 +49,7 @@ void check(const QString& path, const QString& suffix, const QByteArray& content
         Fuzz::require(kind == ConversionError::Kind::unreadable || kind == ConversionError::Kind::locked ||
                           kind == ConversionError::Kind::tooLarge,
                       "validation fails only as unreadable, locked or too large");
-        Fuzz::require(error.url() == path, "the error names the file");
+        Fuzz::require(error.path() == path, "the error names the file");
         Fuzz::require(kind != ConversionError::Kind::locked || pdf, "only a PDF is locked");
         return;
     }

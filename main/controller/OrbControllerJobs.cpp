@@ -137,10 +137,12 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
         const JobOutcome result = outcome.result();
         orbModel.setSettling(false);
 
-        QStringList messages;
-        for (const JobMessage& message : result.messages)
+        QStringList messages, failureKeys;
+        for (const JobMessage& message : result.messages) {
             messages.append(message.text);
-        if (!processed.empty()) countJob(format, keys, messages);
+            failureKeys.append(message.usageKey());
+        }
+        if (!processed.empty()) countJob(format, keys, failureKeys);
 
         const qint64 outputs = static_cast<qint64>(result.outputs.size());
         if (outputs == 0 && !messages.isEmpty()) {
@@ -309,9 +311,9 @@ void OrbController::showOrderWindow(const std::vector<SourceImage>& files, int p
     OrderWindow::show(files, pages, limit, std::move(merge));
 }
 
-void OrbController::countJob(ImageFormat format, const QStringList& keys, const QStringList& failures) {
+void OrbController::countJob(ImageFormat format, const QStringList& keys, const QStringList& failureKeys) {
     Usage::add(format);
     for (const QString& key : keys)
         Usage::add(key);
-    Usage::add(failures);
+    Usage::add(failureKeys);
 }

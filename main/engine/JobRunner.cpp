@@ -127,17 +127,17 @@ private:
             }
             step();
         } catch (const ConversionError& error) {
-            fail(error.description(), pagesCounted);
+            fail(error, pagesCounted);
         } catch (const vips::VError&) {
             vips_error_clear();
-            fail(ConversionError::unreadable(url).description(), pagesCounted);
+            fail(ConversionError::unreadable(url), pagesCounted);
         } catch (const std::exception&) {
-            fail(ConversionError::unreadable(url).description(), pagesCounted);
+            fail(ConversionError::unreadable(url), pagesCounted);
         }
     }
 
-    void fail(const QString& text, int pagesCounted) {
-        outcome.messages.push_back(JobMessage::failure(text));
+    void fail(const ConversionError& error, int pagesCounted) {
+        outcome.messages.push_back(JobMessage::failure(error));
         // Pages already counted stand for this input.
         if (pagesCounted == 0) step();
     }

@@ -104,8 +104,7 @@ MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std
     const QString planned = OutputFile::firstFree(at);
     auto file = TemporaryFile::create(at.folder, QStringLiteral("pdf"));
     if (!file)
-        return {std::nullopt,
-                {JobMessage::failure(ConversionError::cannotCreateDestination(planned).description())}};
+        return {std::nullopt, {JobMessage::failure(ConversionError::cannotCreateDestination(planned))}};
 
     const auto shares = budgets(urls, limit);
     QPDF out;
@@ -138,22 +137,21 @@ MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std
                 ++pages;
             }
         } catch (const ConversionError& error) {
-            messages.push_back(JobMessage::failure(error.description()));
+            messages.push_back(JobMessage::failure(error));
         } catch (const std::exception&) {
-            messages.push_back(JobMessage::failure(ConversionError::unreadable(url).description()));
+            messages.push_back(JobMessage::failure(ConversionError::unreadable(url)));
         }
         if (progress) progress(int(i + 1));
     }
 
     if (pages == 0) {
-        if (messages.empty())
-            messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        if (messages.empty()) messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned)));
         return {std::nullopt, messages};
     }
     std::optional<QString> written;
     if (PdfOutput::write(out, *file, pages)) written = file->publish(at);
     if (!written) {
-        messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned)));
         return {std::nullopt, messages};
     }
     if (limit)

@@ -139,9 +139,10 @@ std::optional<JobMessage> reducePDF(const QString& source, const QString& into, 
         for (TemporaryFile& file : attempts)
             if (file.path() == best) placed = file.placeAt(into, into == source);
     }
-    if (!placed) return JobMessage::failure(ConversionError::writeFailed(into).description());
+    if (!placed) return JobMessage::failure(ConversionError::writeFailed(into));
     if (bestSize > limit)
         return JobMessage::warning(
+            ConversionError::cannotFit(into, limit),
             L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", SizeLimit::label(limit),
                          SizeLimit::measured(bestSize), ConversionError::fileName(into))));
     return std::nullopt;

@@ -62,7 +62,7 @@ ImageFormat format(const QString& word) {
 }
 
 JobOutcome failed(const ConversionError& error) {
-    return {{}, {JobMessage::failure(error.description())}, {}};
+    return {{}, {JobMessage::failure(error)}, {}};
 }
 
 JobOutcome run(const QStringList& a) {

@@ -142,7 +142,7 @@ TEST_F(ImageEncoding, sizeSearchStopsAtSixteenPixels) {
         failure([&] { convert(at("photo.png"), ImageFormat::png, std::nullopt, 100, {}); });
     EXPECT_EQ(error.kind(), ConversionError::Kind::cannotFit);
     EXPECT_EQ(error.limit(), 100);
-    EXPECT_EQ(QFileInfo(error.url()).fileName(), "photo 2.png");
+    EXPECT_EQ(QFileInfo(error.path()).fileName(), "photo 2.png");
     EXPECT_EQ(files(), QStringList{"photo.png"});
 }
 

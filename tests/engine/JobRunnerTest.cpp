@@ -204,6 +204,8 @@ TEST_F(JobRunner, aDestinationThatGoesAwayMidJob) {
     EXPECT_EQ(outcome.outputs.size(), 1u);
     ASSERT_EQ(outcome.messages.size(), 2u);
     EXPECT_EQ(outcome.messages[0].text, "Can't create the save location: 2.jpg");
+    EXPECT_EQ(outcome.messages[0].kind, ConversionError::Kind::cannotCreateDestination);
+    EXPECT_EQ(outcome.messages[0].path, at("out/2.jpg"));
     EXPECT_EQ(Fixtures::read(at("2.png")), source);
     EXPECT_EQ(Fixtures::read(at("out")), "a file now");
 }

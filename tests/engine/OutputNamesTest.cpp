@@ -81,7 +81,7 @@ TEST_F(OutputNames, outputFolders) {
         FAIL() << "made a folder in a missing save folder";
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.kind(), ConversionError::Kind::cannotCreateDestination);
-        EXPECT_EQ(ConversionError::fileName(error.url()), "Photos (PNG)");
+        EXPECT_EQ(ConversionError::fileName(error.path()), "Photos (PNG)");
     }
     EXPECT_FALSE(QFileInfo::exists(at("gone")));
 }

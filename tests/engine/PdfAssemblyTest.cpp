@@ -154,6 +154,10 @@ TEST_F(PdfAssembly, badInputsAreLeftOutAndNamed) {
     EXPECT_EQ(pages(*result.url).size(), 3u);
     EXPECT_EQ(texts(result.messages),
               (QStringList{"Password-protected PDF: locked.pdf", "Can't read: broken.jpg"}));
+    EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::locked);
+    EXPECT_EQ(result.messages[0].path, at("locked.pdf"));
+    EXPECT_EQ(result.messages[1].kind, ConversionError::Kind::unreadable);
+    EXPECT_EQ(result.messages[1].path, at("broken.jpg"));
 
     // When nothing can be used, every input's own reason is told, and no file stays.
     const auto none = imagesToPDF({at("locked.pdf"), at("broken.jpg")}, merged("nothing"), std::nullopt);
@@ -186,6 +190,9 @@ TEST_F(PdfAssembly, budgetsUnderALimit) {
     const auto result = imagesToPDF({at("strip.png"), at("a.png")}, merged(), 40'000);
     ASSERT_TRUE(result.url);
     EXPECT_EQ(texts(result.messages).first(), "Can't get under 40 KB: strip.png");
+    EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::cannotFit);
+    EXPECT_EQ(result.messages[0].path, at("strip.png"));
+    EXPECT_EQ(result.messages[0].limit, 40'000);
     // Every image under a limit is a JPEG.
     auto all = pages(*result.url);
     ASSERT_EQ(all.size(), 1u);

@@ -81,7 +81,10 @@ TEST_F(PdfReduction, aTextPdfThatCannotShrinkGivesTheWarning) {
         EXPECT_TRUE(message->isWarning());
         EXPECT_EQ(message->text,
                   QString::fromUtf8(c.expected).arg(SizeLimit::measured(fileSize(at("text.pdf")))));
-        EXPECT_EQ(ConversionError::usageKey(message->text), "e_fit");
+        EXPECT_EQ(message->kind, ConversionError::Kind::cannotFit);
+        EXPECT_EQ(message->path, at("text.pdf"));
+        EXPECT_EQ(message->limit, 1'000);
+        EXPECT_EQ(message->usageKey(), "e_fit");
     }
     EXPECT_EQ(texts(at("text.pdf")).size(), 40);
     EXPECT_EQ(entries(), QStringList{"text.pdf"});

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto format = argc > 4 ? ImageFormat::fromRawValue(QString(argv[1])) : std::nullopt;
+    const auto format = argc > 4 ? ImageFormat::fromString(QString(argv[1])) : std::nullopt;
     if (!format) {
         std::fprintf(stderr, "usage: job_bench <format> separate|combined <save folder> <files...>\n");
         return 2;

@@ -20,7 +20,7 @@ constexpr qint64 decodedPixels = 1'000'000;
 
 void check(const QString& path, const QString& suffix, const QByteArray& content) {
     const auto type = fileType(path);
-    const bool image = isImage(path), pdf = isPDF(path);
+    const bool image = isImage(path), pdf = isPdf(path);
     Fuzz::require(!(image && pdf), "no file is both an image and a PDF");
     Fuzz::require(!isSupported(path) || image || pdf, "a supported file is an image or a PDF");
     // A name that declares an image or a PDF decides without the content; an Illustrator name
@@ -55,7 +55,7 @@ void check(const QString& path, const QString& suffix, const QByteArray& content
     }
     Fuzz::require(count >= 1, "a valid file has a page");
     if (pdf) {
-        Fuzz::require(openPDF(path)->pageCount() == count, "the page count is the document's");
+        Fuzz::require(openPdf(path)->pageCount() == count, "the page count is the document's");
         return;
     }
     Fuzz::require(count == 1, "an image counts one");

@@ -80,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const DropTarget drop = Slots::target(slot);
         Fuzz::require(drop.format == slot.format && drop.limit == slot.limit,
                       "a drop keeps the slot's settings");
-        Fuzz::require(!drop.dest || QFileInfo(*drop.dest).isDir(), "a drop's folder is a folder",
-                      drop.dest.value_or(QString()));
-        Fuzz::require(!(drop.dest && drop.missingFolder), "a folder found is not missing");
+        Fuzz::require(!drop.destination || QFileInfo(*drop.destination).isDir(), "a drop's folder is a folder",
+                      drop.destination.value_or(QString()));
+        Fuzz::require(!(drop.destination && drop.missingFolder), "a folder found is not missing");
         (void)SaveLocation::name(slot.place.bookmark);
     }
     return 0;

@@ -73,14 +73,14 @@ std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& gi
     int tooLarge = 0, locked = 0, unreadable = 0;
     const bool many = given.size() > openedAtMost;
     for (const SourceImage& file : given) {
-        const bool pdf = ImageConverter::isPDF(file.url);
+        const bool pdf = ImageConverter::isPdf(file.path);
         if (many && !pdf) {
             accepted.push_back(file);
             ++images;
             continue;
         }
         try {
-            const int pages = ImageConverter::validate(file.url);
+            const int pages = ImageConverter::validate(file.path);
             accepted.push_back(file);
             if (!pdf) {
                 ++images;
@@ -120,9 +120,9 @@ std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& gi
         orbModel.setHasMultiPagePDF(multiPage);
 
         // Files whose format cannot be told count as alike.
-        const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().url);
+        const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().path);
         const bool alike = std::all_of(files.begin() + 1, files.end(), [&](const SourceImage& file) {
-            return ImageFormat::fromFile(file.url) == first;
+            return ImageFormat::fromFile(file.path) == first;
         });
         const std::optional<ImageFormat> shared = alike ? first : std::nullopt;
         orbModel.setSourceFormat(shared);
@@ -137,7 +137,7 @@ std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& gi
                 if (slots[index].format == *shared && !slots[index].limit) disabled.insert(index);
         }
         orbModel.setDisabled(disabled);
-        loadThumbnail(files.front().url);
+        loadThumbnail(files.front().path);
         return std::nullopt;
     }
 
@@ -160,7 +160,7 @@ void OrbController::loadThumbnail(const QString& url) {
     whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [url] { return makeThumbnail(url); }), this,
                  [this, url](const QFuture<std::optional<QImage>>& made) {
                      // Only for the gesture it was made for.
-                     if (files.empty() || files.front().url != url) return;
+                     if (files.empty() || files.front().path != url) return;
                      AnimScope scope(Anim::easeOut(0.2));
                      orbModel.setThumbnail(made.result());
                  });
@@ -361,7 +361,7 @@ void OrbController::revealLastOutputs() {
 void OrbController::cropFiles() {
     QStringList images;
     for (const SourceImage& file : files)
-        if (!ImageConverter::isPDF(file.url)) images.append(file.url);
+        if (!ImageConverter::isPdf(file.path)) images.append(file.path);
     collapseToIdle();
     openCrop(images);
 }

@@ -71,7 +71,7 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
     std::vector<SourceImage> processed;
     for (const SourceImage& source : sources) {
         const bool unchanged = !merging && !splitting && !limited && !source.folder &&
-                               ImageFormat::fromFile(source.url) == format;
+                               ImageFormat::fromFile(source.path) == format;
         if (!unchanged) processed.push_back(source);
     }
 
@@ -83,7 +83,7 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
     // One PDF with a limit is shrunk, not split.
     if (limited && splitting) splitting = processed.size() != 1;
     const auto pdfCount = std::count_if(processed.begin(), processed.end(),
-                                        [](const SourceImage& s) { return ImageConverter::isPDF(s.url); });
+                                        [](const SourceImage& s) { return ImageConverter::isPdf(s.path); });
     const qint64 fileCount = static_cast<qint64>(processed.size());
     orbModel.setTotal(format == ImageFormat::pdf && !splitting ? fileCount
                                                                : fileCount - pdfCount + orbModel.pdfPages());
@@ -112,7 +112,7 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
             Qt::QueuedConnection);
     };
     const QFuture<JobOutcome> outcome =
-        startConversion({processed, format, mode, target.limit, std::nullopt, name, target.dest}, progress);
+        startConversion({processed, format, mode, target.limit, std::nullopt, name, target.destination}, progress);
     whenFinished(outcome, this, [this, job](const QFuture<JobOutcome>&) {
         if (job == jobNumber) conversionFinished = true;
     });
@@ -246,7 +246,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
     // left half replaced by its own file name.
     QStringList words;
     for (const SourceImage& source : sources) {
-        words << source.url << ConversionError::fileName(source.url) << ImageConverter::baseName(source.url);
+        words << source.path << ConversionError::fileName(source.path) << ImageConverter::baseName(source.path);
         if (source.folder) words << *source.folder << ConversionError::fileName(*source.folder);
     }
     words.removeIf([](const QString& word) { return Characters::count(word) <= 1; });
@@ -264,7 +264,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
 
     QStringList urls;
     for (const SourceImage& source : sources)
-        urls.append(source.url);
+        urls.append(source.path);
 
     ImprovementRequest request;
     request.subject = L(LS::format("%@로 바꿀 수 없음", format.label()));
@@ -287,7 +287,7 @@ void OrbController::afterConversion(const DropTarget& target) {
 QStringList OrbController::croppableOutputs() const {
     QStringList images;
     for (const SourceImage& source : ImageConverter::expand(lastOutputs))
-        if (ImageConverter::isImage(source.url)) images.append(source.url);
+        if (ImageConverter::isImage(source.path)) images.append(source.path);
     return images;
 }
 

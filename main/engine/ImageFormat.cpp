@@ -57,7 +57,7 @@ bool encodes(ImageFormat format) {
 
 } // namespace
 
-QString ImageFormat::rawValue() const {
+QString ImageFormat::toString() const {
     return QString::fromLatin1(of(*this).raw);
 }
 QString ImageFormat::label() const {
@@ -88,14 +88,14 @@ std::optional<double> ImageFormat::lossyQuality() const {
     return q;
 }
 
-std::optional<ImageFormat> ImageFormat::fromRawValue(const QString& text) {
+std::optional<ImageFormat> ImageFormat::fromString(const QString& text) {
     for (ImageFormat f : allCases())
-        if (f.rawValue() == text) return f;
+        if (f.toString() == text) return f;
     return std::nullopt;
 }
 
-std::optional<ImageFormat> ImageFormat::fromFile(const QString& url) {
-    const auto type = ImageConverter::fileType(url);
+std::optional<ImageFormat> ImageFormat::fromFile(const QString& path) {
+    const auto type = ImageConverter::fileType(path);
     if (!type) return std::nullopt;
     // By exact type, never by inheritance: a camera raw file inherits TIFF but is no TIFF.
     const QString identifier = type->identifier();
@@ -142,7 +142,7 @@ std::vector<ImageFormat> ImageFormat::menu() {
         const QVariantList list = Defaults::standard().array(menuKey()).value_or(QVariantList());
         for (const QVariant& item : list) {
             if (item.metaType().id() != QMetaType::QString) continue;
-            if (const auto f = fromRawValue(item.toString())) stored.push_back(*f);
+            if (const auto f = fromString(item.toString())) stored.push_back(*f);
         }
     }
     if (stored.empty()) stored = defaultMenu();

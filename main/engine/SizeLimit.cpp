@@ -46,7 +46,7 @@ QString measured(qint64 bytes) {
 }
 
 QString key(ImageFormat format) {
-    return QStringLiteral("size.") + format.rawValue();
+    return QStringLiteral("size.") + format.toString();
 }
 
 std::optional<qint64> bytes(ImageFormat format) {

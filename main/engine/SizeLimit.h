@@ -24,7 +24,7 @@ QString label(qint64 bytes);
 // An actual size, the same in every language: "2.0MB", "1KB".
 QString measured(qint64 bytes);
 
-// The older per-format limit under "size." + the raw value: a value of at least 1, else none;
+// The older per-format limit under "size." + the stored word: a value of at least 1, else none;
 // always none while user settings are ignored.
 std::optional<qint64> bytes(ImageFormat format);
 void set(std::optional<qint64> bytes, ImageFormat format);

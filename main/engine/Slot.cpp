@@ -33,7 +33,7 @@ std::optional<qint64> integer(const QJsonValue& value) {
 QJsonObject Slot::toJson() const {
     QJsonObject object{
         {idKey, id.toString(QUuid::WithoutBraces).toUpper()},
-        {formatKey, format.rawValue()},
+        {formatKey, format.toString()},
         {nameKey, name},
         {placeKey, place.toJson()},
     };
@@ -58,6 +58,6 @@ std::optional<Slot> Slot::fromJson(const QJsonValue& json) {
         limit = integer(limitValue);
         if (!limit) return std::nullopt;
     }
-    const ImageFormat format = ImageFormat::fromRawValue(formatWord.toString()).value_or(ImageFormat::jpeg);
+    const ImageFormat format = ImageFormat::fromString(formatWord.toString()).value_or(ImageFormat::jpeg);
     return Slot{*id, format, nameText.toString(), limit, *place};
 }

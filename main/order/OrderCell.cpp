@@ -46,7 +46,7 @@ QFont OrderCell::pagesFont() {
 }
 
 void OrderCell::show(const OrderSession::Entry& entry, int number, const OrderSession& session) {
-    const QString& url = entry.source.url;
+    const QString& url = entry.source.path;
     m_picture = session.thumb(url);
     m_name = QFileInfo(url).fileName();
 

@@ -386,7 +386,7 @@ void OrderCollectionView::paintEvent(QPaintEvent*) {
         cell.setSelected(selectionModel() && selectionModel()->isSelected(model()->index(position, 0)));
         const QPointF from = m_slideFrom.value(position) * remaining;
         cell.paint(painter, QPointF(itemRect(position).topLeft()) + from - QPointF(0, verticalOffset()));
-        m_order->load(entry.source.url);
+        m_order->load(entry.source.path);
     }
 
     if (m_dropSlot) OrderGap::paint(painter, gapFrame().translated(0, -verticalOffset()));
@@ -516,7 +516,7 @@ int OrderCollectionView::numberOfPreviewItems(PreviewPanel&) {
 
 std::optional<QString> OrderCollectionView::previewItemAt(PreviewPanel&, int index) {
     if (!m_order || index < 0 || index >= int(m_order->entries().size())) return std::nullopt;
-    return m_order->entries()[size_t(index)].source.url;
+    return m_order->entries()[size_t(index)].source.path;
 }
 
 bool OrderCollectionView::handlePreviewEvent(PreviewPanel& panel, QKeyEvent& event) {

@@ -24,7 +24,7 @@ int Coordinator::rowCount(const QModelIndex& parent) const {
 
 QVariant Coordinator::data(const QModelIndex& index, int role) const {
     if (!order || !index.isValid() || index.row() >= int(order->entries().size())) return {};
-    const QString name = QFileInfo(order->entries()[size_t(index.row())].source.url).fileName();
+    const QString name = QFileInfo(order->entries()[size_t(index.row())].source.path).fileName();
     switch (role) {
     case Qt::DisplayRole:
         return name;

@@ -43,7 +43,7 @@ struct Loaded {
 
 // The page count of a PDF (1 when it cannot be read), 1 for anything else.
 int countPages(const QString& url) {
-    if (!ImageConverter::isPDF(url)) return 1;
+    if (!ImageConverter::isPdf(url)) return 1;
     try {
         return ImageConverter::validate(url);
     } catch (const ConversionError&) {
@@ -94,7 +94,7 @@ QString OrderSession::countText() const {
 QStringList OrderSession::urls() const {
     QStringList urls;
     for (const Entry& entry : m_entries)
-        urls.append(entry.source.url);
+        urls.append(entry.source.path);
     return urls;
 }
 
@@ -142,7 +142,7 @@ void OrderSession::finishLoad(const QString& url, const std::optional<QImage>& t
 void OrderSession::refresh(const QString& url) {
     if (!m_grid) return;
     for (int position : m_grid->visibleRows())
-        if (position < int(m_entries.size()) && m_entries[size_t(position)].source.url == url)
+        if (position < int(m_entries.size()) && m_entries[size_t(position)].source.path == url)
             m_grid->refreshItem(position);
 }
 

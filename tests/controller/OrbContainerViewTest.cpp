@@ -235,7 +235,7 @@ TEST_F(ContainerTest, aDragThatIsTaken) {
     EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
     EXPECT_EQ(orb.lastRaw, QStringList({files.png, files.text}));
     ASSERT_EQ(orb.lastFiles.size(), 1u);
-    EXPECT_EQ(orb.lastFiles[0].url, files.png);
+    EXPECT_EQ(orb.lastFiles[0].path, files.png);
     EXPECT_EQ(orb.calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
 
     orb.calls.clear();

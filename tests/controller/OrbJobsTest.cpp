@@ -79,7 +79,7 @@ TEST_F(JobTest, theTimelineOfAJob) {
     EXPECT_EQ(request.to, ImageFormat::png);
     EXPECT_EQ(request.mode, PageMode::separate);
     EXPECT_EQ(request.limit, std::nullopt);
-    EXPECT_EQ(request.dest, std::nullopt);
+    EXPECT_EQ(request.destination, std::nullopt);
     EXPECT_EQ(model().phase(), OrbPhase::working(ImageFormat::png));
     EXPECT_EQ(model().total(), 12);
     EXPECT_EQ(model().progress(), 0);

@@ -79,11 +79,11 @@ TEST_F(PdfAssembly, pageGeometry) {
     // A page shown turned by a quarter: the merge makes it upright, without /Rotate.
     Fixtures::pdf(at("turned90.pdf"), 1, 595, 842, {}, {}, 90);
     const auto result =
-        imagesToPDF({at("a4.pdf"), at("photo.jpg"), at("tall.png"), at("strip.png"), at("turned90.pdf")},
+        imagesToPdf({at("a4.pdf"), at("photo.jpg"), at("tall.png"), at("strip.png"), at("turned90.pdf")},
                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url) << texts(result.messages).join("; ").toStdString();
+    ASSERT_TRUE(result.path) << texts(result.messages).join("; ").toStdString();
     EXPECT_TRUE(result.messages.empty());
-    auto all = pages(*result.url);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 5u);
     const std::pair<double, double> expected[] = {{595, 842}, {842, 632}, {421, 842}, {842, 1}, {842, 595}};
     for (size_t i = 0; i < all.size(); ++i) {
@@ -92,7 +92,7 @@ TEST_F(PdfAssembly, pageGeometry) {
         EXPECT_FALSE(all[i].rotated) << i;
     }
     // PDF pages stay vector content: their text can still be read.
-    const QStringList text = texts(*result.url);
+    const QStringList text = texts(*result.path);
     EXPECT_EQ(text[0], "Page 1");
     EXPECT_EQ(text[4], "Page 1");
 }
@@ -106,10 +106,10 @@ TEST_F(PdfAssembly, imagesAreEmbeddedAsTheEngineEncodedThem) {
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
         .pngsave(QFile::encodeName(at("clear.png")).constData());
 
-    const auto result = imagesToPDF({at("photo.jpg"), at("photo.heic"), at("photo.webp"), at("clear.png")},
+    const auto result = imagesToPdf({at("photo.jpg"), at("photo.heic"), at("photo.webp"), at("clear.png")},
                                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url);
-    auto all = pages(*result.url);
+    ASSERT_TRUE(result.path);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(all[i].images.size(), 1u);
@@ -148,10 +148,10 @@ TEST_F(PdfAssembly, badInputsAreLeftOutAndNamed) {
     Fixtures::image(at("three.png"), 40, 30);
     Fixtures::bytes(at("broken.jpg"), "no picture here");
     const LangScope english(Lang::en);
-    const auto result = imagesToPDF({at("one.pdf"), at("locked.pdf"), at("three.png"), at("broken.jpg")},
+    const auto result = imagesToPdf({at("one.pdf"), at("locked.pdf"), at("three.png"), at("broken.jpg")},
                                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url);
-    EXPECT_EQ(pages(*result.url).size(), 3u);
+    ASSERT_TRUE(result.path);
+    EXPECT_EQ(pages(*result.path).size(), 3u);
     EXPECT_EQ(texts(result.messages),
               (QStringList{"Password-protected PDF: locked.pdf", "Can't read: broken.jpg"}));
     EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::locked);
@@ -160,12 +160,12 @@ TEST_F(PdfAssembly, badInputsAreLeftOutAndNamed) {
     EXPECT_EQ(result.messages[1].path, at("broken.jpg"));
 
     // When nothing can be used, every input's own reason is told, and no file stays.
-    const auto none = imagesToPDF({at("locked.pdf"), at("broken.jpg")}, merged("nothing"), std::nullopt);
-    EXPECT_FALSE(none.url);
+    const auto none = imagesToPdf({at("locked.pdf"), at("broken.jpg")}, merged("nothing"), std::nullopt);
+    EXPECT_FALSE(none.path);
     EXPECT_EQ(texts(none.messages),
               (QStringList{"Password-protected PDF: locked.pdf", "Can't read: broken.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(at("nothing.pdf")));
-    const auto empty = imagesToPDF({}, merged("empty"), std::nullopt);
+    const auto empty = imagesToPdf({}, merged("empty"), std::nullopt);
     EXPECT_EQ(texts(empty.messages), QStringList{"Can't save: empty.pdf"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".kelvara").size(), 0);
 }
@@ -187,14 +187,14 @@ TEST_F(PdfAssembly, budgetsUnderALimit) {
         .cast(VIPS_FORMAT_UCHAR)
         .pngsave(QFile::encodeName(at("strip.png")).constData());
     const LangScope english(Lang::en);
-    const auto result = imagesToPDF({at("strip.png"), at("a.png")}, merged(), 40'000);
-    ASSERT_TRUE(result.url);
+    const auto result = imagesToPdf({at("strip.png"), at("a.png")}, merged(), 40'000);
+    ASSERT_TRUE(result.path);
     EXPECT_EQ(texts(result.messages).first(), "Can't get under 40 KB: strip.png");
     EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::cannotFit);
     EXPECT_EQ(result.messages[0].path, at("strip.png"));
     EXPECT_EQ(result.messages[0].limit, 40'000);
     // Every image under a limit is a JPEG.
-    auto all = pages(*result.url);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(all[0].images.at(0).getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"));
 }
@@ -208,26 +208,27 @@ TEST_F(PdfAssembly, combineNamesAndProgress) {
         {at("Trip/1.png"), at("Trip")}, {at("Trip/2.png"), at("Trip")}, {at("Trip/3.png"), at("Trip")}};
     const LangScope english(Lang::en);
     std::vector<int> steps;
-    const auto first =
-        combineIntoPDF(trip, std::nullopt, std::nullopt, std::nullopt, [&](int n) { steps.push_back(n); });
+    const auto first = combineIntoPdf(trip, {.progress = [&](int n) { steps.push_back(n); }});
     EXPECT_EQ(first.outputs, std::vector<QString>{at("Trip.pdf")});
     EXPECT_EQ(first.reveal, first.outputs);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
 
-    const auto named = combineIntoPDF(trip, 2'000'000, QString("Album"), at("out"));
+    const auto named =
+        combineIntoPdf(trip, {.limit = 2'000'000, .name = QString("Album"), .destination = at("out")});
     EXPECT_EQ(named.outputs, std::vector<QString>{at("out/Album (2 MB).pdf")});
-    const auto again = combineIntoPDF(trip, 2'000'000, QString("Album"), at("out"));
+    const auto again =
+        combineIntoPdf(trip, {.limit = 2'000'000, .name = QString("Album"), .destination = at("out")});
     EXPECT_EQ(again.outputs, std::vector<QString>{at("out/Album (2 MB) 2.pdf")});
 
     steps.clear();
     const auto failed =
-        combineIntoPDF(trip, std::nullopt, std::nullopt, at("gone"), [&](int n) { steps.push_back(n); });
+        combineIntoPdf(trip, {.destination = at("gone"), .progress = [&](int n) { steps.push_back(n); }});
     EXPECT_TRUE(failed.outputs.empty());
     EXPECT_EQ(texts(failed.messages), QStringList{"Can't create the save location: Trip.pdf"});
     EXPECT_EQ(steps, std::vector<int>{3});
 
     int calls = 0;
-    const auto nothing = combineIntoPDF({}, std::nullopt, std::nullopt, std::nullopt, [&](int) { ++calls; });
+    const auto nothing = combineIntoPdf({}, {.progress = [&](int) { ++calls; }});
     EXPECT_TRUE(nothing.outputs.empty() && nothing.messages.empty() && nothing.reveal.empty());
     EXPECT_EQ(calls, 0);
 }

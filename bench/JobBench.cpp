@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     ImageConverter::JobRequest request;
     request.to = *format;
     request.mode = QString(argv[2]) == "combined" ? PageMode::combined : PageMode::separate;
-    request.dest = QString::fromLocal8Bit(argv[3]);
+    request.destination = QString::fromLocal8Bit(argv[3]);
     for (int i = 4; i < argc; ++i)
         request.files.push_back({QString::fromLocal8Bit(argv[i]), std::nullopt});
     const JobOutcome outcome = ImageConverter::convertAll(request).result();

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Vips::start();
     const QString mode = argc > 2 ? QString(argv[1]) : QString();
-    const auto format = argc > 2 ? ImageFormat::fromRawValue(QString(argv[2])) : std::nullopt;
+    const auto format = argc > 2 ? ImageFormat::fromString(QString(argv[2])) : std::nullopt;
     if (!format || (mode != "convert" && mode != "fit") || argc < 5) {
         std::fprintf(stderr, "usage: convert_bench convert|fit <format> <out folder|limit> <files...>\n");
         return 2;
@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     if (mode == "convert") {
         const QString folder = QString::fromLocal8Bit(argv[3]);
         for (int i = 4; i < argc; ++i)
-            ImageConverter::convert(QString::fromLocal8Bit(argv[i]), *format, folder, std::nullopt,
-                                    std::nullopt);
+            ImageConverter::convert(QString::fromLocal8Bit(argv[i]), *format, {.destination = folder});
         return 0;
     }
     const qint64 limit = std::atoll(argv[3]);

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         const auto sources = ImageConverter::expand({folder});
         int valid = 0;
         for (const SourceImage& source : sources)
-            valid += ImageConverter::validate(source.url);
+            valid += ImageConverter::validate(source.path);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         if (valid != 1000) {
             std::fprintf(stderr, "expected 1000 valid files, got %d\n", valid);

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto format = argc > 4 ? ImageFormat::fromRawValue(QString(argv[1])) : std::nullopt;
+    const auto format = argc > 4 ? ImageFormat::fromString(QString(argv[1])) : std::nullopt;
     if (!format) {
         std::fprintf(stderr, "usage: job_bench <format> separate|combined <save folder> <files...>\n");
         return 2;
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     ImageConverter::JobRequest request;
     request.to = *format;
     request.mode = QString(argv[2]) == "combined" ? PageMode::combined : PageMode::separate;
-    request.dest = QString::fromLocal8Bit(argv[3]);
+    request.destination = QString::fromLocal8Bit(argv[3]);
     for (int i = 4; i < argc; ++i)
         request.files.push_back({QString::fromLocal8Bit(argv[i]), std::nullopt});
     const JobOutcome outcome = ImageConverter::convertAll(request).result();

@@ -18,19 +18,18 @@ int main(int argc, char** argv) {
         QStringList files;
         for (int i = 3; i < argc; ++i)
             files.append(QString::fromLocal8Bit(argv[i]));
-        const auto result = ImageConverter::imagesToPDF(
+        const auto result = ImageConverter::imagesToPdf(
             files, {QString::fromLocal8Bit(argv[2]), "merged", {}, "pdf"}, std::nullopt);
-        return result.url && result.messages.empty() ? 0 : 1;
+        return result.path && result.messages.empty() ? 0 : 1;
     }
     if (mode == "split") {
-        ImageConverter::splitPDF(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                                 std::nullopt, std::nullopt);
+        ImageConverter::splitPdf(QString::fromLocal8Bit(argv[2]),
+                                 {.destination = QString::fromLocal8Bit(argv[3]), .inPageFolder = false});
         return 0;
     }
     if (mode == "render") {
         ImageConverter::pdfToImages(QString::fromLocal8Bit(argv[2]), ImageFormat::png,
-                                    QString::fromLocal8Bit(argv[3]), std::nullopt, std::nullopt,
-                                    std::nullopt);
+                                    {.destination = QString::fromLocal8Bit(argv[3]), .inPageFolder = false});
         return 0;
     }
     std::fprintf(stderr,

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Vips::start();
-    const auto message = ImageConverter::reducePDF(QString::fromLocal8Bit(argv[1]),
+    const auto message = ImageConverter::reducePdf(QString::fromLocal8Bit(argv[1]),
                                                    QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
     if (message) std::printf("%s\n", qPrintable(message->text));
     return message && !message->isWarning() ? 1 : 0;

@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!S_ISDIR(info.st_mode)) {
             // A loose item is kept exactly when it is supported.
             if (isSupported(url)) {
-                Fuzz::require(at < sources.size() && sources[at].url == url && !sources[at].folder,
+                Fuzz::require(at < sources.size() && sources[at].path == url && !sources[at].folder,
                               "a supported loose item is kept in its place", url);
                 ++at;
             }
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QString previous;
         for (size_t n = 0; n < expected.size() && at < sources.size() && sources[at].folder == url;
              ++n, ++at) {
-            const QString& child = sources[at].url;
+            const QString& child = sources[at].path;
             Fuzz::require(child.startsWith(folder + QStringLiteral("/")) &&
                               !child.mid(folder.size() + 1).contains(QLatin1Char('/')),
                           "a folder gives only what lies directly inside it", child);

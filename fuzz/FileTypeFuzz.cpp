@@ -20,7 +20,7 @@ constexpr qint64 decodedPixels = 1'000'000;
 
 void check(const QString& path, const QString& suffix, const QByteArray& content) {
     const auto type = fileType(path);
-    const bool image = isImage(path), pdf = isPDF(path);
+    const bool image = isImage(path), pdf = isPdf(path);
     Fuzz::require(!(image && pdf), "no file is both an image and a PDF");
     Fuzz::require(!isSupported(path) || image || pdf, "a supported file is an image or a PDF");
     // A name that declares an image or a PDF decides without the content; an Illustrator name
@@ -49,13 +49,13 @@ void check(const QString& path, const QString& suffix, const QByteArray& content
         Fuzz::require(kind == ConversionError::Kind::unreadable || kind == ConversionError::Kind::locked ||
                           kind == ConversionError::Kind::tooLarge,
                       "validation fails only as unreadable, locked or too large");
-        Fuzz::require(error.url() == path, "the error names the file");
+        Fuzz::require(error.path() == path, "the error names the file");
         Fuzz::require(kind != ConversionError::Kind::locked || pdf, "only a PDF is locked");
         return;
     }
     Fuzz::require(count >= 1, "a valid file has a page");
     if (pdf) {
-        Fuzz::require(openPDF(path)->pageCount() == count, "the page count is the document's");
+        Fuzz::require(openPdf(path)->pageCount() == count, "the page count is the document's");
         return;
     }
     Fuzz::require(count == 1, "an image counts one");

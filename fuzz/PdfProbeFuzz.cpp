@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QString path = Fuzz::inputFile(QStringLiteral(".pdf"), Fuzz::bytesOf(data, size));
-    Fuzz::require(isPDF(path), "a .pdf name is a PDF");
+    Fuzz::require(isPdf(path), "a .pdf name is a PDF");
 
     int pages = 0;
     try {

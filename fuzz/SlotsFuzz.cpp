@@ -87,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fuzz::require(!slot.limit ||
                           (*slot.limit >= SizeLimit::smallestTyped && *slot.limit <= SizeLimit::largestTyped),
                       "a stored limit is one the size window could take");
-        Fuzz::require(!drop.dest || QFileInfo(*drop.dest).isDir(), "a drop's folder is a folder",
-                      drop.dest.value_or(QString()));
-        Fuzz::require(!(drop.dest && drop.missingFolder), "a folder found is not missing");
+        Fuzz::require(!drop.destination || QFileInfo(*drop.destination).isDir(), "a drop's folder is a folder",
+                      drop.destination.value_or(QString()));
+        Fuzz::require(!(drop.destination && drop.missingFolder), "a folder found is not missing");
         (void)SaveLocation::name(slot.place.bookmark);
     }
     return 0;

@@ -57,7 +57,7 @@ int KelvaraMain::main(int argc, char** argv) {
     if (!identifier.isEmpty()) QGuiApplication::setDesktopFileName(identifier);
     Loc::configure(rawArguments, info.bundleIdentifier());
     // Qt's own texts, such as the file-type descriptions of fix requests, in the interface language.
-    QLocale::setDefault(QLocale(rawValue(Loc::lang())));
+    QLocale::setDefault(QLocale(toString(Loc::lang())));
     QApplication::setWindowIcon(TrayIcon::appIcon());
 
     const QStringList arguments = QCoreApplication::arguments();

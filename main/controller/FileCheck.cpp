@@ -8,7 +8,7 @@ FileCheck FileCheck::of(const std::vector<SourceImage>& given) {
     FileCheck result;
     const bool many = given.size() > openedAtMost;
     for (const SourceImage& file : given) {
-        const bool pdf = ImageConverter::isPDF(file.url);
+        const bool pdf = ImageConverter::isPdf(file.path);
         if (many && !pdf) {
             result.accepted.push_back(file);
             ++result.images;
@@ -22,7 +22,7 @@ FileCheck FileCheck::of(const std::vector<SourceImage>& given) {
 
 void FileCheck::check(const SourceImage& file, bool pdf) {
     try {
-        const int pages = ImageConverter::validate(file.url);
+        const int pages = ImageConverter::validate(file.path);
         accepted.push_back(file);
         if (!pdf) {
             ++images;

@@ -24,8 +24,8 @@ QString OpenPanel::nameFilter(Kind kind) {
     for (const QMimeType& mime : QMimeDatabase().allMimeTypes()) {
         const std::optional<::FileType> type = ::FileType::named(mime.name());
         if (!type) continue;
-        const bool wanted = kind == Kind::images ? type->conformsToImage() && !type->conformsToPDF()
-                                                 : type->conformsToImage() || type->conformsToPDF();
+        const bool wanted = kind == Kind::images ? type->conformsToImage() && !type->conformsToPdf()
+                                                 : type->conformsToImage() || type->conformsToPdf();
         if (!wanted) continue;
         for (const QString& pattern : mime.globPatterns()) {
             // Only plain extensions: patterns such as "README*" name no type.

@@ -252,8 +252,9 @@ protected:
                                  std::optional<qint64> limit, OrderWindow::Merge merge);
     // Runs the alert modally, brought to the front; the button pressed.
     virtual QAbstractButton* runAlert(QMessageBox& alert);
-    // Counts a job in the usage statistics: its format, the named counters, its failures.
-    virtual void countJob(ImageFormat format, const QStringList& keys, const QStringList& failures);
+    // Counts a job in the usage statistics: its format, the named counters, and one usage key per
+    // failure or warning.
+    virtual void countJob(ImageFormat format, const QStringList& keys, const QStringList& failureKeys);
 
     // Shows the introduction; afterUpdate tells which of the two completions runs.
     void openIntro(const std::optional<QString>& updatedTo, bool afterUpdate);

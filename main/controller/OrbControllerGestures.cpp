@@ -34,9 +34,9 @@ namespace {
 
 // The one format of all the files; files whose format cannot be told count as alike.
 std::optional<ImageFormat> sharedFormat(const std::vector<SourceImage>& files) {
-    const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().url);
+    const std::optional<ImageFormat> first = ImageFormat::fromFile(files.front().path);
     const bool alike = std::all_of(files.begin() + 1, files.end(), [&](const SourceImage& file) {
-        return ImageFormat::fromFile(file.url) == first;
+        return ImageFormat::fromFile(file.path) == first;
     });
     return alike ? first : std::nullopt;
 }
@@ -106,7 +106,7 @@ void OrbController::showFiles(const FileCheck& check) {
     const std::optional<ImageFormat> shared = sharedFormat(files);
     orbModel.setSourceFormat(shared);
     orbModel.setDisabled(onlyCopyingSlots(shared, static_cast<qint64>(files.size()), check.multiPagePdf));
-    loadThumbnail(files.front().url);
+    loadThumbnail(files.front().path);
 }
 
 void OrbController::forgetFiles() {
@@ -125,7 +125,7 @@ void OrbController::loadThumbnail(const QString& url) {
     whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [url] { return makeThumbnail(url); }), this,
                  [this, url](const QFuture<std::optional<QImage>>& made) {
                      // Only for the gesture it was made for.
-                     if (files.empty() || files.front().url != url) return;
+                     if (files.empty() || files.front().path != url) return;
                      AnimScope scope(Anim::easeOut(0.2));
                      orbModel.setThumbnail(made.result());
                  });
@@ -326,7 +326,7 @@ void OrbController::revealLastOutputs() {
 void OrbController::cropFiles() {
     QStringList images;
     for (const SourceImage& file : files)
-        if (!ImageConverter::isPDF(file.url)) images.append(file.url);
+        if (!ImageConverter::isPdf(file.path)) images.append(file.path);
     collapseToIdle();
     openCrop(images);
 }

@@ -102,7 +102,7 @@ ImageConverter::JobRequest OrbController::jobFor(const std::vector<SourceImage>&
                                                  const DropTarget& target, PageMode mode,
                                                  const std::optional<QString>& name) {
     ImageConverter::JobRequest request{
-        .to = target.format, .mode = mode, .limit = target.limit, .name = name, .dest = target.dest};
+        .to = target.format, .mode = mode, .limit = target.limit, .name = name, .destination = target.destination};
     // Files the job would leave where they are have nothing to convert or shrink.
     for (const SourceImage& source : sources)
         if (!ImageConverter::leavesAsItIs(source, request)) request.files.push_back(source);
@@ -121,7 +121,7 @@ QStringList OrbController::usageKeys(const ImageConverter::JobRequest& request) 
     const std::vector<SourceImage>& inputs = request.files;
     const bool toPdf = request.to == ImageFormat::pdf;
     const bool anyPdf = std::any_of(inputs.begin(), inputs.end(),
-                                    [](const SourceImage& s) { return ImageConverter::isPDF(s.url); });
+                                    [](const SourceImage& s) { return ImageConverter::isPdf(s.path); });
     QStringList keys;
     if (toPdf && request.mode == PageMode::combined) keys.append(QStringLiteral("merge"));
     if ((!toPdf && anyPdf) || (ImageConverter::splitsPdfs(request) && orbModel.hasMultiPagePDF()))
@@ -162,10 +162,12 @@ void OrbController::shrinkWhileWorking() {
 void OrbController::showResult(const ImageConverter::JobRequest& request, const QStringList& keys,
                                const JobOutcome& result) {
     orbModel.setSettling(false);
-    QStringList messages;
-    for (const JobMessage& message : result.messages)
+    QStringList messages, failureKeys;
+    for (const JobMessage& message : result.messages) {
         messages.append(message.text);
-    if (!request.files.empty()) countJob(request.to, keys, messages);
+        failureKeys.append(message.usageKey());
+    }
+    if (!request.files.empty()) countJob(request.to, keys, failureKeys);
 
     const qint64 outputs = static_cast<qint64>(result.outputs.size());
     if (outputs == 0 && !messages.isEmpty()) {
@@ -256,7 +258,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
     // left half replaced by its own file name.
     QStringList words;
     for (const SourceImage& source : sources) {
-        words << source.url << ConversionError::fileName(source.url) << ImageConverter::baseName(source.url);
+        words << source.path << ConversionError::fileName(source.path) << ImageConverter::baseName(source.path);
         if (source.folder) words << *source.folder << ConversionError::fileName(*source.folder);
     }
     words.removeIf([](const QString& word) { return Characters::count(word) <= 1; });
@@ -274,7 +276,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
 
     QStringList urls;
     for (const SourceImage& source : sources)
-        urls.append(source.url);
+        urls.append(source.path);
 
     ImprovementRequest request;
     request.subject = L(LS::format("%@로 바꿀 수 없음", format.label()));
@@ -295,7 +297,7 @@ void OrbController::afterConversion(const DropTarget& target) {
 QStringList OrbController::croppableOutputs() const {
     QStringList images;
     for (const SourceImage& source : ImageConverter::expand(lastOutputs))
-        if (ImageConverter::isImage(source.url)) images.append(source.url);
+        if (ImageConverter::isImage(source.path)) images.append(source.path);
     return images;
 }
 
@@ -319,9 +321,9 @@ void OrbController::showOrderWindow(const std::vector<SourceImage>& files, int p
     OrderWindow::show(files, pages, limit, std::move(merge));
 }
 
-void OrbController::countJob(ImageFormat format, const QStringList& keys, const QStringList& failures) {
+void OrbController::countJob(ImageFormat format, const QStringList& keys, const QStringList& failureKeys) {
     Usage::add(format);
     for (const QString& key : keys)
         Usage::add(key);
-    Usage::add(failures);
+    Usage::add(failureKeys);
 }

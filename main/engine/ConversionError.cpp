@@ -3,16 +3,16 @@
 #include "LS.h"
 #include "SizeLimit.h"
 
-QString ConversionError::fileName(const QString& url) {
-    QString path = url;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 || path.size() == 1 ? path : path.mid(slash + 1);
+QString ConversionError::fileName(const QString& path) {
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+        name.chop(1);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 || name.size() == 1 ? name : name.mid(slash + 1);
 }
 
 QString ConversionError::description() const {
-    const QString name = fileName(path);
+    const QString name = fileName(file);
     switch (errorKind) {
     case Kind::unreadable:
         return L(LS::format("읽을 수 없는 파일: %@", name));
@@ -39,39 +39,20 @@ const char* ConversionError::what() const noexcept {
     }
 }
 
-QString ConversionError::usageKey(const QString& message) {
-    enum Test { contains, beginsWith };
-    struct Fragment {
-        Test test;
-        const char* text;
-    };
-    struct Row {
-        const char* key;
-        Fragment korean, english, japanese;
-    };
-    static const Row rows[] = {
-        {"e_read",
-         {contains, "읽을 수 없는"},
-         {beginsWith, "Can't read"},
-         {beginsWith, "読み込めないファイル"}},
-        {"e_dest",
-         {contains, "저장 위치를 만들 수 없음"},
-         {contains, "Can't create the save location"},
-         {beginsWith, "保存先を作成できません"}},
-        {"e_write", {contains, "저장할 수 없음"}, {beginsWith, "Can't save"}, {beginsWith, "保存できません"}},
-        {"e_big", {contains, "3억 화소"}, {contains, "300 megapixels"}, {contains, "3億画素"}},
-        {"e_lock",
-         {contains, "암호가 걸린"},
-         {contains, "Password-protected"},
-         {beginsWith, "パスワード付きPDF"}},
-        {"e_fit", {contains, "줄일 수 없음"}, {contains, "Can't get under"}, {contains, "縮小できません"}},
-    };
-    const auto holds = [&](const Fragment& f) {
-        const QString fragment = QString::fromUtf8(f.text);
-        return f.test == contains ? message.contains(fragment) : message.startsWith(fragment);
-    };
-    for (const Row& row : rows)
-        if (holds(row.korean) || holds(row.english) || holds(row.japanese))
-            return QString::fromLatin1(row.key);
+QString ConversionError::usageKey(Kind kind) {
+    switch (kind) {
+    case Kind::unreadable:
+        return QStringLiteral("e_read");
+    case Kind::cannotCreateDestination:
+        return QStringLiteral("e_dest");
+    case Kind::writeFailed:
+        return QStringLiteral("e_write");
+    case Kind::tooLarge:
+        return QStringLiteral("e_big");
+    case Kind::locked:
+        return QStringLiteral("e_lock");
+    case Kind::cannotFit:
+        return QStringLiteral("e_fit");
+    }
     return QStringLiteral("e_other");
 }

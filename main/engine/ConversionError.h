@@ -1,6 +1,7 @@
 #pragma once
-// The engine's error for one file. Its description is made when asked for, in the interface
-// language; usageKey() maps a failure message in any language back to the kind's counter key.
+// The engine's error for one file: its kind, the file and, for cannotFit, the byte limit. Its
+// description is made when asked for, in the interface language; usageKey() gives the kind's
+// usage counter key.
 
 #include <QString>
 #include <QtGlobal>
@@ -12,43 +13,44 @@ class ConversionError : public std::exception {
 public:
     enum class Kind { unreadable, cannotCreateDestination, writeFailed, tooLarge, locked, cannotFit };
 
-    static ConversionError unreadable(QString url) { return {Kind::unreadable, std::move(url)}; }
-    static ConversionError cannotCreateDestination(QString url) {
-        return {Kind::cannotCreateDestination, std::move(url)};
+    static ConversionError unreadable(QString path) { return {Kind::unreadable, std::move(path)}; }
+    static ConversionError cannotCreateDestination(QString path) {
+        return {Kind::cannotCreateDestination, std::move(path)};
     }
-    static ConversionError writeFailed(QString url) { return {Kind::writeFailed, std::move(url)}; }
-    static ConversionError tooLarge(QString url) { return {Kind::tooLarge, std::move(url)}; }
-    static ConversionError locked(QString url) { return {Kind::locked, std::move(url)}; }
-    static ConversionError cannotFit(QString url, qint64 limit) {
-        return {Kind::cannotFit, std::move(url), limit};
+    static ConversionError writeFailed(QString path) { return {Kind::writeFailed, std::move(path)}; }
+    static ConversionError tooLarge(QString path) { return {Kind::tooLarge, std::move(path)}; }
+    static ConversionError locked(QString path) { return {Kind::locked, std::move(path)}; }
+    static ConversionError cannotFit(QString path, qint64 limit) {
+        return {Kind::cannotFit, std::move(path), limit};
     }
 
     Kind kind() const { return errorKind; }
-    const QString& url() const { return path; }
+    const QString& path() const { return file; }
     // The byte limit of cannotFit; 0 for the other kinds.
     qint64 limit() const { return byteLimit; }
 
     QString description() const;
     const char* what() const noexcept override;
 
-    // The usage counter key of a failure message in Korean, English or Japanese: "e_read",
-    // "e_dest", "e_write", "e_big", "e_lock", "e_fit" or "e_other".
-    static QString usageKey(const QString& message);
+    // The usage counter key of a kind: "e_read", "e_dest", "e_write", "e_big", "e_lock" or
+    // "e_fit"; "e_other" for a value outside the enumeration.
+    static QString usageKey(Kind kind);
+    QString usageKey() const { return usageKey(errorKind); }
     // The last path component, a trailing "/" ignored.
-    static QString fileName(const QString& url);
+    static QString fileName(const QString& path);
 
     friend bool operator==(const ConversionError& a, const ConversionError& b) {
-        return a.errorKind == b.errorKind && a.path == b.path && a.byteLimit == b.byteLimit;
+        return a.errorKind == b.errorKind && a.file == b.file && a.byteLimit == b.byteLimit;
     }
 
 private:
-    ConversionError(Kind kind, QString url, qint64 limit = 0)
+    ConversionError(Kind kind, QString path, qint64 limit = 0)
         : errorKind(kind)
-        , path(std::move(url))
+        , file(std::move(path))
         , byteLimit(limit) {}
 
     Kind errorKind;
-    QString path;
+    QString file;
     qint64 byteLimit;
     mutable std::string whatText;
 };

@@ -11,7 +11,7 @@ struct DropTarget {
     ImageFormat format = ImageFormat::jpeg;
     std::optional<qint64> limit;
     // Where the outputs go; none means next to each original.
-    std::optional<QString> dest;
+    std::optional<QString> destination;
     // The folder the slot's place asks for is set but not usable now, so the outputs go next to
     // the originals.
     bool missingFolder = false;

@@ -26,7 +26,7 @@ bool isEightBit(const VImage& image) {
     return image.format() == VIPS_FORMAT_UCHAR;
 }
 
-bool isRGB(VipsInterpretation interpretation) {
+bool isRgb(VipsInterpretation interpretation) {
     return interpretation == VIPS_INTERPRETATION_sRGB || interpretation == VIPS_INTERPRETATION_RGB ||
            interpretation == VIPS_INTERPRETATION_RGB16;
 }
@@ -60,9 +60,9 @@ VImage plainSRGB(const VImage& image) {
 
 // Into an RGB space the savers take: an RGB image keeps its own space and profile; CMYK, Lab
 // and the like go to sRGB, through their profile where they carry one.
-VImage toRGBSpace(const VImage& image) {
+VImage toRgbSpace(const VImage& image) {
     const VipsInterpretation interpretation = image.interpretation();
-    if (isRGB(interpretation) || isGrey(interpretation)) return image;
+    if (isRgb(interpretation) || isGrey(interpretation)) return image;
     if (hasProfile(image)) {
         try {
             // Leaves the sRGB profile on the result.
@@ -76,7 +76,7 @@ VImage toRGBSpace(const VImage& image) {
 
 // 8 bits per component, RGB (grey becomes RGB), alpha kept: what a drawing bitmap holds.
 VImage bitmapPixels(const VImage& image) {
-    VImage rgb = toEightBit(toRGBSpace(image));
+    VImage rgb = toEightBit(toRgbSpace(image));
     if (isGrey(rgb.interpretation())) rgb = plainSRGB(rgb);
     if (rgb.interpretation() == VIPS_INTERPRETATION_RGB) return rgb;
     return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
@@ -199,7 +199,7 @@ bool turnsPixels(ImageFormat format) {
 // profile, EXIF). Formats that cannot be trusted with the orientation tag get the pixels turned
 // upright instead, so nothing comes out sideways.
 VImage keepingProperties(const VImage& image, ImageFormat format) {
-    VImage kept = toRGBSpace(image);
+    VImage kept = toRgbSpace(image);
     if (turnsPixels(format)) kept = kept.autorot();
     const bool deep = format == ImageFormat::png || format == ImageFormat::tiff;
     if (!deep) kept = toEightBit(kept);
@@ -207,17 +207,18 @@ VImage keepingProperties(const VImage& image, ImageFormat format) {
     return kept;
 }
 
-QString publishBytes(const QByteArray& data, const OutputFile::Name& name, const QString& planned) {
-    auto file = TemporaryFile::create(name.folder, name.extension);
+QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned) {
+    auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::writeFailed(planned);
     file->write(data);
-    const auto published = file->publish(name);
+    const auto published = file->publish(destination);
     if (!published) throw ConversionError::writeFailed(planned);
     return *published;
 }
 
-template <class Save> QString streamToFile(const OutputFile::Name& name, const QString& planned, Save save) {
-    auto file = TemporaryFile::create(name.folder, name.extension);
+template <class Save>
+QString streamToFile(const OutputFile::Name& destination, const QString& planned, Save save) {
+    auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::cannotCreateDestination(planned);
     try {
         save(*file);
@@ -225,7 +226,7 @@ template <class Save> QString streamToFile(const OutputFile::Name& name, const Q
         vips_error_clear();
         throw ConversionError::writeFailed(planned);
     }
-    const auto published = file->publish(name);
+    const auto published = file->publish(destination);
     if (!published) throw ConversionError::writeFailed(planned);
     return *published;
 }
@@ -279,7 +280,7 @@ QImage toQImage(const vips::VImage& image) {
 }
 
 vips::VImage eightBit(const vips::VImage& image) {
-    return toEightBit(toRGBSpace(image));
+    return toEightBit(toRgbSpace(image));
 }
 
 std::optional<QImage> whiteCanvas(int width, int height) {
@@ -290,17 +291,17 @@ std::optional<QImage> whiteCanvas(int width, int height) {
     return canvas;
 }
 
-vips::VImage orientedImage(const QString& url) {
-    const ImageSource source = validatedSource(url);
+vips::VImage orientedImage(const QString& path) {
+    const ImageSource source = validatedSource(path);
     try {
         return source.image(VIPS_ACCESS_RANDOM).autorot();
     } catch (const vips::VError&) {
         vips_error_clear();
-        throw ConversionError::unreadable(url);
+        throw ConversionError::unreadable(path);
     }
 }
 
-QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const FullEncoding& encodeFull,
+QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, const FullEncoding& encodeFull,
                const std::function<vips::VImage()>& image, int* encodes) {
     const auto fits = [limit](const QByteArray& data) { return data.size() <= limit; };
     const std::optional<double> defaultQuality = format.lossyQuality();
@@ -312,7 +313,7 @@ QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const Fu
     };
 
     const auto first = full(defaultQuality);
-    if (!first) throw ConversionError::writeFailed(output);
+    if (!first) throw ConversionError::writeFailed(destination);
     if (fits(*first)) return *first;
 
     std::optional<double> quality;
@@ -364,33 +365,34 @@ QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const Fu
         if (fits(*data)) return *data;
         base = data->size();
     }
-    throw ConversionError::cannotFit(output, limit);
+    throw ConversionError::cannotFit(destination, limit);
 }
 
-QString write(const vips::VImage& image, const OutputFile::Name& name, ImageFormat format,
+QString write(const vips::VImage& image, const OutputFile::Name& destination, ImageFormat format,
               std::optional<qint64> limit, std::optional<int> width) {
-    const QString planned = OutputFile::firstFree(name);
+    const QString planned = OutputFile::firstFree(destination);
     const VImage picture = narrowed(image, width, !format.supportsAlpha()).value_or(image);
     if (!limit) {
-        return streamToFile(name, planned, [&](TemporaryFile& file) {
+        return streamToFile(destination, planned, [&](TemporaryFile& file) {
             saveToFile(forEncoding(picture, format), format, format.lossyQuality(), file);
         });
     }
     const QByteArray data = fit(
         *limit, format, planned, [&](std::optional<double> q) { return encode(picture, format, q); },
         [&] { return picture; });
-    return publishBytes(data, name, planned);
+    return publishBytes(data, destination, planned);
 }
 
-QString convert(const QString& sourceUrl, ImageFormat format, const std::optional<QString>& into,
-                std::optional<qint64> limit, std::optional<int> width, const std::optional<QString>& base,
-                const QString& suffix) {
-    const ImageSource source = validatedSource(sourceUrl);
-    const OutputFile::Name name = outputName(into ? *into : parentFolder(sourceUrl),
-                                             base ? *base : baseName(sourceUrl), format, suffix);
-    const QString out = OutputFile::firstFree(name);
+QString convert(const QString& sourcePath, ImageFormat format, const ConvertOptions& options) {
+    const std::optional<qint64>& limit = options.limit;
+    const std::optional<int>& width = options.width;
+    const ImageSource source = validatedSource(sourcePath);
+    const OutputFile::Name destination =
+        outputName(options.destination.value_or(parentFolder(sourcePath)),
+                   options.base.value_or(baseName(sourcePath)), format, options.suffix);
+    const QString out = OutputFile::firstFree(destination);
 
-    if (width && *width < orientedWidth(sourceUrl)) {
+    if (width && *width < orientedWidth(sourcePath)) {
         // Narrowing reads the pixels once: a source that needs no turning is read from top to
         // bottom, which for a large image is many times faster than reading it in any order.
         VImage upright;
@@ -399,10 +401,10 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
                                                            : source.image(VIPS_ACCESS_RANDOM).autorot();
         } catch (const vips::VError&) {
             vips_error_clear();
-            throw ConversionError::unreadable(sourceUrl);
+            throw ConversionError::unreadable(sourcePath);
         }
         const auto small = narrowed(upright, width, !format.supportsAlpha());
-        if (!small) throw ConversionError::unreadable(sourceUrl);
+        if (!small) throw ConversionError::unreadable(sourcePath);
         QByteArray data;
         if (limit) {
             data = fit(
@@ -413,7 +415,7 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
             if (!encoded) throw ConversionError::writeFailed(out);
             data = *encoded;
         }
-        return publishBytes(data, name, out);
+        return publishBytes(data, destination, out);
     }
 
     // Formats without alpha get the image on white, keeping the source's properties (narrowing puts
@@ -425,7 +427,7 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
         } catch (const vips::VError&) {
             vips_error_clear();
         }
-        if (!flattened) throw ConversionError::unreadable(sourceUrl);
+        if (!flattened) throw ConversionError::unreadable(sourcePath);
     }
 
     if (limit) {
@@ -441,12 +443,12 @@ QString convert(const QString& sourceUrl, ImageFormat format, const std::optiona
                 return std::nullopt;
             }
         };
-        const QByteArray data = fit(*limit, format, out, keeping, [&] { return orientedImage(sourceUrl); });
-        return publishBytes(data, name, out);
+        const QByteArray data = fit(*limit, format, out, keeping, [&] { return orientedImage(sourcePath); });
+        return publishBytes(data, destination, out);
     }
 
     const bool turns = turnsPixels(format) && source.properties().orientation != 1;
-    return streamToFile(name, out, [&](TemporaryFile& file) {
+    return streamToFile(destination, out, [&](TemporaryFile& file) {
         const VImage picture =
             flattened ? *flattened : source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);
         saveToFile(keepingProperties(picture, format), format, format.lossyQuality(), file);

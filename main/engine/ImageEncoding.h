@@ -35,29 +35,40 @@ QImage toQImage(const vips::VImage& image);
 // A white sRGB canvas to draw into.
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.
-vips::VImage orientedImage(const QString& url);
+vips::VImage orientedImage(const QString& path);
 
 // The size search: the unscaled image at the default quality, then (lossy formats) at 0.5 and
 // five bisection steps between 0.5 and the default, then up to eight ever smaller scales at
 // min(default, 0.8). full(q) encodes the unscaled image, image() gives the image to scale (asked
-// only when scaling starts). Throws writeFailed(output) or cannotFit(output, limit). encodes, when
-// given, counts the encodings made.
+// only when scaling starts). Throws writeFailed(destination) or cannotFit(destination, limit);
+// destination is only named in errors. encodes, when given, counts the encodings made.
 using FullEncoding = std::function<std::optional<QByteArray>(std::optional<double>)>;
-QByteArray fit(qint64 limit, ImageFormat format, const QString& output, const FullEncoding& full,
+QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, const FullEncoding& full,
                const std::function<vips::VImage()>& image, int* encodes = nullptr);
 
-// Writes the image, narrowed to width, under name (or its next free number) and returns the path
-// written. Throws cannotCreateDestination, writeFailed or cannotFit, naming the planned path.
-QString write(const vips::VImage& image, const OutputFile::Name& name, ImageFormat format,
+// Writes the image, narrowed to width, under the destination name (or its next free number) and
+// returns the path written. Throws cannotCreateDestination, writeFailed or cannotFit, naming the
+// planned path.
+QString write(const vips::VImage& image, const OutputFile::Name& destination, ImageFormat format,
               std::optional<qint64> limit, std::optional<int> width);
 
-// Converts one image file: into `into` (else beside the source), named base (else the source's
-// name) + suffix, narrowed to width, under limit. Unscaled outputs keep the source's metadata.
-// Returns the path written. Throws unreadable, tooLarge (naming the source), or
-// cannotCreateDestination, writeFailed, cannotFit (naming the output).
-QString convert(const QString& source, ImageFormat format, const std::optional<QString>& into,
-                std::optional<qint64> limit, std::optional<int> width,
-                const std::optional<QString>& base = {}, const QString& suffix = {});
+struct ConvertOptions {
+    // The folder of the output; none: the source's own.
+    std::optional<QString> destination = std::nullopt;
+    std::optional<qint64> limit = std::nullopt;
+    // Maximum width in pixels.
+    std::optional<int> width = std::nullopt;
+    // The output's name before the suffix; none: the source's.
+    std::optional<QString> base = std::nullopt;
+    // Tags after the base, " (JPG·1200px)", or empty.
+    QString suffix = {};
+};
+
+// Converts one image file into the destination, named base + suffix, narrowed to width, under
+// limit. Unscaled outputs keep the source's metadata. Returns the path written. Throws
+// unreadable, tooLarge (naming the source), or cannotCreateDestination, writeFailed, cannotFit
+// (naming the output).
+QString convert(const QString& source, ImageFormat format, const ConvertOptions& options = {});
 
 // The output format of a crop: the target when given, else the source's own writable format,
 // else JPEG.

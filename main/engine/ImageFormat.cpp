@@ -56,7 +56,7 @@ bool encodes(ImageFormat format) {
 
 } // namespace
 
-QString ImageFormat::rawValue() const {
+QString ImageFormat::toString() const {
     return QString::fromLatin1(of(*this).raw);
 }
 QString ImageFormat::label() const {
@@ -87,14 +87,14 @@ std::optional<double> ImageFormat::lossyQuality() const {
     return q;
 }
 
-std::optional<ImageFormat> ImageFormat::fromRawValue(const QString& text) {
+std::optional<ImageFormat> ImageFormat::fromString(const QString& text) {
     for (ImageFormat f : allCases())
-        if (f.rawValue() == text) return f;
+        if (f.toString() == text) return f;
     return std::nullopt;
 }
 
-std::optional<ImageFormat> ImageFormat::fromFile(const QString& url) {
-    const auto type = ImageConverter::fileType(url);
+std::optional<ImageFormat> ImageFormat::fromFile(const QString& path) {
+    const auto type = ImageConverter::fileType(path);
     if (!type) return std::nullopt;
     // By exact type, never by inheritance: a camera raw file inherits TIFF but is no TIFF.
     const QString identifier = type->identifier();
@@ -138,7 +138,7 @@ const std::vector<ImageFormat>& ImageFormat::available() {
 std::vector<ImageFormat> ImageFormat::menu() {
     std::vector<ImageFormat> stored;
     for (const QString& word : UserSettings::formatMenu.value())
-        if (const auto f = fromRawValue(word)) stored.push_back(*f);
+        if (const auto f = fromString(word)) stored.push_back(*f);
     if (stored.empty()) stored = defaultMenu();
     const auto& writable = available();
     std::vector<ImageFormat> menu;

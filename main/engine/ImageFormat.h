@@ -22,9 +22,9 @@ public:
         : value(v) {}
     constexpr operator Value() const { return value; }
 
-    // The stored word: "jpeg", "png", … (the raw value of jpeg is "jpeg", its extension "jpg").
-    QString rawValue() const;
-    QString id() const { return rawValue(); }
+    // The stored word: "jpeg", "png", … (that of jpeg is "jpeg", its extension "jpg").
+    QString toString() const;
+    QString id() const { return toString(); }
     QString label() const;
     QString fileExtension() const;
     // The type identifier, in the platform naming of other systems ("public.jpeg").
@@ -39,10 +39,10 @@ public:
     QString caption() const;
 
     // Exactly one of the eight stored words (case-sensitive), else none.
-    static std::optional<ImageFormat> fromRawValue(const QString& text);
+    static std::optional<ImageFormat> fromString(const QString& text);
     // The format of an existing file as detected from its name or content; none for other
     // types (JPEG 2000, camera raw, SVG, …).
-    static std::optional<ImageFormat> fromFile(const QString& url);
+    static std::optional<ImageFormat> fromFile(const QString& path);
 
     static const std::vector<ImageFormat>& allCases();
     // The default slot formats: no WebP, no BMP.

@@ -72,56 +72,56 @@ std::optional<FileType> pdfType() {
 
 namespace ImageConverter {
 
-QString extensionOf(const QString& url) {
-    const QString name = ConversionError::fileName(url);
+QString extensionOf(const QString& path) {
+    const QString name = ConversionError::fileName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     // A name that starts with its only dot ("·png") has no extension.
     if (dot <= 0 || dot == name.size() - 1) return {};
     return name.mid(dot + 1);
 }
 
-std::optional<FileType> fileType(const QString& url) {
-    const auto declared = FileType::declared(extensionOf(url));
-    if (!declared) return sniffedType(url, false);
+std::optional<FileType> fileType(const QString& path) {
+    const auto declared = FileType::declared(extensionOf(path));
+    if (!declared) return sniffedType(path, false);
     if (declared->isIllustrator()) {
-        const auto content = sniffedType(url, true);
-        if (content && content->conformsToPDF()) return content;
+        const auto content = sniffedType(path, true);
+        if (content && content->conformsToPdf()) return content;
         return std::nullopt;
     }
-    if (declared->conformsToImage() || declared->conformsToPDF()) return declared;
-    return sniffedType(url, true);
+    if (declared->conformsToImage() || declared->conformsToPdf()) return declared;
+    return sniffedType(path, true);
 }
 
-bool isImage(const QString& url) {
-    const auto type = fileType(url);
+bool isImage(const QString& path) {
+    const auto type = fileType(path);
     return type && type->conformsToImage();
 }
 
-bool isPDF(const QString& url) {
-    const auto type = fileType(url);
-    return type && type->conformsToPDF();
+bool isPdf(const QString& path) {
+    const auto type = fileType(path);
+    return type && type->conformsToPdf();
 }
 
-bool isSupported(const QString& url) {
-    const auto type = fileType(url);
+bool isSupported(const QString& path) {
+    const auto type = fileType(path);
     if (!type) return false;
-    if (type->conformsToSVG()) return svgRenderable();
-    return type->conformsToImage() || type->conformsToPDF();
+    if (type->conformsToSvg()) return svgRenderable();
+    return type->conformsToImage() || type->conformsToPdf();
 }
 
-std::optional<FileType> sniffedType(const QString& url, bool strictPDF) {
-    const auto info = statOf(url);
+std::optional<FileType> sniffedType(const QString& path, bool strictPdf) {
+    const auto info = statOf(path);
     if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
     const Stamp stamp = stampOf(*info);
     {
         std::lock_guard guard(sniffLock);
-        const auto found = sniffCache().constFind(url);
+        const auto found = sniffCache().constFind(path);
         if (found != sniffCache().constEnd() && found->stamp == stamp) return found->type;
     }
-    const auto type = readType(url, strictPDF);
+    const auto type = readType(path, strictPdf);
     std::lock_guard guard(sniffLock);
     if (sniffCache().size() > 500) sniffCache().clear();
-    sniffCache().insert(url, {stamp, type});
+    sniffCache().insert(path, {stamp, type});
     return type;
 }
 
@@ -130,9 +130,9 @@ std::size_t sniffCacheSize() {
     return std::size_t(sniffCache().size());
 }
 
-std::optional<FileType> readType(const QString& url, bool strictPDF) {
+std::optional<FileType> readType(const QString& path, bool strictPdf) {
     // Never opened without O_NONBLOCK: a FIFO swapped in since the check must not block.
-    const int fd = ::open(native(url).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     QByteArray head;
@@ -145,9 +145,9 @@ std::optional<FileType> readType(const QString& url, bool strictPDF) {
     if (head.isEmpty()) return std::nullopt;
 
     const qsizetype marker = head.indexOf(pdfHeader);
-    if (marker >= 0 && (!strictPDF || marker <= 15)) return pdfType();
+    if (marker >= 0 && (!strictPdf || marker <= 15)) return pdfType();
 
-    const auto content = ImageSource::contentTypeOf(url);
+    const auto content = ImageSource::contentTypeOf(path);
     if (!content) return std::nullopt;
     const auto type = FileType::named(*content);
     if (!type || !type->conformsToImage()) return std::nullopt;
@@ -200,10 +200,10 @@ std::optional<QByteArray> rasterize(const QByteArray& svg) {
     }
 }
 
-ImageSource svgSource(const QString& url) {
-    const auto info = statOf(url);
+ImageSource svgSource(const QString& path) {
+    const auto info = statOf(path);
     const Stamp stamp = info ? stampOf(*info) : Stamp{};
-    const QString key = url + QStringLiteral("|") + QString::number(stamp.seconds) + QStringLiteral(".") +
+    const QString key = path + QStringLiteral("|") + QString::number(stamp.seconds) + QStringLiteral(".") +
                         QString::number(stamp.nanoseconds) + QStringLiteral("|") +
                         QString::number(stamp.size);
     QByteArray png;
@@ -212,31 +212,31 @@ ImageSource svgSource(const QString& url) {
         if (svgCache().key == key) png = svgCache().data;
     }
     if (png.isEmpty()) {
-        if (!svgRenderable() || !info || !S_ISREG(info->st_mode)) throw ConversionError::unreadable(url);
-        QFile file(url);
-        if (!file.open(QIODevice::ReadOnly)) throw ConversionError::unreadable(url);
+        if (!svgRenderable() || !info || !S_ISREG(info->st_mode)) throw ConversionError::unreadable(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) throw ConversionError::unreadable(path);
         const auto drawn = rasterize(file.readAll());
-        if (!drawn) throw ConversionError::unreadable(url);
+        if (!drawn) throw ConversionError::unreadable(path);
         png = *drawn;
         std::lock_guard guard(svgLock);
         svgCache() = {key, png};
     }
     auto source = ImageSource::openData(png);
-    if (!source || source->count() < 1) throw ConversionError::unreadable(url);
+    if (!source || source->count() < 1) throw ConversionError::unreadable(path);
     return *source;
 }
 
-std::vector<SourceImage> expand(const QStringList& urls) {
+std::vector<SourceImage> expand(const QStringList& paths) {
     std::vector<SourceImage> sources;
-    for (const QString& url : urls) {
-        const auto info = statOf(url);
+    for (const QString& path : paths) {
+        const auto info = statOf(path);
         if (!info) continue;
         if (!S_ISDIR(info->st_mode)) {
-            if (isSupported(url)) sources.push_back({url, std::nullopt});
+            if (isSupported(path)) sources.push_back({path, std::nullopt});
             continue;
         }
         QStringList children;
-        const QString folder = url.endsWith(QLatin1Char('/')) && url.size() > 1 ? url.chopped(1) : url;
+        const QString folder = path.endsWith(QLatin1Char('/')) && path.size() > 1 ? path.chopped(1) : path;
         const QStringList names =
             QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
@@ -251,65 +251,65 @@ std::vector<SourceImage> expand(const QStringList& urls) {
             return NaturalOrder::less(ConversionError::fileName(a), ConversionError::fileName(b));
         });
         for (const QString& child : children)
-            sources.push_back({child, url});
+            sources.push_back({child, path});
     }
     return sources;
 }
 
-int validate(const QString& url) {
-    const auto type = fileType(url);
-    if (type && type->conformsToPDF()) return openPDF(url)->pageCount();
-    validatedSource(url);
+int validate(const QString& path) {
+    const auto type = fileType(path);
+    if (type && type->conformsToPdf()) return openPdf(path)->pageCount();
+    validatedSource(path);
     return 1;
 }
 
-std::shared_ptr<PdfDocument> openPDF(const QString& url) {
+std::shared_ptr<PdfDocument> openPdf(const QString& path) {
     PdfDocument::Status status;
-    auto document = PdfDocument::open(url, &status);
-    if (status == PdfDocument::Status::locked) throw ConversionError::locked(url);
-    if (!document || document->pageCount() < 1) throw ConversionError::unreadable(url);
+    auto document = PdfDocument::open(path, &status);
+    if (status == PdfDocument::Status::locked) throw ConversionError::locked(path);
+    if (!document || document->pageCount() < 1) throw ConversionError::unreadable(path);
     return document;
 }
 
-ImageSource validatedSource(const QString& url) {
-    const auto type = fileType(url);
-    if (type && type->conformsToSVG()) return svgSource(url);
-    auto source = ImageSource::open(url);
-    if (!source || source->count() < 1) throw ConversionError::unreadable(url);
+ImageSource validatedSource(const QString& path) {
+    const auto type = fileType(path);
+    if (type && type->conformsToSvg()) return svgSource(path);
+    auto source = ImageSource::open(path);
+    if (!source || source->count() < 1) throw ConversionError::unreadable(path);
     const auto& header = source->properties();
     if (header.width > 0 && header.height > 0 && header.width * header.height > maxPixels)
-        throw ConversionError::tooLarge(url);
+        throw ConversionError::tooLarge(path);
     return *source;
 }
 
-std::optional<ImageSource> headerSource(const QString& url) {
-    const auto type = fileType(url);
-    if (type && type->conformsToSVG()) {
+std::optional<ImageSource> headerSource(const QString& path) {
+    const auto type = fileType(path);
+    if (type && type->conformsToSvg()) {
         try {
-            return svgSource(url);
+            return svgSource(path);
         } catch (const ConversionError&) {
             return std::nullopt;
         }
     }
-    return ImageSource::open(url);
+    return ImageSource::open(path);
 }
 
-qint64 pixelCount(const QString& url) {
-    const auto source = headerSource(url);
+qint64 pixelCount(const QString& path) {
+    const auto source = headerSource(path);
     if (!source) return 1;
     const auto& header = source->properties();
     return std::max<qint64>(1, header.width * header.height);
 }
 
-qint64 orientedWidth(const QString& url) {
-    const auto source = headerSource(url);
+qint64 orientedWidth(const QString& path) {
+    const auto source = headerSource(path);
     if (!source) return 0;
     const auto& header = source->properties();
     return header.orientation >= 5 ? header.height : header.width;
 }
 
-qint64 fileSize(const QString& url) {
-    const auto info = statOf(url);
+qint64 fileSize(const QString& path) {
+    const auto info = statOf(path);
     return info ? qint64(info->st_size) : 0;
 }
 

@@ -23,46 +23,46 @@ namespace ImageConverter {
 // The largest accepted pixel count of one image.
 inline constexpr qint64 maxPixels = 300'000'000;
 // The resolution PDF pages are rendered at, and the long side of a PDF page made from an image.
-inline constexpr double pdfDPI = 200;
+inline constexpr double pdfDpi = 200;
 inline constexpr double pdfPageLongSide = 842;
 
-std::optional<FileType> fileType(const QString& url);
-bool isImage(const QString& url);
-bool isPDF(const QString& url);
+std::optional<FileType> fileType(const QString& path);
+bool isImage(const QString& path);
+bool isPdf(const QString& path);
 // An image or PDF the engine takes; an SVG only where SVG can be drawn.
-bool isSupported(const QString& url);
+bool isSupported(const QString& path);
 // Whether SVG drawings can be drawn here; found once.
 bool svgRenderable();
 
 // Dropped files and folders, in drop order, into inputs: a folder gives the images and PDFs
 // directly inside it, hidden items and subfolders left out, in file-manager order. Missing and
 // unusable items are dropped silently.
-std::vector<SourceImage> expand(const QStringList& urls);
+std::vector<SourceImage> expand(const QStringList& paths);
 
 // The page count of a PDF, 1 for an image. Throws ConversionError: unreadable, locked, tooLarge.
-int validate(const QString& url);
+int validate(const QString& path);
 // The file's image source (an SVG's is its PNG drawing). Throws unreadable or tooLarge.
-ImageSource validatedSource(const QString& url);
+ImageSource validatedSource(const QString& path);
 // Throws unreadable or locked.
-std::shared_ptr<PdfDocument> openPDF(const QString& url);
+std::shared_ptr<PdfDocument> openPdf(const QString& path);
 // Not validated; none when the file cannot be read.
-std::optional<ImageSource> headerSource(const QString& url);
+std::optional<ImageSource> headerSource(const QString& path);
 // Width × height of the first image, at least 1.
-qint64 pixelCount(const QString& url);
+qint64 pixelCount(const QString& path);
 // The displayed width: the height for orientations 5 to 8; 0 when unknown.
-qint64 orientedWidth(const QString& url);
+qint64 orientedWidth(const QString& path);
 // Bytes; 0 when unknown.
-qint64 fileSize(const QString& url);
+qint64 fileSize(const QString& path);
 // What follows the last dot of the file's name; empty for none, a trailing dot, or a name that
 // starts with its only dot.
-QString extensionOf(const QString& url);
+QString extensionOf(const QString& path);
 
 // The steps behind the operations above, open for tests.
-std::optional<FileType> sniffedType(const QString& url, bool strictPDF);
-std::optional<FileType> readType(const QString& url, bool strictPDF);
+std::optional<FileType> sniffedType(const QString& path, bool strictPdf);
+std::optional<FileType> readType(const QString& path, bool strictPdf);
 // The PNG drawing of SVG bytes: long side 2,048 pixels for small drawings, 8,192 at most.
 std::optional<QByteArray> rasterize(const QByteArray& svg);
-ImageSource svgSource(const QString& url);
+ImageSource svgSource(const QString& path);
 std::size_t sniffCacheSize();
 
 } // namespace ImageConverter

@@ -8,7 +8,7 @@ namespace ImageConverter {
 
 bool shrinksOnePdf(const JobRequest& request) {
     return request.to == ImageFormat::pdf && request.limit && request.files.size() == 1 &&
-           isPDF(request.files.front().url);
+           isPdf(request.files.front().path);
 }
 
 bool mergesIntoOnePdf(const JobRequest& request) {
@@ -21,7 +21,7 @@ bool splitsPdfs(const JobRequest& request) {
 
 bool leavesAsItIs(const SourceImage& input, const JobRequest& request, std::optional<int> pages) {
     if (input.folder || request.limit || request.width) return false;
-    if (ImageFormat::fromFile(input.url) != request.to) return false;
+    if (ImageFormat::fromFile(input.path) != request.to) return false;
     if (request.to != ImageFormat::pdf) return true;
     return splitsPdfs(request) && pages && *pages < 2;
 }
@@ -36,7 +36,7 @@ qint64 stepCount(const JobRequest& request, qint64 pdfPages) {
     const auto files = static_cast<qint64>(request.files.size());
     if (request.to == ImageFormat::pdf && !splitsPdfs(request)) return files;
     const auto pdfs = std::count_if(request.files.begin(), request.files.end(),
-                                    [](const SourceImage& input) { return isPDF(input.url); });
+                                    [](const SourceImage& input) { return isPdf(input.path); });
     return files - pdfs + pdfPages;
 }
 

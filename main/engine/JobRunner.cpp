@@ -23,9 +23,9 @@ namespace ImageConverter {
 namespace {
 
 // A byte-for-byte copy to the first free name; a failure names the file it was to make.
-QString copyInto(const QString& source, const OutputFile::Name& name) {
-    const QString planned = OutputFile::firstFree(name);
-    const auto copied = OutputFile::copyAs(source, name);
+QString copyInto(const QString& source, const OutputFile::Name& destination) {
+    const QString planned = OutputFile::firstFree(destination);
+    const auto copied = OutputFile::copyAs(source, destination);
     if (!copied) throw ConversionError::writeFailed(planned);
     return *copied;
 }
@@ -38,7 +38,10 @@ public:
 
     JobOutcome run() {
         if (mergesIntoOnePdf(request))
-            return combineIntoPDF(request.files, request.limit, request.name, request.dest, progress);
+            return combineIntoPdf(request.files, {.limit = request.limit,
+                                                  .name = request.name,
+                                                  .destination = request.destination,
+                                                  .progress = progress});
         for (const SourceImage& input : request.files)
             handle(input);
         return std::move(outcome);
@@ -50,17 +53,17 @@ private:
         if (progress) progress(steps);
     }
 
-    // The output place of an input: the save folder for a loose file, else the output folder of
+    // The destination of an input: the save folder for a loose file, else the output folder of
     // its dropped folder, made once per job.
-    std::optional<QString> placeOf(const SourceImage& input) {
-        if (!input.folder) return request.dest;
+    std::optional<QString> destinationOf(const SourceImage& input) {
+        if (!input.folder) return request.destination;
         const QString& folder = *input.folder;
         if (const auto made = outputFolders.find(folder); made != outputFolders.end()) return made->second;
         if (const auto failed = failedFolders.find(folder); failed != failedFolders.end())
             throw failed->second;
         try {
             const QString made =
-                makeOutputFolder(folder, request.to, request.dest, request.limit, request.width);
+                makeOutputFolder(folder, request.to, request.destination, request.limit, request.width);
             outputFolders.emplace(folder, made);
             outcome.reveal.push_back(made);
             return made;
@@ -76,68 +79,83 @@ private:
             ++pagesCounted;
             step();
         };
-        const QString& url = input.url;
+        const QString& path = input.path;
         const bool loose = !input.folder;
         try {
-            const std::optional<QString> place = placeOf(input);
-            const std::optional<QString> into = loose ? std::nullopt : place;
-            const std::optional<QString> beside = loose ? request.dest : std::nullopt;
-            const bool pdf = isPDF(url);
+            const std::optional<QString> destination = destinationOf(input);
+            const bool pdf = isPdf(path);
             const std::optional<int> pages =
-                splitsPdfs(request) && pdf ? std::optional<int>(openPDF(url)->pageCount()) : std::nullopt;
+                splitsPdfs(request) && pdf ? std::optional<int>(openPdf(path)->pageCount()) : std::nullopt;
 
+            // A loose PDF's pages get a page folder of their own; a dropped folder's go straight
+            // into its output folder.
             if (pages && *pages >= 2) {
-                const PageFiles split = splitPDF(url, into, beside, request.limit, onPage);
+                const PageFiles split = splitPdf(path, {.destination = destination,
+                                                        .inPageFolder = loose,
+                                                        .limit = request.limit,
+                                                        .onPage = onPage});
                 append(split.files, split.warnings);
                 if (loose) outcome.reveal.push_back(split.reveal);
                 return;
             }
-            const auto format = ImageFormat::fromFile(url);
+            const auto format = ImageFormat::fromFile(path);
             if (format == request.to && (request.limit || request.width)) {
-                const Shrunk shrunk = shrink(url, request.to, request.limit, request.width, place, loose);
-                outcome.outputs.push_back(shrunk.url);
+                const Shrunk shrunk = shrink(path, request.to,
+                                             {.limit = request.limit,
+                                              .width = request.width,
+                                              .destination = destination,
+                                              .badged = loose});
+                outcome.outputs.push_back(shrunk.path);
                 if (shrunk.warning) outcome.messages.push_back(*shrunk.warning);
-                if (loose) outcome.reveal.push_back(shrunk.url);
+                if (loose) outcome.reveal.push_back(shrunk.path);
             } else if (format == request.to) {
                 // A folder's file joins its folder's copy.
                 if (!leavesAsItIs(input, request, pages)) {
-                    validate(url);
-                    outcome.outputs.push_back(copyInto(url, outputName(*place, baseName(url), request.to)));
+                    validate(path);
+                    outcome.outputs.push_back(
+                        copyInto(path, outputName(*destination, baseName(path), request.to)));
                 }
             } else if (pdf) {
-                const PageFiles pages =
-                    pdfToImages(url, request.to, into, beside, request.limit, request.width, onPage);
+                const PageFiles pages = pdfToImages(path, request.to,
+                                                    {.destination = destination,
+                                                     .inPageFolder = loose,
+                                                     .limit = request.limit,
+                                                     .width = request.width,
+                                                     .onPage = onPage});
                 append(pages.files, {});
                 if (loose) outcome.reveal.push_back(pages.reveal);
                 return;
             } else if (request.to != ImageFormat::pdf) {
-                const QString written = convert(url, request.to, place, request.limit, request.width);
+                const QString written =
+                    convert(path, request.to,
+                            {.destination = destination, .limit = request.limit, .width = request.width});
                 outcome.outputs.push_back(written);
                 if (loose) outcome.reveal.push_back(written);
             } else {
-                const MergeResult single = imagesToPDF(
-                    {url}, outputName(place.value_or(parentFolder(url)), baseName(url), ImageFormat::pdf),
+                const MergeResult single = imagesToPdf(
+                    {path},
+                    outputName(destination.value_or(parentFolder(path)), baseName(path), ImageFormat::pdf),
                     request.limit);
                 outcome.messages.insert(outcome.messages.end(), single.messages.begin(),
                                         single.messages.end());
-                if (single.url) {
-                    outcome.outputs.push_back(*single.url);
-                    if (loose) outcome.reveal.push_back(*single.url);
+                if (single.path) {
+                    outcome.outputs.push_back(*single.path);
+                    if (loose) outcome.reveal.push_back(*single.path);
                 }
             }
             step();
         } catch (const ConversionError& error) {
-            fail(error.description(), pagesCounted);
+            fail(error, pagesCounted);
         } catch (const vips::VError&) {
             vips_error_clear();
-            fail(ConversionError::unreadable(url).description(), pagesCounted);
+            fail(ConversionError::unreadable(path), pagesCounted);
         } catch (const std::exception&) {
-            fail(ConversionError::unreadable(url).description(), pagesCounted);
+            fail(ConversionError::unreadable(path), pagesCounted);
         }
     }
 
-    void fail(const QString& text, int pagesCounted) {
-        outcome.messages.push_back(JobMessage::failure(text));
+    void fail(const ConversionError& error, int pagesCounted) {
+        outcome.messages.push_back(JobMessage::failure(error));
         // Pages already counted stand for this input.
         if (pagesCounted == 0) step();
     }
@@ -183,14 +201,16 @@ QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress) {
     });
 }
 
-Shrunk shrink(const QString& source, ImageFormat to, std::optional<qint64> limit, std::optional<int> width,
-              const std::optional<QString>& into, std::optional<bool> badged) {
-    const bool withTags = badged.value_or(!into.has_value());
+Shrunk shrink(const QString& source, ImageFormat to, const ShrinkOptions& options) {
+    const std::optional<qint64>& limit = options.limit;
+    const std::optional<int>& width = options.width;
+    const bool withTags = options.badged.value_or(!options.destination.has_value());
     const QString suffix = withTags ? tagSuffix(tags(std::nullopt, width, limit)) : QString();
     const QString base = baseName(source);
-    const OutputFile::Name name = outputName(into.value_or(parentFolder(source)), base, to, suffix);
+    const OutputFile::Name name =
+        outputName(options.destination.value_or(parentFolder(source)), base, to, suffix);
 
-    const bool narrowEnough = !width || isPDF(source) || *width >= orientedWidth(source);
+    const bool narrowEnough = !width || isPdf(source) || *width >= orientedWidth(source);
     const bool smallEnough = narrowEnough && (!limit || fileSize(source) <= *limit);
     if (smallEnough) {
         validate(source);
@@ -199,12 +219,18 @@ Shrunk shrink(const QString& source, ImageFormat to, std::optional<qint64> limit
     if (limit && to == ImageFormat::pdf) {
         validate(source);
         const QString candidate = OutputFile::firstFree(name);
-        auto message = reducePDF(source, candidate, *limit);
+        auto message = reducePdf(source, candidate, *limit);
         // A result that could not be put in place is no output at all.
         if (message && !message->isWarning()) throw ConversionError::writeFailed(candidate);
         return {candidate, message};
     }
-    return {convert(source, to, into, limit, width, base, suffix), std::nullopt};
+    return {convert(source, to,
+                    {.destination = options.destination,
+                     .limit = limit,
+                     .width = width,
+                     .base = base,
+                     .suffix = suffix}),
+            std::nullopt};
 }
 
 } // namespace ImageConverter

@@ -28,7 +28,7 @@ struct JobRequest {
     // Base name of a merged PDF.
     std::optional<QString> name = std::nullopt;
     // The save folder; none: next to each source.
-    std::optional<QString> dest = std::nullopt;
+    std::optional<QString> destination = std::nullopt;
 };
 
 // Receives the running step count 1, 2, 3, …, each once, on the job's thread: one step per
@@ -41,15 +41,23 @@ JobOutcome runJob(const JobRequest& request, const JobProgress& progress = {});
 QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress = {});
 
 struct Shrunk {
-    QString url;
+    QString path;
     std::optional<JobMessage> warning;
 };
 
+struct ShrinkOptions {
+    std::optional<qint64> limit = std::nullopt;
+    // Maximum width in pixels.
+    std::optional<int> width = std::nullopt;
+    // The folder of the output; none: the source's own.
+    std::optional<QString> destination = std::nullopt;
+    // Whether the name carries the width and limit tags; none: exactly when no destination is
+    // given.
+    std::optional<bool> badged = std::nullopt;
+};
+
 // A file already in the target format made narrower or smaller: copied unchanged when it is
-// small and narrow enough, reduced when it is a PDF, else converted under a name with the
-// width and limit tags (when badged, or by default when no folder is given). Throws
-// ConversionError.
-Shrunk shrink(const QString& source, ImageFormat to, std::optional<qint64> limit, std::optional<int> width,
-              const std::optional<QString>& into, std::optional<bool> badged = {});
+// small and narrow enough, reduced when it is a PDF, else converted. Throws ConversionError.
+Shrunk shrink(const QString& source, ImageFormat to, const ShrinkOptions& options = {});
 
 } // namespace ImageConverter

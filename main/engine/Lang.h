@@ -7,6 +7,6 @@
 
 enum class Lang { ko, en, ja };
 
-QString rawValue(Lang lang);
+QString toString(Lang lang);
 // Exactly "ko", "en" or "ja" (case-sensitive); anything else gives none.
-std::optional<Lang> langFromRawValue(const QString& text);
+std::optional<Lang> langFromString(const QString& text);

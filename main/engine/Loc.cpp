@@ -328,7 +328,7 @@ QHash<QString, QString> buildTable(const char* Row::*column, const Row* begin, c
 
 } // namespace
 
-QString rawValue(Lang lang) {
+QString toString(Lang lang) {
     switch (lang) {
     case Lang::ko:
         return QStringLiteral("ko");
@@ -340,7 +340,7 @@ QString rawValue(Lang lang) {
     return {};
 }
 
-std::optional<Lang> langFromRawValue(const QString& text) {
+std::optional<Lang> langFromString(const QString& text) {
     if (text == QLatin1String("ko")) return Lang::ko;
     if (text == QLatin1String("en")) return Lang::en;
     if (text == QLatin1String("ja")) return Lang::ja;

@@ -10,26 +10,26 @@
 namespace ImageConverter {
 
 namespace {
-QString withoutTrailingSlash(const QString& url) {
-    QString path = url;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
+QString withoutTrailingSlash(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed;
 }
 } // namespace
 
-QString baseName(const QString& url) {
-    const QString name = ConversionError::fileName(url);
+QString baseName(const QString& path) {
+    const QString name = ConversionError::fileName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 ? name.left(dot) : name;
 }
 
-QString parentFolder(const QString& url) {
-    const QString path = withoutTrailingSlash(url);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+QString parentFolder(const QString& path) {
+    const QString trimmed = withoutTrailingSlash(path);
+    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) return QStringLiteral(".");
     if (slash == 0) return QStringLiteral("/");
-    return path.left(slash);
+    return trimmed.left(slash);
 }
 
 QStringList tags(std::optional<ImageFormat> format, std::optional<int> width, std::optional<qint64> limit) {
@@ -45,18 +45,19 @@ QString tagSuffix(const QStringList& tags) {
     return QStringLiteral(" (") + tags.join(QChar(0x00B7)) + QStringLiteral(")");
 }
 
-OutputFile::Name outputName(const QString& folder, const QString& base, ImageFormat format,
+OutputFile::Name outputName(const QString& destination, const QString& base, ImageFormat format,
                             const QString& suffix) {
-    return {withoutTrailingSlash(folder), base, suffix, format.fileExtension()};
+    return {withoutTrailingSlash(destination), base, suffix, format.fileExtension()};
 }
 
-QString uniqueURL(const QString& folder, const QString& base, ImageFormat format, const QString& suffix) {
-    return OutputFile::firstFree(outputName(folder, base, format, suffix));
+QString uniquePath(const QString& destination, const QString& base, ImageFormat format) {
+    return OutputFile::firstFree(outputName(destination, base, format));
 }
 
-QString makeOutputFolder(const QString& droppedFolder, ImageFormat format, const std::optional<QString>& in,
-                         std::optional<qint64> limit, std::optional<int> width) {
-    const QString parent = in ? withoutTrailingSlash(*in) : parentFolder(droppedFolder);
+QString makeOutputFolder(const QString& droppedFolder, ImageFormat format,
+                         const std::optional<QString>& destination, std::optional<qint64> limit,
+                         std::optional<int> width) {
+    const QString parent = destination ? withoutTrailingSlash(*destination) : parentFolder(droppedFolder);
     const OutputFile::Name name{
         parent, ConversionError::fileName(droppedFolder), tagSuffix(tags(format, width, limit)), {}};
     const auto made = OutputFile::makeFolder(name);
@@ -73,13 +74,13 @@ std::optional<CombinedPlace> combinedPlace(const std::vector<SourceImage>& sourc
     if (folders.size() == 1 && first.folder)
         return CombinedPlace{parentFolder(*first.folder), ConversionError::fileName(*first.folder)};
 
-    const QString stem = baseName(first.url);
-    const bool anyPDF =
-        std::any_of(sources.begin(), sources.end(), [](const SourceImage& s) { return isPDF(s.url); });
-    const QString counter = L(anyPDF ? "개" : "장");
-    const QString dir = first.folder ? parentFolder(*first.folder) : parentFolder(first.url);
-    if (sources.size() == 1) return CombinedPlace{dir, stem};
-    return CombinedPlace{dir, L(LS::format("%@ 외 %@%@", stem, qint64(sources.size() - 1), counter))};
+    const QString stem = baseName(first.path);
+    const bool anyPdf =
+        std::any_of(sources.begin(), sources.end(), [](const SourceImage& s) { return isPdf(s.path); });
+    const QString counter = L(anyPdf ? "개" : "장");
+    const QString destination = first.folder ? parentFolder(*first.folder) : parentFolder(first.path);
+    if (sources.size() == 1) return CombinedPlace{destination, stem};
+    return CombinedPlace{destination, L(LS::format("%@ 외 %@%@", stem, qint64(sources.size() - 1), counter))};
 }
 
 } // namespace ImageConverter

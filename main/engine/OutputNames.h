@@ -15,28 +15,31 @@
 namespace ImageConverter {
 
 // "a.b.png" → "a.b"; a trailing "/" is ignored.
-QString baseName(const QString& url);
-// The folder that holds url.
-QString parentFolder(const QString& url);
+QString baseName(const QString& path);
+// The folder that holds path.
+QString parentFolder(const QString& path);
 
 // The tags of a job's settings, in their fixed order: format label, width ("1200px"), limit label.
 QStringList tags(std::optional<ImageFormat> format, std::optional<int> width, std::optional<qint64> limit);
 // " (" + tags joined with "·" + ")", or empty for no tags.
 QString tagSuffix(const QStringList& tags);
 
-// The output file base + suffix + "." + extension in folder, or its first free numbered name.
-OutputFile::Name outputName(const QString& folder, const QString& base, ImageFormat format,
+// The output file base + suffix + "." + extension in the destination folder; uniquePath gives
+// its first free numbered path.
+OutputFile::Name outputName(const QString& destination, const QString& base, ImageFormat format,
                             const QString& suffix = {});
-QString uniqueURL(const QString& folder, const QString& base, ImageFormat format, const QString& suffix = {});
+QString uniquePath(const QString& destination, const QString& base, ImageFormat format);
 
 // Makes the output folder for the inputs of a dropped folder: its name with the job's tags, in
-// `in` or beside the dropped folder. Throws cannotCreateDestination naming the folder it tried.
-QString makeOutputFolder(const QString& droppedFolder, ImageFormat format, const std::optional<QString>& in,
-                         std::optional<qint64> limit, std::optional<int> width);
+// the destination or beside the dropped folder. Throws cannotCreateDestination naming the folder
+// it tried.
+QString makeOutputFolder(const QString& droppedFolder, ImageFormat format,
+                         const std::optional<QString>& destination, std::optional<qint64> limit,
+                         std::optional<int> width);
 
 // The default folder and base name of a PDF merged from sources; none for no sources.
 struct CombinedPlace {
-    QString dir;
+    QString destination;
     QString base;
     friend bool operator==(const CombinedPlace&, const CombinedPlace&) = default;
 };

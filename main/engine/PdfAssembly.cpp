@@ -41,10 +41,10 @@ std::pair<double, double> imagePageSize(int width, int height) {
 }
 
 // An image input made into one page of out.
-void addImage(QPDF& out, const QString& url, std::optional<qint64> budget, std::optional<qint64> limit,
+void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std::optional<qint64> limit,
               const std::shared_ptr<PdfSpool>& spool) {
-    const vips::VImage oriented = orientedImage(url);
-    const auto format = ImageFormat::fromFile(url);
+    const vips::VImage oriented = orientedImage(path);
+    const auto format = ImageFormat::fromFile(path);
     const bool lossy = format && format->lossyQuality();
     QPDFObjectHandle image;
     int width = oriented.width(), height = oriented.height();
@@ -56,18 +56,18 @@ void addImage(QPDF& out, const QString& url, std::optional<qint64> budget, std::
         if (!budget) {
             const auto encoded =
                 encode(flat, ImageFormat::jpeg, ImageFormat(ImageFormat::jpeg).lossyQuality());
-            if (!encoded) throw ConversionError::writeFailed(url);
+            if (!encoded) throw ConversionError::writeFailed(path);
             jpeg = *encoded;
         } else {
             try {
                 jpeg = fit(
-                    *budget, ImageFormat::jpeg, url,
+                    *budget, ImageFormat::jpeg, path,
                     [&](std::optional<double> q) { return encode(flat, ImageFormat::jpeg, q); },
                     [&] { return flat; });
             } catch (const ConversionError& error) {
                 // Named after the image left out and the limit the user set, not the budget.
                 if (error.kind() == ConversionError::Kind::cannotFit)
-                    throw ConversionError::cannotFit(url, limit.value_or(*budget));
+                    throw ConversionError::cannotFit(path, limit.value_or(*budget));
                 throw;
             }
         }
@@ -83,20 +83,20 @@ void addImage(QPDF& out, const QString& url, std::optional<qint64> budget, std::
 
 } // namespace
 
-std::vector<std::optional<qint64>> budgets(const QStringList& urls, std::optional<qint64> limit) {
-    std::vector<std::optional<qint64>> shares(size_t(urls.size()));
+std::vector<std::optional<qint64>> budgets(const QStringList& paths, std::optional<qint64> limit) {
+    std::vector<std::optional<qint64>> shares(size_t(paths.size()));
     if (!limit) return shares;
     qint64 pdfBytes = 0, pixels = 0;
     std::vector<qint64> counts;
-    for (const QString& url : urls) {
-        const bool pdf = isPDF(url);
-        if (pdf) pdfBytes += fileSize(url);
-        counts.push_back(pdf ? 0 : pixelCount(url));
+    for (const QString& path : paths) {
+        const bool pdf = isPdf(path);
+        if (pdf) pdfBytes += fileSize(path);
+        counts.push_back(pdf ? 0 : pixelCount(path));
         pixels += counts.back();
     }
     pixels = std::max<qint64>(pixels, 1);
     const qint64 pool = std::max<qint64>(0, qint64(double(*limit) * 0.97) - 16'000 - pdfBytes);
-    for (qsizetype i = 0; i < urls.size(); ++i) {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         if (counts[size_t(i)] == 0) continue;
         // 128-bit product: a pool of bytes times a pixel count can pass 64 bits.
         const qint64 share = qint64((__int128(pool) * counts[size_t(i)]) / pixels);
@@ -105,15 +105,14 @@ std::vector<std::optional<qint64>> budgets(const QStringList& urls, std::optiona
     return shares;
 }
 
-MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std::optional<qint64> limit,
-                        const Progress& progress) {
-    const QString planned = OutputFile::firstFree(at);
-    auto file = TemporaryFile::create(at.folder, QStringLiteral("pdf"));
+MergeResult imagesToPdf(const QStringList& paths, const OutputFile::Name& destination,
+                        std::optional<qint64> limit, const Progress& progress) {
+    const QString planned = OutputFile::firstFree(destination);
+    auto file = TemporaryFile::create(destination.folder, QStringLiteral("pdf"));
     if (!file)
-        return {std::nullopt,
-                {JobMessage::failure(ConversionError::cannotCreateDestination(planned).description())}};
+        return {std::nullopt, {JobMessage::failure(ConversionError::cannotCreateDestination(planned))}};
 
-    const auto shares = budgets(urls, limit);
+    const auto shares = budgets(paths, limit);
     QPDF out;
     out.emptyPDF();
     const auto spool = PdfSpool::create();
@@ -121,15 +120,15 @@ MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std
     std::vector<std::shared_ptr<PdfDocument>> opened;
     std::vector<JobMessage> messages;
     int pages = 0;
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        const QString& url = urls[i];
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
         try {
-            if (isPDF(url)) {
+            if (isPdf(path)) {
                 PdfDocument::Status status;
-                auto document = PdfDocument::open(url, &status, PdfDocument::Reading::onDemand);
-                if (status == PdfDocument::Status::locked) throw ConversionError::locked(url);
-                if (!document || document->pageCount() < 1) throw ConversionError::unreadable(url);
-                if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(url);
+                auto document = PdfDocument::open(path, &status, PdfDocument::Reading::onDemand);
+                if (status == PdfDocument::Status::locked) throw ConversionError::locked(path);
+                if (!document || document->pageCount() < 1) throw ConversionError::unreadable(path);
+                if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(path);
                 opened.push_back(document);
                 for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document->qpdf()).getAllPages()) {
                     try {
@@ -140,59 +139,58 @@ MergeResult imagesToPDF(const QStringList& urls, const OutputFile::Name& at, std
                     }
                 }
             } else {
-                addImage(out, url, shares[size_t(i)], limit, spool);
+                addImage(out, path, shares[size_t(i)], limit, spool);
                 ++pages;
             }
         } catch (const ConversionError& error) {
-            messages.push_back(JobMessage::failure(error.description()));
+            messages.push_back(JobMessage::failure(error));
         } catch (const std::exception&) {
-            messages.push_back(JobMessage::failure(ConversionError::unreadable(url).description()));
+            messages.push_back(JobMessage::failure(ConversionError::unreadable(path)));
         }
         if (progress) progress(int(i + 1));
     }
 
     if (pages == 0) {
-        if (messages.empty())
-            messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        if (messages.empty()) messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned)));
         return {std::nullopt, messages};
     }
     std::optional<QString> written;
-    if (PdfOutput::write(out, *file, pages)) written = file->publish(at);
+    if (PdfOutput::write(out, *file, pages)) written = file->publish(destination);
     if (!written) {
-        messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned).description()));
+        messages.push_back(JobMessage::failure(ConversionError::writeFailed(planned)));
         return {std::nullopt, messages};
     }
     if (limit)
-        if (auto shrink = reducePDF(*written, *written, *limit)) messages.push_back(*shrink);
+        if (auto shrink = reducePdf(*written, *written, *limit)) messages.push_back(*shrink);
     return {written, messages};
 }
 
-JobOutcome combineIntoPDF(const std::vector<SourceImage>& sources, std::optional<qint64> limit,
-                          const std::optional<QString>& name, const std::optional<QString>& dest,
-                          const Progress& progress) {
+JobOutcome combineIntoPdf(const std::vector<SourceImage>& sources, const CombineOptions& options) {
     const auto place = combinedPlace(sources);
     if (!place) return {};
-    const OutputFile::Name at{dest.value_or(place->dir), name.value_or(place->base),
-                              tagSuffix(tags(std::nullopt, std::nullopt, limit)), QStringLiteral("pdf")};
-    if (name && !isOneComponent(*name)) {
+    const OutputFile::Name destination{
+        options.destination.value_or(place->destination), options.name.value_or(place->base),
+        tagSuffix(tags(std::nullopt, std::nullopt, options.limit)), QStringLiteral("pdf")};
+    const Progress& progress = options.progress;
+    if (options.name && !isOneComponent(*options.name)) {
         // Whatever asked for it, nothing is written outside the save folder.
         if (progress) progress(int(sources.size()));
-        const QString planned = OutputFile::candidate(at, 1);
-        return {{}, {JobMessage::failure(ConversionError::writeFailed(planned).description())}, {}};
+        const QString planned = OutputFile::candidate(destination, 1);
+        return {{}, {JobMessage::failure(ConversionError::writeFailed(planned))}, {}};
     }
-    QStringList urls;
+    QStringList paths;
     for (const SourceImage& source : sources)
-        urls.append(source.url);
+        paths.append(source.path);
 
     int reported = 0;
-    const MergeResult merged = imagesToPDF(urls, at, limit, [&](int done) {
+    const MergeResult merged = imagesToPdf(paths, destination, options.limit, [&](int done) {
         reported = done;
         if (progress) progress(done);
     });
     // Each count reaches the caller once: the last only when the merge stopped before it.
     if (progress && reported < int(sources.size())) progress(int(sources.size()));
-    if (!merged.url) return {{}, merged.messages, {}};
-    return {{*merged.url}, merged.messages, {*merged.url}};
+    if (!merged.path) return {{}, merged.messages, {}};
+    return {{*merged.path}, merged.messages, {*merged.path}};
 }
 
 } // namespace ImageConverter

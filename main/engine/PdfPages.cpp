@@ -23,18 +23,20 @@ namespace ImageConverter {
 
 namespace {
 
-// The page folder: the source's name with the job's tags, numbered when taken.
-QString makePageFolder(const QString& url, const QStringList& folderTags,
-                       const std::optional<QString>& beside) {
-    const OutputFile::Name name{beside.value_or(parentFolder(url)), baseName(url), tagSuffix(folderTags), {}};
-    const auto made = OutputFile::makeFolder(name);
+// The folder the pages go to: a new page folder in the destination, named after the source with
+// the job's tags and numbered when taken, or the destination itself.
+QString pagesFolder(const QString& path, const std::optional<QString>& destination, bool inPageFolder,
+                    const QStringList& folderTags) {
+    const QString folder = destination.value_or(parentFolder(path));
+    if (!inPageFolder) return folder;
+    const auto made = OutputFile::makeFolder({folder, baseName(path), tagSuffix(folderTags), {}});
     if (!made.path) throw ConversionError::cannotCreateDestination(made.attempted);
     return *made.path;
 }
 
-QString pageFileBase(const QString& url, const std::optional<QString>& into, int page, int total) {
+QString pageFileBase(const QString& path, bool inPageFolder, int page, int total) {
     const QString number = pageNumber(page, total);
-    return into ? baseName(url) + QStringLiteral(" ") + number : number;
+    return inPageFolder ? number : baseName(path) + QStringLiteral(" ") + number;
 }
 
 } // namespace
@@ -44,87 +46,87 @@ QString pageNumber(int page, int total) {
     return QStringLiteral("%1").arg(page, digits, 10, QLatin1Char('0'));
 }
 
-PageFiles splitPDF(const QString& url, const std::optional<QString>& into,
-                   const std::optional<QString>& beside, std::optional<qint64> limit,
-                   const std::function<void()>& onPage) {
+PageFiles splitPdf(const QString& path, const SplitOptions& options) {
     // For a PDF, validating is opening it: once is enough.
-    const auto document = openPDF(url);
+    const auto document = openPdf(path);
     QPDF& source = document->qpdf();
     // Pages that share one resource dictionary would each carry every page's fonts and images.
     QPDFPageDocumentHelper(source).pushInheritedAttributesToPage();
-    if (!PdfLimits::pagesWithin(source)) throw ConversionError::unreadable(url);
+    if (!PdfLimits::pagesWithin(source)) throw ConversionError::unreadable(path);
     QPDFPageDocumentHelper(source).removeUnreferencedResources();
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
-    if (pages.empty()) throw ConversionError::unreadable(url);
+    if (pages.empty()) throw ConversionError::unreadable(path);
 
-    const QString folder =
-        into ? *into : makePageFolder(url, tags(ImageFormat::pdf, std::nullopt, limit), beside);
+    const QString folder = pagesFolder(path, options.destination, options.inPageFolder,
+                                       tags(ImageFormat::pdf, std::nullopt, options.limit));
     PageFiles result{{}, folder, {}};
     try {
         const int total = int(pages.size());
         for (int i = 0; i < total; ++i) {
             const OutputFile::Name name{
-                folder, pageFileBase(url, into, i + 1, total), {}, QStringLiteral("pdf")};
+                folder, pageFileBase(path, options.inPageFolder, i + 1, total), {}, QStringLiteral("pdf")};
             const QString planned = OutputFile::firstFree(name);
             QPDF one;
             one.emptyPDF();
             try {
                 QPDFPageDocumentHelper(one).addPage(pages[size_t(i)], false);
             } catch (const std::exception&) {
-                throw ConversionError::unreadable(url);
+                throw ConversionError::unreadable(path);
             }
             auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
             if (!file || !PdfOutput::write(one, *file, 1)) throw ConversionError::writeFailed(planned);
             const auto written = file->publish(name);
             if (!written) throw ConversionError::writeFailed(planned);
             result.files.push_back(*written);
-            if (limit)
-                if (auto shrink = reducePDF(*written, *written, *limit)) result.warnings.push_back(*shrink);
-            if (onPage) onPage();
+            if (options.limit)
+                if (auto shrink = reducePdf(*written, *written, *options.limit))
+                    result.warnings.push_back(*shrink);
+            if (options.onPage) options.onPage();
         }
     } catch (...) {
         // Only what this call wrote goes: a folder someone filled meanwhile stays.
         for (const QString& file : result.files)
             QFile::remove(file);
-        if (!into) ::rmdir(QFile::encodeName(folder).constData());
+        if (options.inPageFolder) ::rmdir(QFile::encodeName(folder).constData());
         throw;
     }
     return result;
 }
 
-PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optional<QString>& into,
-                      const std::optional<QString>& beside, std::optional<qint64> limit,
-                      std::optional<int> width, const std::function<void()>& onPage) {
-    const auto document = openPDF(url);
-    const auto renderer = PdfRenderer::open(url);
-    if (!renderer || renderer->pageCount() < 1) throw ConversionError::unreadable(url);
+PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOptions& options) {
+    const std::optional<qint64>& limit = options.limit;
+    const std::optional<int>& width = options.width;
+    const auto document = openPdf(path);
+    const auto renderer = PdfRenderer::open(path);
+    if (!renderer || renderer->pageCount() < 1) throw ConversionError::unreadable(path);
     const int total = renderer->pageCount();
     if (total == 1) {
-        if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(url);
+        if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(path);
         const auto page = render(*renderer, 0);
-        if (!page) throw ConversionError::unreadable(url);
-        const QString folder = into.value_or(beside.value_or(parentFolder(url)));
-        const QString file = write(*page, outputName(folder, baseName(url), format), format, limit, width);
-        if (onPage) onPage();
+        if (!page) throw ConversionError::unreadable(path);
+        const QString folder = options.destination.value_or(parentFolder(path));
+        const QString file = write(*page, outputName(folder, baseName(path), format), format, limit, width);
+        if (options.onPage) options.onPage();
         return {{file}, file, {}};
     }
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document->qpdf()).getAllPages();
-    const QString folder = into ? *into : makePageFolder(url, tags(format, width, limit), beside);
+    const QString folder =
+        pagesFolder(path, options.destination, options.inPageFolder, tags(format, width, limit));
     PageFiles result{{}, folder, {}};
     try {
         for (int i = 0; i < total; ++i) {
             if (i < int(pages.size()) && !PdfLimits::pageWithin(pages[size_t(i)]))
-                throw ConversionError::unreadable(url);
+                throw ConversionError::unreadable(path);
             const auto page = render(*renderer, i);
-            if (!page) throw ConversionError::unreadable(url);
-            result.files.push_back(write(*page,
-                                         outputName(folder, pageFileBase(url, into, i + 1, total), format),
-                                         format, limit, width));
-            if (onPage) onPage();
+            if (!page) throw ConversionError::unreadable(path);
+            result.files.push_back(write(
+                *page, outputName(folder, pageFileBase(path, options.inPageFolder, i + 1, total), format),
+                format, limit, width));
+            if (options.onPage) options.onPage();
         }
     } catch (...) {
         // Pages written stay; a page folder this call made and never put a page into does not.
-        if (!into && result.files.empty()) ::rmdir(QFile::encodeName(folder).constData());
+        if (options.inPageFolder && result.files.empty()) ::rmdir(QFile::encodeName(folder).constData());
         throw;
     }
     return result;
@@ -160,15 +162,15 @@ std::optional<vips::VImage> render(const PdfRenderer& renderer, int index) {
     return renderer.render(index, pixels.width(), pixels.height());
 }
 
-std::optional<QImage> pdfThumbnail(const QString& url, int maxPixel) {
+std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
     try {
-        const auto document = openPDF(url);
+        const auto document = openPdf(path);
         QPDFPageObjectHelper first = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
         if (!PdfLimits::pageWithin(first)) return std::nullopt;
     } catch (const ConversionError&) {
         return std::nullopt;
     }
-    const auto renderer = PdfRenderer::open(url);
+    const auto renderer = PdfRenderer::open(path);
     if (!renderer || renderer->pageCount() < 1) return std::nullopt;
     const QSizeF page = renderer->pageSize(0);
     const double scale = maxPixel / std::max({1.0, page.width(), page.height()});

@@ -29,27 +29,46 @@ struct PageFiles {
 // A page number padded with zeros to the digits of the total: 7 of 12 is "07".
 QString pageNumber(int page, int total);
 
-// One PDF per page, in `into` (named base + number) or in a new page folder beside the source
-// (or in `beside`). With a limit, each page is shrunk and those left above it give warnings.
+struct SplitOptions {
+    // The folder the pages go to; none: the source's own.
+    std::optional<QString> destination = std::nullopt;
+    // Whether the pages go into a new page folder in the destination (named after the source with
+    // the job's tags, each page named by its number), or straight into the destination (each page
+    // named after the source and its number).
+    bool inPageFolder = true;
+    // Bytes per page file.
+    std::optional<qint64> limit = std::nullopt;
+    // Called once after each page file is complete.
+    std::function<void()> onPage = {};
+};
+
+// One PDF per page. With a limit, each page is shrunk and those left above it give warnings.
 // On failure everything this call wrote is removed again. Throws ConversionError.
-PageFiles splitPDF(const QString& url, const std::optional<QString>& into,
-                   const std::optional<QString>& beside, std::optional<qint64> limit,
-                   const std::function<void()>& onPage = {});
+PageFiles splitPdf(const QString& path, const SplitOptions& options = {});
+
+struct PageImageOptions {
+    // The folder the pages go to, as for splitPdf.
+    std::optional<QString> destination = std::nullopt;
+    bool inPageFolder = true;
+    // Bytes per image.
+    std::optional<qint64> limit = std::nullopt;
+    // Maximum width in pixels.
+    std::optional<int> width = std::nullopt;
+    std::function<void()> onPage = {};
+};
 
 // Every page rendered and written in format, narrowed to width and fitted under limit: one file
-// for a one-page PDF, else a page folder as splitPDF makes it. Pages written before a failure
-// stay. Throws ConversionError.
-PageFiles pdfToImages(const QString& url, ImageFormat format, const std::optional<QString>& into,
-                      const std::optional<QString>& beside, std::optional<qint64> limit,
-                      std::optional<int> width, const std::function<void()>& onPage = {});
+// in the destination for a one-page PDF, else the pages as splitPdf places them. Pages written
+// before a failure stay. Throws ConversionError.
+PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOptions& options = {});
 
 // The pixel size a page of that size in points renders at: 200 dots per inch (or dpi), scaled
 // down so the page never holds more than the pixel cap.
-QSize renderSize(QSizeF page, double dpi = pdfDPI);
+QSize renderSize(QSizeF page, double dpi = pdfDpi);
 // The page on white at that size; none when it cannot be drawn.
 std::optional<vips::VImage> render(const PdfRenderer& renderer, int index);
 
 // The first page scaled to maxPixel on its long side; none for anything but a readable PDF.
-std::optional<QImage> pdfThumbnail(const QString& url, int maxPixel);
+std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel);
 
 } // namespace ImageConverter

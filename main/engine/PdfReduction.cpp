@@ -97,13 +97,13 @@ bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double 
     return pictures > 0;
 }
 
-std::optional<JobMessage> reducePDF(const QString& source, const QString& into, qint64 limit) {
+std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit) {
     QString best = source;
     qint64 bestSize = fileSize(source);
     // Every attempt's file is owned here from before the attempt on, and removed on every way
     // out unless it wins and is put in place.
     std::vector<TemporaryFile> attempts;
-    const QString folder = parentFolder(into);
+    const QString folder = parentFolder(destination);
     const auto consider = [&](TemporaryFile& file) {
         const qint64 size = fileSize(file.path());
         if (size > 0 && size < bestSize) {
@@ -134,16 +134,17 @@ std::optional<JobMessage> reducePDF(const QString& source, const QString& into, 
 
     bool placed = true;
     if (best == source) {
-        if (into != source) placed = OutputFile::copyTo(source, into);
+        if (destination != source) placed = OutputFile::copyTo(source, destination);
     } else {
         for (TemporaryFile& file : attempts)
-            if (file.path() == best) placed = file.placeAt(into, into == source);
+            if (file.path() == best) placed = file.placeAt(destination, destination == source);
     }
-    if (!placed) return JobMessage::failure(ConversionError::writeFailed(into).description());
+    if (!placed) return JobMessage::failure(ConversionError::writeFailed(destination));
     if (bestSize > limit)
         return JobMessage::warning(
+            ConversionError::cannotFit(destination, limit),
             L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", SizeLimit::label(limit),
-                         SizeLimit::measured(bestSize), ConversionError::fileName(into))));
+                         SizeLimit::measured(bestSize), ConversionError::fileName(destination))));
     return std::nullopt;
 }
 

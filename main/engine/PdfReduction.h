@@ -13,11 +13,11 @@
 
 namespace ImageConverter {
 
-// Puts the smallest version of source at into: into may be the source itself (the job's own
-// file, shrunk in place) or a free name, which is never taken over if someone else takes it
-// first. None when the result is within the limit; the size warning when even the smallest is
-// above it; the writeFailed failure when nothing could be put at into.
-std::optional<JobMessage> reducePDF(const QString& source, const QString& into, qint64 limit);
+// Puts the smallest version of source at destination: the source itself (the job's own file,
+// shrunk in place) or a free name, which is never taken over if someone else takes it first.
+// None when the result is within the limit; the size warning when even the smallest is above
+// it; the writeFailed failure when nothing could be put at destination.
+std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit);
 
 // Copies source into output with every page that has no text replaced by a JPEG picture of it at
 // dpi; pages keep their boxes, rotation and annotations. True when at least one page became a

@@ -15,20 +15,20 @@ constexpr qsizetype looked = 1000;
 
 } // namespace
 
-std::optional<QString> formatLabel(const QString& url) {
-    const QString extension = extensionOf(url);
+std::optional<QString> formatLabel(const QString& path) {
+    const QString extension = extensionOf(path);
     if (extension.isEmpty() || extension.size() > 6) return std::nullopt;
     for (const QChar c : extension)
         if (c.unicode() > 127 || !c.isLetterOrNumber()) return std::nullopt;
     return extension.toUpper();
 }
 
-QStringList formatDescriptions(const QStringList& urls) {
+QStringList formatDescriptions(const QStringList& paths) {
     QStringList descriptions;
-    for (const QString& url : urls.mid(0, looked)) {
+    for (const QString& path : paths.mid(0, looked)) {
         QString entry;
-        if (formatLabel(url)) {
-            const QString extension = extensionOf(url).toLower();
+        if (formatLabel(path)) {
+            const QString extension = extensionOf(path).toLower();
             const auto type = FileType::declared(extension);
             const QString description = type ? type->description() : QString();
             entry = (description.isEmpty() ? L("알 수 없는 포맷") : description) + QStringLiteral(" (.") +
@@ -41,16 +41,16 @@ QStringList formatDescriptions(const QStringList& urls) {
     return descriptions;
 }
 
-std::optional<Refusal> unsupported(const QStringList& urls) {
+std::optional<Refusal> unsupported(const QStringList& paths) {
     QStringList files;
     int folders = 0;
-    for (const QString& url : urls) {
-        const QFileInfo info(url);
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
         if (!info.exists()) continue;
         if (info.isDir())
             ++folders;
         else
-            files.append(url);
+            files.append(path);
     }
     if (files.isEmpty() && folders == 0) return std::nullopt;
     if (files.isEmpty()) return Refusal{L("이미지나 PDF가 없는 폴더입니다"), std::nullopt};
@@ -83,10 +83,10 @@ std::optional<Refusal> unsupported(const QStringList& urls) {
     return refusal;
 }
 
-qint64 reportedBytes(const QStringList& urls) {
+qint64 reportedBytes(const QStringList& paths) {
     qint64 bytes = 0;
-    for (const QString& url : urls.mid(0, looked))
-        bytes += fileSize(url);
+    for (const QString& path : paths.mid(0, looked))
+        bytes += fileSize(path);
     return bytes;
 }
 

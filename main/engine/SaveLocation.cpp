@@ -26,7 +26,7 @@ std::optional<QByteArray> makeBookmark(const QString& folder) {
 }
 
 std::optional<QString> usable(const QByteArray& bookmark) {
-    const auto folder = url(bookmark);
+    const auto folder = path(bookmark);
     if (!folder || !FolderBookmark::isWritableFolder(*folder)) return std::nullopt;
     return folder;
 }
@@ -40,13 +40,13 @@ Resolved resolved() {
 
 std::optional<QString> name(const std::optional<QByteArray>& bookmark) {
     if (!bookmark) return std::nullopt;
-    const auto folder = url(*bookmark);
+    const auto folder = path(*bookmark);
     if (!folder) return std::nullopt;
     const QString last = QFileInfo(*folder).fileName();
     return last.isEmpty() ? *folder : last;
 }
 
-std::optional<QString> url(const QByteArray& bookmark) {
+std::optional<QString> path(const QByteArray& bookmark) {
     return FolderBookmark::resolve(bookmark);
 }
 

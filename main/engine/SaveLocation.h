@@ -13,7 +13,7 @@ namespace SaveLocation {
 
 struct Resolved {
     // The folder to save in; none means next to each original.
-    std::optional<QString> url;
+    std::optional<QString> destination;
     // A default folder is set but cannot be used now.
     bool missing = false;
 
@@ -35,6 +35,6 @@ Resolved resolved();
 // exists or can be written to; none for no bytes or a bookmark that does not resolve.
 std::optional<QString> name(const std::optional<QByteArray>& bookmark);
 // The folder a bookmark resolves to, unchecked; none when it does not resolve.
-std::optional<QString> url(const QByteArray& bookmark);
+std::optional<QString> path(const QByteArray& bookmark);
 
 } // namespace SaveLocation

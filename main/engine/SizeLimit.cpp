@@ -51,7 +51,7 @@ QString measured(qint64 bytes) {
 }
 
 Setting<qint64> setting(ImageFormat format) {
-    return UserSettings::sizeLimit(format.rawValue());
+    return UserSettings::sizeLimit(format.toString());
 }
 
 std::optional<qint64> bytes(ImageFormat format) {

@@ -43,7 +43,7 @@ std::optional<qint64> integer(const QJsonValue& value) {
 QJsonObject Slot::toJson() const {
     QJsonObject object{
         {idKey, id.toString(QUuid::WithoutBraces).toUpper()},
-        {formatKey, format.rawValue()},
+        {formatKey, format.toString()},
         {nameKey, name},
         {placeKey, place.toJson()},
     };
@@ -69,6 +69,6 @@ std::optional<Slot> Slot::fromJson(const QJsonValue& json) {
         // Out of range, beyond 64 bits too, reads as no limit, as a stored older limit does.
         limit = SizeLimit::bounded(integer(limitValue));
     }
-    const ImageFormat format = ImageFormat::fromRawValue(formatWord.toString()).value_or(ImageFormat::jpeg);
+    const ImageFormat format = ImageFormat::fromString(formatWord.toString()).value_or(ImageFormat::jpeg);
     return Slot{*id, format, nameText.toString(), limit, *place};
 }

@@ -67,7 +67,7 @@ bool acceptedLength(qsizetype length) {
 std::optional<QString> unwritableWord(const QJsonValue& record) {
     const QJsonValue word = record.toObject().value(formatKey);
     if (!word.isString()) return std::nullopt;
-    const auto format = ImageFormat::fromRawValue(word.toString());
+    const auto format = ImageFormat::fromString(word.toString());
     if (format && writable(*format)) return std::nullopt;
     return word.toString();
 }
@@ -175,7 +175,7 @@ std::vector<Slot> defaults() {
 std::vector<Slot> migrated(const Defaults& store) {
     std::vector<ImageFormat> formats;
     for (const QString& text : UserSettings::formatMenu.value(store))
-        if (const auto format = ImageFormat::fromRawValue(text); format && writable(*format))
+        if (const auto format = ImageFormat::fromString(text); format && writable(*format))
             formats.push_back(*format);
     if (formats.empty()) formats = writableOnly(ImageFormat::defaultMenu());
     std::vector<Slot> slots = plainSlots(fill(formats));
@@ -222,12 +222,12 @@ DropTarget target(const Slot& slot) {
     case SlotPlace::Kind::beside:
         break;
     case SlotPlace::Kind::folder:
-        drop.dest = SaveLocation::usable(slot.place.bookmark);
-        drop.missingFolder = !drop.dest;
+        drop.destination = SaveLocation::usable(slot.place.bookmark);
+        drop.missingFolder = !drop.destination;
         break;
     case SlotPlace::Kind::shared: {
         const SaveLocation::Resolved shared = SaveLocation::resolved();
-        drop.dest = shared.url;
+        drop.destination = shared.destination;
         drop.missingFolder = shared.missing;
         break;
     }

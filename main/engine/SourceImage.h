@@ -8,14 +8,14 @@
 #include <optional>
 
 struct SourceImage {
-    QString url;
+    QString path;
     std::optional<QString> folder;
 
     friend bool operator==(const SourceImage&, const SourceImage&) = default;
 };
 
 inline size_t qHash(const SourceImage& source, size_t seed = 0) {
-    return qHashMulti(seed, source.url, source.folder.has_value(), source.folder.value_or(QString()));
+    return qHashMulti(seed, source.path, source.folder.has_value(), source.folder.value_or(QString()));
 }
 
 template <> struct std::hash<SourceImage> {

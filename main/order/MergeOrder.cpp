@@ -54,7 +54,7 @@ bool asksFirst() {
 std::vector<SourceImage> byName(const std::vector<SourceImage>& sources) {
     std::vector<SourceImage> sorted = sources;
     std::stable_sort(sorted.begin(), sorted.end(), [](const SourceImage& a, const SourceImage& b) {
-        return NaturalOrder::less(QFileInfo(a.url).fileName(), QFileInfo(b.url).fileName());
+        return NaturalOrder::less(QFileInfo(a.path).fileName(), QFileInfo(b.path).fileName());
     });
     return sorted;
 }

@@ -37,7 +37,7 @@ int OrderModel::rowCount(const QModelIndex& parent) const {
 
 QVariant OrderModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(list.size())) return {};
-    const QString& path = list[size_t(index.row())].url;
+    const QString& path = list[size_t(index.row())].path;
     switch (role) {
     case Qt::DisplayRole:
         return QFileInfo(path).fileName();
@@ -81,7 +81,7 @@ QMimeData* OrderModel::mimeData(const QModelIndexList& indexes) const {
 
 void OrderModel::pictureLoaded(const QString& path) {
     for (int row = 0; row < int(list.size()); ++row)
-        if (list[size_t(row)].url == path) {
+        if (list[size_t(row)].path == path) {
             const QModelIndex changed = index(row);
             Q_EMIT dataChanged(changed, changed, {Qt::DecorationRole, PageCountRole});
         }

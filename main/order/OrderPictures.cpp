@@ -21,7 +21,7 @@ struct Loaded {
 
 // The page count of a PDF (1 when it cannot be read), 1 for anything else.
 int countPages(const QString& path) {
-    if (!ImageConverter::isPDF(path)) return 1;
+    if (!ImageConverter::isPdf(path)) return 1;
     try {
         return ImageConverter::validate(path);
     } catch (const ConversionError&) {

@@ -28,7 +28,7 @@ QString OrderSession::countText() const {
 QStringList OrderSession::paths() const {
     QStringList paths;
     for (const SourceImage& source : sources())
-        paths.append(source.url);
+        paths.append(source.path);
     return paths;
 }
 

@@ -34,7 +34,7 @@ namespace Thumbnail {
 
 std::optional<QImage> make(const QString& url, int maxPixel) {
     if (maxPixel < 1) return std::nullopt;
-    if (ImageConverter::isPDF(url)) return ImageConverter::pdfThumbnail(url, maxPixel);
+    if (ImageConverter::isPdf(url)) return ImageConverter::pdfThumbnail(url, maxPixel);
     try {
         return imageThumbnail(url, maxPixel);
     } catch (const ConversionError&) {

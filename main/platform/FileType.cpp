@@ -55,11 +55,11 @@ bool FileType::conformsToImage() const {
     return false;
 }
 
-bool FileType::conformsToPDF() const {
+bool FileType::conformsToPdf() const {
     return name == QLatin1String("application/pdf");
 }
 
-bool FileType::conformsToSVG() const {
+bool FileType::conformsToSvg() const {
     return name == QLatin1String("image/svg+xml") || name == QLatin1String("image/svg+xml-compressed");
 }
 

@@ -21,8 +21,8 @@ public:
     QString identifier() const;
     // An image type, or a type that inherits one (a camera raw file inherits TIFF).
     bool conformsToImage() const;
-    bool conformsToPDF() const;
-    bool conformsToSVG() const;
+    bool conformsToPdf() const;
+    bool conformsToSvg() const;
     // Illustrator documents: counted only when their content is a PDF, never as images.
     bool isIllustrator() const;
     // The desktop's description of the type in the current locale ("PNG image").

@@ -296,7 +296,7 @@ TEST_F(ContainerTest, aDragThatIsTaken) {
     EXPECT_EQ(entered[0][1].toStringList(), QStringList({files.png, files.text}));
     const auto offered = entered[0][0].value<std::vector<SourceImage>>();
     ASSERT_EQ(offered.size(), 1u);
-    EXPECT_EQ(offered[0].url, files.png);
+    EXPECT_EQ(offered[0].path, files.png);
     EXPECT_EQ(calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
 
     calls.clear();

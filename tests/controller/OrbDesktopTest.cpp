@@ -146,7 +146,7 @@ TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
     EXPECT_EQ(orb.runs[0].slot, 1);
     EXPECT_EQ(orb.runs[0].mode, PageMode::separate);
     ASSERT_EQ(orb.runs[0].files.size(), 2u);
-    EXPECT_EQ(orb.runs[0].files[1].url, photos[1]);
+    EXPECT_EQ(orb.runs[0].files[1].path, photos[1]);
     // Copied, never moved: the source keeps its files.
     EXPECT_EQ(sourceSays(), "copy");
     EXPECT_TRUE(QFile::exists(photos[0]) && QFile::exists(photos[1]));

@@ -269,7 +269,7 @@ TEST_F(GestureTest, aDragOfPhotosIsDroppedOnAPetal) {
     EXPECT_EQ(action, Qt::CopyAction);
     ASSERT_EQ(orb.runs, std::vector<Chosen>{(Chosen{1, ImageFormat::png, PageMode::separate})});
     ASSERT_EQ(orb.runFiles[0].size(), 2u);
-    EXPECT_EQ(orb.runFiles[0][1].url, photos[1]);
+    EXPECT_EQ(orb.runFiles[0][1].path, photos[1]);
 }
 
 // The PDF petal merges by default and splits through its sub-choice; a lone PDF is shrunk as it

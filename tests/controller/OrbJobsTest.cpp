@@ -79,7 +79,7 @@ TEST_F(JobTest, theTimelineOfAJob) {
     EXPECT_EQ(request.to, ImageFormat::png);
     EXPECT_EQ(request.mode, PageMode::separate);
     EXPECT_EQ(request.limit, std::nullopt);
-    EXPECT_EQ(request.dest, std::nullopt);
+    EXPECT_EQ(request.destination, std::nullopt);
     EXPECT_EQ(model().phase(), OrbPhase::working(ImageFormat::png));
     EXPECT_EQ(model().total(), 12);
     EXPECT_EQ(model().progress(), 0);
@@ -153,7 +153,8 @@ TEST_F(JobTest, aJobThatWritesNothing) {
     const QString a = image("a.jpg"), b = image("b.jpg");
     choose({a, b}, 30);
     advance(300ms);
-    finish(outcome({}, {JobMessage::failure("Can't read: a.jpg"), JobMessage::failure("Can't read: b.jpg")}));
+    finish(outcome({}, {JobMessage::failure(ConversionError::unreadable(a)),
+                        JobMessage::failure(ConversionError::unreadable(b))}));
     EXPECT_EQ(model().phase(), OrbPhase::failed(QStringLiteral("Can't read: a.jpg")));
     EXPECT_EQ(sounds.played, std::vector<SystemSound>{SystemSound::basso});
     EXPECT_EQ(orb.lastOutputs, QStringList{earlier});
@@ -167,6 +168,7 @@ TEST_F(JobTest, aJobThatWritesNothing) {
     EXPECT_EQ(workspace.opened, std::vector<QUrl>{*orb.mailLink});
     ASSERT_EQ(orb.counted.size(), 1u);
     EXPECT_EQ(orb.counted[0].failures.size(), 2);
+    EXPECT_EQ(orb.counted[0].failures, (QStringList{"e_read", "e_read"}));
 
     advance(1800ms);
     EXPECT_EQ(phase(), Kind::idle);
@@ -177,8 +179,15 @@ TEST_F(JobTest, aJobThatWritesNothing) {
 // one button; file names are shown as plain text.
 TEST_F(JobTest, theAlertsWords) {
     LangScope english(Lang::en);
-    const auto failure = [](const char* text) { return JobMessage::failure(QString::fromUtf8(text)); };
-    const auto warning = [](const char* text) { return JobMessage::warning(QString::fromUtf8(text)); };
+    // Only the severity picks the title and buttons; the texts are shown as they are.
+    const auto failure = [](const char* text) {
+        return JobMessage{JobMessage::Severity::failure, ConversionError::Kind::unreadable, "/x/a.png", 0,
+                          QString::fromUtf8(text)};
+    };
+    const auto warning = [](const char* text) {
+        return JobMessage::warning(ConversionError::cannotFit("/x/a.jpg", 1'000'000),
+                                   QString::fromUtf8(text));
+    };
     struct Case {
         const char* name;
         std::vector<JobMessage> messages;

@@ -1,5 +1,6 @@
 #include "engine/ConversionError.h"
 #include "engine/ImprovementRequest.h"
+#include "engine/JobMessage.h"
 #include "engine/Loc.h"
 #include "engine/SourceImage.h"
 
@@ -23,8 +24,9 @@ TEST(ConversionError, descriptionsInEachLanguage) {
     EXPECT_EQ(ConversionError::locked("/x/a.pdf").description(), "パスワード付きPDF: a.pdf");
 }
 
-TEST(ConversionError, everyDescriptionMapsBackToItsKind) {
-    LangScope scope(Lang::ko);
+// The key follows the kind whatever the language, and a job's message keeps the error's kind,
+// file and limit beside its text.
+TEST(ConversionError, everyKindHasItsUsageKey) {
     const std::pair<ConversionError, const char*> errors[] = {
         {ConversionError::unreadable("/a.png"), "e_read"},
         {ConversionError::cannotCreateDestination("/d"), "e_dest"},
@@ -34,29 +36,23 @@ TEST(ConversionError, everyDescriptionMapsBackToItsKind) {
         {ConversionError::cannotFit("/a.png", 2'000'000), "e_fit"},
     };
     for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
-        Loc::setLang(lang);
-        for (const auto& [error, key] : errors)
-            EXPECT_EQ(ConversionError::usageKey(error.description()), key)
-                << error.description().toStdString();
-        const QString warning = L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", "2 MB", "2.4MB", "a.pdf"));
-        EXPECT_EQ(ConversionError::usageKey(warning), "e_fit") << warning.toStdString();
+        LangScope scope(lang);
+        for (const auto& [error, key] : errors) {
+            SCOPED_TRACE(error.description().toStdString());
+            EXPECT_EQ(error.usageKey(), key);
+            const JobMessage message = JobMessage::failure(error);
+            EXPECT_FALSE(message.isWarning());
+            EXPECT_EQ(message.kind, error.kind());
+            EXPECT_EQ(message.path, error.path());
+            EXPECT_EQ(message.limit, error.limit());
+            EXPECT_EQ(message.text, error.description());
+            EXPECT_EQ(message.usageKey(), key);
+        }
+        const auto warning = JobMessage::warning(ConversionError::cannotFit("/a.pdf", 2'000'000), "w");
+        EXPECT_TRUE(warning.isWarning());
+        EXPECT_EQ(warning.usageKey(), "e_fit");
     }
-}
-
-TEST(ConversionError, usageKeyTable) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Can't read: a.png", "e_read"},
-        {"Can't save: a.png", "e_write"},
-        {"Can't create the save location: Photos (JPG)", "e_dest"},
-        {"保存先を作成できません: x", "e_dest"},
-        {"저장할 수 없음: 읽을 수 없는.png", "e_read"},
-        {"Can't get under 2 MB (smallest 2.4MB): a.pdf", "e_fit"},
-        {"Image too large (over 300 megapixels): big.tif", "e_big"},
-        {"Oops. Can't read: a.png", "e_other"},
-        {"", "e_other"},
-    };
-    for (const auto& [message, key] : cases)
-        EXPECT_EQ(ConversionError::usageKey(message), key) << message;
+    EXPECT_EQ(ConversionError::usageKey(ConversionError::Kind(99)), "e_other");
 }
 
 TEST(SourceImage, equalityAndHashCoverTheFolder) {

@@ -58,18 +58,21 @@ std::optional<int> width(const QString& text) {
 }
 
 ImageFormat format(const QString& word) {
-    return ImageFormat::fromRawValue(word).value();
+    return ImageFormat::fromString(word).value();
 }
 
 JobOutcome failed(const ConversionError& error) {
-    return {{}, {JobMessage::failure(error.description())}, {}};
+    return {{}, {JobMessage::failure(error)}, {}};
 }
 
 JobOutcome run(const QStringList& a) {
     const QString& operation = a[0];
     try {
         if (operation == QLatin1String("convert"))
-            return {{convert(a[1], format(a[2]), place(a[3]), number(a[4]), width(a[5]))}, {}, {}};
+            return {{convert(a[1], format(a[2]),
+                             {.destination = place(a[3]), .limit = number(a[4]), .width = width(a[5])})},
+                    {},
+                    {}};
         if (operation == QLatin1String("write")) {
             const vips::VImage image = orientedImage(a[1]);
             return {
@@ -81,20 +84,29 @@ JobOutcome run(const QStringList& a) {
             std::vector<SourceImage> sources;
             for (const QString& input : a.mid(3))
                 sources.push_back({input, std::nullopt});
-            return combineIntoPDF(sources, number(a[2]), std::nullopt, place(a[1]));
+            return combineIntoPdf(sources, {.limit = number(a[2]), .destination = place(a[1])});
         }
         if (operation == QLatin1String("split")) {
-            const PageFiles pages = splitPDF(a[1], place(a[2]), place(a[3]), number(a[4]));
+            const auto into = place(a[2]);
+            const PageFiles pages = splitPdf(
+                a[1],
+                {.destination = into ? into : place(a[3]), .inPageFolder = !into, .limit = number(a[4])});
             return {pages.files, pages.warnings, {}};
         }
         if (operation == QLatin1String("render")) {
-            const PageFiles pages =
-                pdfToImages(a[1], format(a[2]), place(a[3]), place(a[4]), number(a[5]), width(a[6]));
+            const auto into = place(a[3]);
+            const PageFiles pages = pdfToImages(a[1], format(a[2]),
+                                                {.destination = into ? into : place(a[4]),
+                                                 .inPageFolder = !into,
+                                                 .limit = number(a[5]),
+                                                 .width = width(a[6])});
             return {pages.files, {}, {}};
         }
         if (operation == QLatin1String("shrink")) {
-            const Shrunk shrunk = shrink(a[1], format(a[2]), number(a[3]), width(a[4]), place(a[5]), false);
-            JobOutcome outcome{{shrunk.url}, {}, {}};
+            const Shrunk shrunk = shrink(
+                a[1], format(a[2]),
+                {.limit = number(a[3]), .width = width(a[4]), .destination = place(a[5]), .badged = false});
+            JobOutcome outcome{{shrunk.path}, {}, {}};
             if (shrunk.warning) outcome.messages.push_back(*shrunk.warning);
             return outcome;
         }
@@ -103,7 +115,7 @@ JobOutcome run(const QStringList& a) {
             for (const SourceImage& source : expand({a[1]}))
                 request.files.push_back(source);
             request.to = ImageFormat::png;
-            request.dest = place(a[2]);
+            request.destination = place(a[2]);
             return runJob(request);
         }
     } catch (const ConversionError& error) {

@@ -142,10 +142,10 @@ TEST_F(ImageEncoding, sizeSearchScalesWhenQualityIsNotEnough) {
 TEST_F(ImageEncoding, sizeSearchStopsAtSixteenPixels) {
     Fixtures::image(at("photo.png"), 300, 200);
     const ConversionError error =
-        failure([&] { convert(at("photo.png"), ImageFormat::png, std::nullopt, 100, {}); });
+        failure([&] { convert(at("photo.png"), ImageFormat::png, {.limit = 100}); });
     EXPECT_EQ(error.kind(), ConversionError::Kind::cannotFit);
     EXPECT_EQ(error.limit(), 100);
-    EXPECT_EQ(QFileInfo(error.url()).fileName(), "photo 2.png");
+    EXPECT_EQ(QFileInfo(error.path()).fileName(), "photo 2.png");
     EXPECT_EQ(files(), QStringList{"photo.png"});
 }
 
@@ -160,11 +160,11 @@ TEST_F(ImageEncoding, narrowing) {
     // Stored 1000 × 750 but shown 750 wide: a width of 800 leaves it as it is.
     Fixtures::image(at("turned.jpg"), 1000, 750, false, 6);
     Fixtures::image(at("wide.jpg"), 1000, 667);
-    const QString turned =
-        convert(at("turned.jpg"), ImageFormat::jpeg, at("."), std::nullopt, 800, QString("t"));
+    const QString turned = convert(at("turned.jpg"), ImageFormat::jpeg,
+                                   {.destination = at("."), .width = 800, .base = QString("t")});
     EXPECT_EQ(upright(turned).width(), 750);
     EXPECT_EQ(upright(turned).height(), 1000);
-    const QString wide = convert(at("wide.jpg"), ImageFormat::png, std::nullopt, std::nullopt, 800);
+    const QString wide = convert(at("wide.jpg"), ImageFormat::png, {.width = 800});
     EXPECT_EQ(load(wide).width(), 800);
     EXPECT_EQ(load(wide).height(), 534);
 }
@@ -174,7 +174,7 @@ TEST_F(ImageEncoding, transparencyOnFormatsWithoutAlphaComesOutWhite) {
         const QString name = depth == VIPS_FORMAT_UCHAR ? "clear8.png" : "clear16.png";
         halfTransparent(64, 32, depth).write_to_file(QFile::encodeName(at(name)).constData());
         for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::bmp}) {
-            const QString out = convert(at(name), format, std::nullopt, std::nullopt, std::nullopt);
+            const QString out = convert(at(name), format);
             const VImage result = load(out);
             EXPECT_FALSE(result.has_alpha());
             const std::vector<double> right = result.getpoint(56, 16);
@@ -186,8 +186,7 @@ TEST_F(ImageEncoding, transparencyOnFormatsWithoutAlphaComesOutWhite) {
         }
     }
     // A format with alpha keeps it.
-    const QString webp =
-        convert(at("clear8.png"), ImageFormat::webp, std::nullopt, std::nullopt, std::nullopt);
+    const QString webp = convert(at("clear8.png"), ImageFormat::webp);
     EXPECT_TRUE(load(webp).has_alpha());
     EXPECT_LT(load(webp).getpoint(56, 16)[3], 10);
 }
@@ -198,14 +197,14 @@ TEST_F(ImageEncoding, everyFormatComesOutUpright) {
     for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::heic, ImageFormat::webp,
                                ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
         const QString out =
-            convert(at("phone.jpg"), format, at("."), std::nullopt, std::nullopt, QString("out"));
+            convert(at("phone.jpg"), format, {.destination = at("."), .base = QString("out")});
         EXPECT_EQ(ImageFormat::fromFile(out), format);
         const VImage shown = upright(out);
         EXPECT_EQ(shown.width(), 30) << format.label().toStdString();
         EXPECT_EQ(shown.height(), 40) << format.label().toStdString();
         // And again through a limit, which writes from memory.
-        const QString limited =
-            convert(at("phone.jpg"), format, at("."), 500'000, std::nullopt, QString("lim"));
+        const QString limited = convert(at("phone.jpg"), format,
+                                        {.destination = at("."), .limit = 500'000, .base = QString("lim")});
         EXPECT_EQ(upright(limited).width(), 30) << format.label().toStdString();
     }
 }
@@ -223,8 +222,8 @@ TEST_F(ImageEncoding, pngAndWebpTurnThePixelsJpegAndTiffKeepTheTag) {
                          Case{ImageFormat::jpeg, false}, Case{ImageFormat::tiff, false}}) {
         const std::string label = c.format.label().toStdString();
         for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(500'000)}) {
-            const QString out = convert(at("phone.jpg"), c.format, std::nullopt, limit, std::nullopt,
-                                        QString("out") + (limit ? "-limit" : ""));
+            const QString out = convert(at("phone.jpg"), c.format,
+                                        {.limit = limit, .base = QString("out") + (limit ? "-limit" : "")});
             // What a reader that ignores the tag shows, and whether a tag is there at all.
             QImageReader reader(out);
             reader.setAutoTransform(false);
@@ -268,8 +267,8 @@ TEST_F(ImageEncoding, conversionsToSRGBLeaveTheOldProfileBehind) {
                                ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
         for (const Way& way : ways) {
             const std::string what = format.label().toStdString() + " " + way.name;
-            const QString out = convert(at("cmyk.jpg"), format, std::nullopt, way.limit, way.width,
-                                        QString("cmyk %1").arg(++n));
+            const QString out = convert(at("cmyk.jpg"), format,
+                                        {.limit = way.limit, .width = way.width, .base = QString("cmyk %1").arg(++n)});
             const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(out));
             EXPECT_TRUE(space.isEmpty() || space == "RGB ") << what << ": " << space.toStdString();
             // Without a megabyte of CMYK profile, a 64 × 48 picture is small in every format.
@@ -282,7 +281,7 @@ TEST_F(ImageEncoding, conversionsToSRGBLeaveTheOldProfileBehind) {
         }
         // A grey source drawn smaller becomes RGB: its grey profile no longer fits.
         const QString narrowed =
-            convert(at("grey.jpg"), format, std::nullopt, std::nullopt, 32, QString("grey %1").arg(++n));
+            convert(at("grey.jpg"), format, {.width = 32, .base = QString("grey %1").arg(++n)});
         const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(narrowed));
         EXPECT_TRUE(space.isEmpty() || space == "RGB ")
             << format.label().toStdString() << ": " << space.toStdString();
@@ -295,13 +294,12 @@ TEST_F(ImageEncoding, unscaledOutputsKeepMetadataDrawnOnesDoNot) {
     photo.set("exif-ifd0-Artist", "Kelvara test");
     photo.set(VIPS_META_ORIENTATION, 1);
     photo.write_to_file(QFile::encodeName(at("tagged.jpg")).constData());
-    const VImage kept =
-        load(convert(at("tagged.jpg"), ImageFormat::webp, std::nullopt, std::nullopt, std::nullopt));
+    const VImage kept = load(convert(at("tagged.jpg"), ImageFormat::webp));
     EXPECT_TRUE(kept.get_typeof(VIPS_META_ICC_NAME));
     EXPECT_TRUE(kept.get_typeof("exif-ifd0-Artist"));
     // The encoder still writes a bare EXIF block (resolution only); what matters is that none
     // of the photo's own properties travel.
-    const VImage drawn = load(convert(at("tagged.jpg"), ImageFormat::webp, std::nullopt, std::nullopt, 100));
+    const VImage drawn = load(convert(at("tagged.jpg"), ImageFormat::webp, {.width = 100}));
     EXPECT_TRUE(drawn.get_typeof(VIPS_META_ICC_NAME));
     EXPECT_FALSE(drawn.get_typeof("exif-ifd0-Artist"));
 }
@@ -310,13 +308,9 @@ TEST_F(ImageEncoding, namesAndCollisions) {
     Fixtures::image(at("photo.jpg"), 20, 20);
     Fixtures::image(at("photo.png"), 20, 20);
     Fixtures::image(at("photo 2.png"), 20, 20);
-    EXPECT_EQ(
-        QFileInfo(convert(at("photo.jpg"), ImageFormat::png, std::nullopt, std::nullopt, {})).fileName(),
-        "photo 3.png");
-    EXPECT_EQ(
-        QFileInfo(convert(at("photo.jpg"), ImageFormat::png, std::nullopt, std::nullopt, {}, QString("scan")))
-            .fileName(),
-        "scan.png");
+    EXPECT_EQ(QFileInfo(convert(at("photo.jpg"), ImageFormat::png)).fileName(), "photo 3.png");
+    EXPECT_EQ(QFileInfo(convert(at("photo.jpg"), ImageFormat::png, {.base = QString("scan")})).fileName(),
+              "scan.png");
     // Nothing existing changed, and no temporary file stayed.
     EXPECT_EQ(files(), (QStringList{"photo 2.png", "photo 3.png", "photo.jpg", "photo.png", "scan.png"}));
 }
@@ -343,7 +337,7 @@ TEST_F(ImageEncoding, oddSources) {
 
     for (const char* name : {"cmyk.jpg", "grey.png", "anim.gif", "pages.tif", "dot.png", "strip.png"}) {
         for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png, ImageFormat::gif, ImageFormat::bmp}) {
-            const QString out = convert(at(name), format, std::nullopt, std::nullopt, std::nullopt);
+            const QString out = convert(at(name), format);
             const VImage result = load(out);
             const VImage source = load(at(name));
             EXPECT_EQ(result.width(), source.width()) << name;
@@ -355,24 +349,22 @@ TEST_F(ImageEncoding, oddSources) {
     // A CMYK source comes out in RGB.
     EXPECT_EQ(load(at("cmyk.png")).bands(), 3);
     // WebP cannot hold more than 16,383 pixels a side: the engine says it could not save.
-    EXPECT_EQ(
-        failure([&] { convert(at("strip.png"), ImageFormat::webp, std::nullopt, std::nullopt, {}); }).kind(),
-        ConversionError::Kind::writeFailed);
+    EXPECT_EQ(failure([&] { convert(at("strip.png"), ImageFormat::webp); }).kind(),
+              ConversionError::Kind::writeFailed);
 }
 
 TEST_F(ImageEncoding, aFailedWriteLeavesNothingBehind) {
     Fixtures::image(at("photo.png"), 20, 20);
     const ConversionError error =
-        failure([&] { convert(at("photo.png"), ImageFormat::jpeg, at("gone"), std::nullopt, std::nullopt); });
+        failure([&] { convert(at("photo.png"), ImageFormat::jpeg, {.destination = at("gone")}); });
     EXPECT_EQ(error.kind(), ConversionError::Kind::cannotCreateDestination);
     EXPECT_EQ(failure([&] {
-                  convert(at("photo.png"), ImageFormat::jpeg, at("gone"), 100'000, std::nullopt);
+                  convert(at("photo.png"), ImageFormat::jpeg, {.destination = at("gone"), .limit = 100'000});
               }).kind(),
               ConversionError::Kind::writeFailed);
     Fixtures::bytes(at("text.png"), "not a picture");
-    EXPECT_EQ(
-        failure([&] { convert(at("text.png"), ImageFormat::jpeg, std::nullopt, std::nullopt, {}); }).kind(),
-        ConversionError::Kind::unreadable);
+    EXPECT_EQ(failure([&] { convert(at("text.png"), ImageFormat::jpeg); }).kind(),
+              ConversionError::Kind::unreadable);
     EXPECT_EQ(files(), (QStringList{"photo.png", "text.png"}));
 }
 

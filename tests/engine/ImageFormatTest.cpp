@@ -17,7 +17,7 @@ TEST(ImageFormat, factsOfEachFormat) {
               formats({ImageFormat::jpeg, ImageFormat::png, ImageFormat::heic, ImageFormat::webp,
                        ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp, ImageFormat::pdf}));
     const ImageFormat jpeg = ImageFormat::jpeg;
-    EXPECT_EQ(jpeg.rawValue(), "jpeg");
+    EXPECT_EQ(jpeg.toString(), "jpeg");
     EXPECT_EQ(jpeg.label(), "JPG");
     EXPECT_EQ(jpeg.fileExtension(), "jpg");
     EXPECT_EQ(ImageFormat(ImageFormat::webp).label(), "WebP");
@@ -34,11 +34,11 @@ TEST(ImageFormat, factsOfEachFormat) {
 }
 
 TEST(ImageFormat, rawValuesAreExact) {
-    EXPECT_EQ(ImageFormat::fromRawValue("jpeg"), ImageFormat::jpeg);
+    EXPECT_EQ(ImageFormat::fromString("jpeg"), ImageFormat::jpeg);
     for (const char* text : {"jpg", "JPEG", "Jpeg", "", "heif"})
-        EXPECT_EQ(ImageFormat::fromRawValue(text), std::nullopt);
+        EXPECT_EQ(ImageFormat::fromString(text), std::nullopt);
     for (ImageFormat f : ImageFormat::allCases())
-        EXPECT_EQ(ImageFormat::fromRawValue(f.rawValue()), f);
+        EXPECT_EQ(ImageFormat::fromString(f.toString()), f);
 }
 
 TEST(ImageFormat, availableFollowsWhatTheWriterOffers) {

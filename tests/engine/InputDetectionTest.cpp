@@ -83,7 +83,7 @@ TEST_F(InputDetection, formatsByNameAndByContent) {
         EXPECT_EQ(ImageFormat::fromFile(at(name)), format) << name;
     EXPECT_TRUE(isImage(at("avif-bytes")));
     EXPECT_TRUE(isImage(at("drawing.svg")));
-    EXPECT_FALSE(isPDF(at("photo.png")));
+    EXPECT_FALSE(isPdf(at("photo.png")));
 }
 
 TEST_F(InputDetection, pdfHeaderIsStrictOnlyWhereTheNameDeclaresSomethingElse) {
@@ -91,18 +91,18 @@ TEST_F(InputDetection, pdfHeaderIsStrictOnlyWhereTheNameDeclaresSomethingElse) {
     Fixtures::bytes(at("marker200.txt"), pdfWithHeaderAt(200));
     Fixtures::bytes(at("marker15.txt"), pdfWithHeaderAt(15));
     Fixtures::bytes(at("marker16.txt"), pdfWithHeaderAt(16));
-    EXPECT_TRUE(isPDF(at("marker200")));
-    EXPECT_FALSE(isPDF(at("marker200.txt")));
+    EXPECT_TRUE(isPdf(at("marker200")));
+    EXPECT_FALSE(isPdf(at("marker200.txt")));
     EXPECT_EQ(fileType(at("marker200.txt")), std::nullopt);
-    EXPECT_TRUE(isPDF(at("marker15.txt")));
-    EXPECT_FALSE(isPDF(at("marker16.txt")));
+    EXPECT_TRUE(isPdf(at("marker15.txt")));
+    EXPECT_FALSE(isPdf(at("marker16.txt")));
 }
 
 TEST_F(InputDetection, illustratorCountsOnlyWhenItIsAPdf) {
     Fixtures::pdf(at("art.ai"), 1);
     png("fake.png");
     QFile::copy(at("fake.png"), at("picture.ai"));
-    EXPECT_TRUE(isPDF(at("art.ai")));
+    EXPECT_TRUE(isPdf(at("art.ai")));
     EXPECT_EQ(fileType(at("picture.ai")), std::nullopt);
     EXPECT_FALSE(isImage(at("picture.ai")));
 }
@@ -129,7 +129,7 @@ TEST_F(InputDetection, sniffCacheFollowsTheFileAndStaysBounded) {
     EXPECT_EQ(mime(fileType(path)), "image/png");
     QFile::remove(path);
     Fixtures::pdf(path, 1);
-    EXPECT_TRUE(isPDF(path));
+    EXPECT_TRUE(isPdf(path));
 
     for (int n = 0; n < 501; ++n)
         Fixtures::bytes(at(QString("t%1").arg(n)), "plain text");
@@ -175,7 +175,7 @@ TEST_F(InputDetection, expandKeepsFilesInFileManagerOrder) {
     const auto sources = expand({at("drop"), at("nothing-here"), at("d.png"), at("drop/notes.txt")});
     std::vector<std::pair<QString, std::optional<QString>>> got;
     for (const auto& s : sources)
-        got.emplace_back(QFileInfo(s.url).fileName(), s.folder);
+        got.emplace_back(QFileInfo(s.path).fileName(), s.folder);
     const std::optional<QString> drop = at("drop");
     EXPECT_EQ(got,
               (std::vector<std::pair<QString, std::optional<QString>>>{

@@ -55,7 +55,7 @@ TEST_F(JobPlan, onePdfWithALimitIsShrunkNeitherMergedNorSplit) {
         {job({loose("three.pdf")}, ImageFormat::png, PageMode::combined), false, false, false},
     };
     for (const Case& c : cases) {
-        const QString what = c.request.files.front().url + " " + c.request.to.label();
+        const QString what = c.request.files.front().path + " " + c.request.to.label();
         EXPECT_EQ(shrinksOnePdf(c.request), c.shrinks) << qPrintable(what);
         EXPECT_EQ(mergesIntoOnePdf(c.request), c.merges) << qPrintable(what);
         EXPECT_EQ(splitsPdfs(c.request), c.splits) << qPrintable(what);
@@ -87,7 +87,7 @@ TEST_F(JobPlan, whatAJobLeavesWhereItIs) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(leavesAsItIs(c.input, c.request, c.pages), c.left)
-            << qPrintable(c.input.url) << " to " << qPrintable(c.request.to.label()) << " "
+            << qPrintable(c.input.path) << " to " << qPrintable(c.request.to.label()) << " "
             << int(c.request.mode) << " " << c.pages.value_or(-1);
 }
 
@@ -141,7 +141,7 @@ TEST_F(JobPlan, theStepsCountedAreTheStepsAJobReports) {
             << c.request.files.size() << " files to " << qPrintable(c.request.to.label());
         QTemporaryDir out;
         JobRequest request = c.request;
-        request.dest = out.path();
+        request.destination = out.path();
         int reported = 0;
         runJob(request, [&](int step) { reported = step; });
         EXPECT_EQ(reported, c.steps) << c.request.files.size() << " files to "

@@ -204,6 +204,8 @@ TEST_F(JobRunner, aDestinationThatGoesAwayMidJob) {
     EXPECT_EQ(outcome.outputs.size(), 1u);
     ASSERT_EQ(outcome.messages.size(), 2u);
     EXPECT_EQ(outcome.messages[0].text, "Can't create the save location: 2.jpg");
+    EXPECT_EQ(outcome.messages[0].kind, ConversionError::Kind::cannotCreateDestination);
+    EXPECT_EQ(outcome.messages[0].path, at("out/2.jpg"));
     EXPECT_EQ(Fixtures::read(at("2.png")), source);
     EXPECT_EQ(Fixtures::read(at("out")), "a file now");
 }
@@ -215,37 +217,39 @@ TEST_F(JobRunner, shrinkingFilesAlreadyInTheirFormat) {
     const qint64 size = fileSize(at("x.jpg"));
 
     // Already small enough: copied unchanged under the badged name.
-    const Shrunk copied = shrink(at("x.jpg"), ImageFormat::jpeg, size + 1000, std::nullopt, std::nullopt);
-    EXPECT_EQ(QFileInfo(copied.url).fileName(), QString("x (%1).jpg").arg(SizeLimit::label(size + 1000)));
-    EXPECT_EQ(Fixtures::read(copied.url), Fixtures::read(at("x.jpg")));
+    const Shrunk copied = shrink(at("x.jpg"), ImageFormat::jpeg, {.limit = size + 1000});
+    EXPECT_EQ(QFileInfo(copied.path).fileName(), QString("x (%1).jpg").arg(SizeLimit::label(size + 1000)));
+    EXPECT_EQ(Fixtures::read(copied.path), Fixtures::read(at("x.jpg")));
     {
         const LangScope korean(Lang::ko);
-        const Shrunk korean1 = shrink(at("x.jpg"), ImageFormat::jpeg, 1'000'000, std::nullopt, std::nullopt);
-        EXPECT_EQ(QFileInfo(korean1.url).fileName(), "x (1MB).jpg");
+        const Shrunk korean1 = shrink(at("x.jpg"), ImageFormat::jpeg, {.limit = 1'000'000});
+        EXPECT_EQ(QFileInfo(korean1.path).fileName(), "x (1MB).jpg");
     }
     // Too large: re-encoded under the limit.
-    const Shrunk fitted = shrink(at("x.jpg"), ImageFormat::jpeg, size / 3, std::nullopt, std::nullopt);
-    EXPECT_LE(fileSize(fitted.url), size / 3);
+    const Shrunk fitted = shrink(at("x.jpg"), ImageFormat::jpeg, {.limit = size / 3});
+    EXPECT_LE(fileSize(fitted.path), size / 3);
     // Into a folder's output folder: no tags.
     folder("out");
-    EXPECT_EQ(shrink(at("x.jpg"), ImageFormat::jpeg, size / 3, std::nullopt, at("out"), false).url,
-              at("out/x.jpg"));
+    EXPECT_EQ(
+        shrink(at("x.jpg"), ImageFormat::jpeg, {.limit = size / 3, .destination = at("out"), .badged = false})
+            .path,
+        at("out/x.jpg"));
 
     Fixtures::pdf(at("r.pdf"), 30);
-    const Shrunk reduced = shrink(at("r.pdf"), ImageFormat::pdf, 1'000, std::nullopt, std::nullopt);
-    EXPECT_EQ(reduced.url, at("r (1 KB).pdf"));
+    const Shrunk reduced = shrink(at("r.pdf"), ImageFormat::pdf, {.limit = 1'000});
+    EXPECT_EQ(reduced.path, at("r (1 KB).pdf"));
     ASSERT_TRUE(reduced.warning);
     EXPECT_TRUE(reduced.warning->isWarning());
     // Widths do not apply to PDFs: a width alone copies it.
-    const Shrunk wide = shrink(at("r.pdf"), ImageFormat::pdf, std::nullopt, 300, std::nullopt);
-    EXPECT_EQ(Fixtures::read(wide.url), Fixtures::read(at("r.pdf")));
+    const Shrunk wide = shrink(at("r.pdf"), ImageFormat::pdf, {.width = 300});
+    EXPECT_EQ(Fixtures::read(wide.path), Fixtures::read(at("r.pdf")));
 
     // A reduced PDF that cannot be put in place is a failure, not an output.
     folder("locked");
     ReadOnlyFolder readOnly(at("locked"));
     if (!readOnly.holds()) GTEST_SKIP() << "cannot take write access away here";
     try {
-        shrink(at("r.pdf"), ImageFormat::pdf, 1'000, std::nullopt, at("locked"));
+        shrink(at("r.pdf"), ImageFormat::pdf, {.limit = 1'000, .destination = at("locked")});
         FAIL() << "no failure";
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.kind(), ConversionError::Kind::writeFailed);

@@ -174,9 +174,9 @@ TEST(LanguageChoice, table) {
 }
 
 TEST(LanguageChoice, rawValues) {
-    EXPECT_EQ(langFromRawValue("ja"), Lang::ja);
-    EXPECT_EQ(langFromRawValue("JA"), std::nullopt);
-    EXPECT_EQ(rawValue(Lang::ko), "ko");
+    EXPECT_EQ(langFromString("ja"), Lang::ja);
+    EXPECT_EQ(langFromString("JA"), std::nullopt);
+    EXPECT_EQ(toString(Lang::ko), "ko");
 }
 
 TEST(LanguageChoice, testProgramsGetKorean) {

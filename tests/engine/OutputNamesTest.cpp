@@ -27,20 +27,20 @@ protected:
 TEST_F(OutputNames, collisionNumbers) {
     touch("photo.png");
     touch("photo 2.png");
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), baseName("/src/photo.jpg"), ImageFormat::png)), "photo 3.png");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), baseName("/src/photo.jpg"), ImageFormat::png)), "photo 3.png");
     QDir(dir.path()).mkdir("photo.jpg");
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), "photo", ImageFormat::jpeg)), "photo 2.jpg");
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), baseName("/x/a.b.png"), ImageFormat::webp)), "a.b.webp");
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), baseName("/x/picture.jpeg"), ImageFormat::jpeg)), "picture.jpg");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), "photo", ImageFormat::jpeg)), "photo 2.jpg");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), baseName("/x/a.b.png"), ImageFormat::webp)), "a.b.webp");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), baseName("/x/picture.jpeg"), ImageFormat::jpeg)), "picture.jpg");
     touch("a.jpg");
     for (int n = 2; n <= 99; ++n)
         touch(QString("a %1.jpg").arg(n));
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), "a", ImageFormat::jpeg)), "a 100.jpg");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), "a", ImageFormat::jpeg)), "a 100.jpg");
 }
 
 TEST_F(OutputNames, aDanglingLinkHoldsItsName) {
     ::symlink(at("elsewhere/target.png").toUtf8(), at("photo.png").toUtf8());
-    EXPECT_EQ(nameOf(uniqueURL(dir.path(), "photo", ImageFormat::png)), "photo 2.png");
+    EXPECT_EQ(nameOf(uniquePath(dir.path(), "photo", ImageFormat::png)), "photo 2.png");
 }
 
 TEST_F(OutputNames, tagSuffixes) {
@@ -81,7 +81,7 @@ TEST_F(OutputNames, outputFolders) {
         FAIL() << "made a folder in a missing save folder";
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.kind(), ConversionError::Kind::cannotCreateDestination);
-        EXPECT_EQ(ConversionError::fileName(error.url()), "Photos (PNG)");
+        EXPECT_EQ(ConversionError::fileName(error.path()), "Photos (PNG)");
     }
     EXPECT_FALSE(QFileInfo::exists(at("gone")));
 }

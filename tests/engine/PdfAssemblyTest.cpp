@@ -129,11 +129,11 @@ TEST_F(PdfAssembly, pageGeometry) {
     // A page shown turned by a quarter: the merge makes it upright, without /Rotate.
     Fixtures::pdf(at("turned90.pdf"), 1, 595, 842, {}, {}, 90);
     const auto result =
-        imagesToPDF({at("a4.pdf"), at("photo.jpg"), at("tall.png"), at("strip.png"), at("turned90.pdf")},
+        imagesToPdf({at("a4.pdf"), at("photo.jpg"), at("tall.png"), at("strip.png"), at("turned90.pdf")},
                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url) << texts(result.messages).join("; ").toStdString();
+    ASSERT_TRUE(result.path) << texts(result.messages).join("; ").toStdString();
     EXPECT_TRUE(result.messages.empty());
-    auto all = pages(*result.url);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 5u);
     const std::pair<double, double> expected[] = {{595, 842}, {842, 632}, {421, 842}, {842, 1}, {842, 595}};
     for (size_t i = 0; i < all.size(); ++i) {
@@ -142,7 +142,7 @@ TEST_F(PdfAssembly, pageGeometry) {
         EXPECT_FALSE(all[i].rotated) << i;
     }
     // PDF pages stay vector content: their text can still be read.
-    const QStringList text = texts(*result.url);
+    const QStringList text = texts(*result.path);
     EXPECT_EQ(text[0], "Page 1");
     EXPECT_EQ(text[4], "Page 1");
 }
@@ -156,10 +156,10 @@ TEST_F(PdfAssembly, imagesAreEmbeddedAsTheEngineEncodedThem) {
         .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
         .pngsave(QFile::encodeName(at("clear.png")).constData());
 
-    const auto result = imagesToPDF({at("photo.jpg"), at("photo.heic"), at("photo.webp"), at("clear.png")},
+    const auto result = imagesToPdf({at("photo.jpg"), at("photo.heic"), at("photo.webp"), at("clear.png")},
                                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url);
-    auto all = pages(*result.url);
+    ASSERT_TRUE(result.path);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(all[i].images.size(), 1u);
@@ -198,20 +198,24 @@ TEST_F(PdfAssembly, badInputsAreLeftOutAndNamed) {
     Fixtures::image(at("three.png"), 40, 30);
     Fixtures::bytes(at("broken.jpg"), "no picture here");
     const LangScope english(Lang::en);
-    const auto result = imagesToPDF({at("one.pdf"), at("locked.pdf"), at("three.png"), at("broken.jpg")},
+    const auto result = imagesToPdf({at("one.pdf"), at("locked.pdf"), at("three.png"), at("broken.jpg")},
                                     merged(), std::nullopt);
-    ASSERT_TRUE(result.url);
-    EXPECT_EQ(pages(*result.url).size(), 3u);
+    ASSERT_TRUE(result.path);
+    EXPECT_EQ(pages(*result.path).size(), 3u);
     EXPECT_EQ(texts(result.messages),
               (QStringList{"Password-protected PDF: locked.pdf", "Can't read: broken.jpg"}));
+    EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::locked);
+    EXPECT_EQ(result.messages[0].path, at("locked.pdf"));
+    EXPECT_EQ(result.messages[1].kind, ConversionError::Kind::unreadable);
+    EXPECT_EQ(result.messages[1].path, at("broken.jpg"));
 
     // When nothing can be used, every input's own reason is told, and no file stays.
-    const auto none = imagesToPDF({at("locked.pdf"), at("broken.jpg")}, merged("nothing"), std::nullopt);
-    EXPECT_FALSE(none.url);
+    const auto none = imagesToPdf({at("locked.pdf"), at("broken.jpg")}, merged("nothing"), std::nullopt);
+    EXPECT_FALSE(none.path);
     EXPECT_EQ(texts(none.messages),
               (QStringList{"Password-protected PDF: locked.pdf", "Can't read: broken.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(at("nothing.pdf")));
-    const auto empty = imagesToPDF({}, merged("empty"), std::nullopt);
+    const auto empty = imagesToPdf({}, merged("empty"), std::nullopt);
     EXPECT_EQ(texts(empty.messages), QStringList{"Can't save: empty.pdf"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".kelvara").size(), 0);
 }
@@ -233,11 +237,14 @@ TEST_F(PdfAssembly, budgetsUnderALimit) {
         .cast(VIPS_FORMAT_UCHAR)
         .pngsave(QFile::encodeName(at("strip.png")).constData());
     const LangScope english(Lang::en);
-    const auto result = imagesToPDF({at("strip.png"), at("a.png")}, merged(), 40'000);
-    ASSERT_TRUE(result.url);
+    const auto result = imagesToPdf({at("strip.png"), at("a.png")}, merged(), 40'000);
+    ASSERT_TRUE(result.path);
     EXPECT_EQ(texts(result.messages).first(), "Can't get under 40 KB: strip.png");
+    EXPECT_EQ(result.messages[0].kind, ConversionError::Kind::cannotFit);
+    EXPECT_EQ(result.messages[0].path, at("strip.png"));
+    EXPECT_EQ(result.messages[0].limit, 40'000);
     // Every image under a limit is a JPEG.
-    auto all = pages(*result.url);
+    auto all = pages(*result.path);
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(all[0].images.at(0).getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"));
 }
@@ -251,26 +258,27 @@ TEST_F(PdfAssembly, combineNamesAndProgress) {
         {at("Trip/1.png"), at("Trip")}, {at("Trip/2.png"), at("Trip")}, {at("Trip/3.png"), at("Trip")}};
     const LangScope english(Lang::en);
     std::vector<int> steps;
-    const auto first =
-        combineIntoPDF(trip, std::nullopt, std::nullopt, std::nullopt, [&](int n) { steps.push_back(n); });
+    const auto first = combineIntoPdf(trip, {.progress = [&](int n) { steps.push_back(n); }});
     EXPECT_EQ(first.outputs, std::vector<QString>{at("Trip.pdf")});
     EXPECT_EQ(first.reveal, first.outputs);
     EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
 
-    const auto named = combineIntoPDF(trip, 2'000'000, QString("Album"), at("out"));
+    const auto named =
+        combineIntoPdf(trip, {.limit = 2'000'000, .name = QString("Album"), .destination = at("out")});
     EXPECT_EQ(named.outputs, std::vector<QString>{at("out/Album (2 MB).pdf")});
-    const auto again = combineIntoPDF(trip, 2'000'000, QString("Album"), at("out"));
+    const auto again =
+        combineIntoPdf(trip, {.limit = 2'000'000, .name = QString("Album"), .destination = at("out")});
     EXPECT_EQ(again.outputs, std::vector<QString>{at("out/Album (2 MB) 2.pdf")});
 
     steps.clear();
     const auto failed =
-        combineIntoPDF(trip, std::nullopt, std::nullopt, at("gone"), [&](int n) { steps.push_back(n); });
+        combineIntoPdf(trip, {.destination = at("gone"), .progress = [&](int n) { steps.push_back(n); }});
     EXPECT_TRUE(failed.outputs.empty());
     EXPECT_EQ(texts(failed.messages), QStringList{"Can't create the save location: Trip.pdf"});
     EXPECT_EQ(steps, std::vector<int>{3});
 
     int calls = 0;
-    const auto nothing = combineIntoPDF({}, std::nullopt, std::nullopt, std::nullopt, [&](int) { ++calls; });
+    const auto nothing = combineIntoPdf({}, {.progress = [&](int) { ++calls; }});
     EXPECT_TRUE(nothing.outputs.empty() && nothing.messages.empty() && nothing.reveal.empty());
     EXPECT_EQ(calls, 0);
 }
@@ -284,9 +292,9 @@ TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
         sources.append(at(QString("turned %1.pdf").arg(turn)));
         blockPdf(sources.back(), turn);
     }
-    const auto result = imagesToPDF(sources, merged(), std::nullopt);
-    ASSERT_TRUE(result.url);
-    const auto all = pages(*result.url);
+    const auto result = imagesToPdf(sources, merged(), std::nullopt);
+    ASSERT_TRUE(result.path);
+    const auto all = pages(*result.path);
     ASSERT_EQ(all.size(), std::size(turns));
     for (size_t i = 0; i < all.size(); ++i) {
         const int quarter = ((turns[i] % 360) + 360) % 360;
@@ -296,7 +304,7 @@ TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
         EXPECT_FALSE(all[i].rotated) << turns[i];
         // Drawn by poppler, the merged page shows what the source page shows.
         const QImage expected = OutsideTools::renderedPage(sources[int(i)], 1, 36);
-        const QImage drawn = OutsideTools::renderedPage(*result.url, int(i) + 1, 36);
+        const QImage drawn = OutsideTools::renderedPage(*result.path, int(i) + 1, 36);
         ASSERT_FALSE(expected.isNull() || drawn.isNull()) << turns[i];
         ASSERT_EQ(drawn.size(), expected.size()) << turns[i];
         EXPECT_LT(differing(drawn, expected), 0.02) << turns[i];
@@ -310,9 +318,9 @@ TEST_F(PdfAssembly, imagesFromOtherColourSpacesBecomeRGBPages) {
     ColourFixtures::greyJpeg(at("grey.jpg"), 100);
     for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(2'000'000)}) {
         const auto result =
-            imagesToPDF({at("cmyk.jpg"), at("grey.jpg")}, merged(limit ? "limit" : "plain"), limit);
-        ASSERT_TRUE(result.url);
-        const auto all = pages(*result.url);
+            imagesToPdf({at("cmyk.jpg"), at("grey.jpg")}, merged(limit ? "limit" : "plain"), limit);
+        ASSERT_TRUE(result.path);
+        const auto all = pages(*result.path);
         ASSERT_EQ(all.size(), 2u);
         for (const Page& page : all) {
             ASSERT_EQ(page.images.size(), 1u);
@@ -320,8 +328,8 @@ TEST_F(PdfAssembly, imagesFromOtherColourSpacesBecomeRGBPages) {
             EXPECT_EQ(components, 3);
             EXPECT_TRUE(profile.isEmpty() || profile == "RGB ") << profile.toStdString();
         }
-        const QImage red = OutsideTools::renderedPage(*result.url, 1, 20);
-        const QImage grey = OutsideTools::renderedPage(*result.url, 2, 20);
+        const QImage red = OutsideTools::renderedPage(*result.path, 1, 20);
+        const QImage grey = OutsideTools::renderedPage(*result.path, 2, 20);
         ASSERT_FALSE(red.isNull() || grey.isNull());
         const QRgb r = red.pixel(red.width() / 2, red.height() / 2),
                    g = grey.pixel(grey.width() / 2, grey.height() / 2);
@@ -350,10 +358,13 @@ TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {
     for (const auto& [name, message] : refused) {
         std::vector<int> steps;
         const auto outcome =
-            combineIntoPDF(sources, std::nullopt, name, at("in/out"), [&](int n) { steps.push_back(n); });
+            combineIntoPdf(sources, {.name = name,
+                                     .destination = at("in/out"),
+                                     .progress = [&](int n) { steps.push_back(n); }});
         EXPECT_TRUE(outcome.outputs.empty() && outcome.reveal.empty()) << name.toStdString();
-        EXPECT_EQ(outcome.messages, std::vector<JobMessage>{JobMessage::failure(message)})
-            << name.toStdString();
+        ASSERT_EQ(outcome.messages.size(), 1u) << name.toStdString();
+        EXPECT_EQ(outcome.messages[0].text, message) << name.toStdString();
+        EXPECT_EQ(outcome.messages[0].kind, ConversionError::Kind::writeFailed) << name.toStdString();
         EXPECT_EQ(steps, std::vector<int>{2}) << name.toStdString();
     }
     QStringList written;
@@ -361,6 +372,6 @@ TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {
         written.append(it.next());
     EXPECT_EQ(written.filter(".pdf"), QStringList()) << written.join(", ").toStdString();
     // Dots and backslashes inside a name are ordinary characters.
-    const auto odd = combineIntoPDF(sources, std::nullopt, QString("..a\\b."), at("in/out"));
+    const auto odd = combineIntoPdf(sources, {.name = QString("..a\\b."), .destination = at("in/out")});
     EXPECT_EQ(odd.outputs, std::vector<QString>{at("in/out/..a\\b..pdf")});
 }

@@ -84,8 +84,7 @@ protected:
 TEST_F(PdfPages, splitIntoAPageFolder) {
     Fixtures::pdf(at("Report.pdf"), 12);
     int pagesDone = 0;
-    const auto first =
-        splitPDF(at("Report.pdf"), std::nullopt, std::nullopt, std::nullopt, [&] { ++pagesDone; });
+    const auto first = splitPdf(at("Report.pdf"), {.onPage = [&] { ++pagesDone; }});
     EXPECT_EQ(first.reveal, at("Report (PDF)"));
     EXPECT_EQ(names(first.files), numbered(12, "", "pdf"));
     EXPECT_EQ(list(at("Report (PDF)")), numbered(12, "", "pdf"));
@@ -95,12 +94,12 @@ TEST_F(PdfPages, splitIntoAPageFolder) {
     EXPECT_EQ(renderer->pageCount(), 1);
     EXPECT_EQ(renderer->text(0)->trimmed(), "Page 7");
 
-    const auto second = splitPDF(at("Report.pdf"), std::nullopt, std::nullopt, std::nullopt);
+    const auto second = splitPdf(at("Report.pdf"));
     EXPECT_EQ(second.reveal, at("Report (PDF) 2"));
 
     QDir(dir.path()).mkdir("into");
     Fixtures::bytes(at("into/Report 01.pdf"), "taken");
-    const auto into = splitPDF(at("Report.pdf"), at("into"), std::nullopt, std::nullopt);
+    const auto into = splitPdf(at("Report.pdf"), {.destination = at("into"), .inPageFolder = false});
     EXPECT_EQ(into.reveal, at("into"));
     EXPECT_EQ(names(into.files).first(), "Report 01 2.pdf");
     EXPECT_EQ(names(into.files).last(), "Report 12.pdf");
@@ -113,32 +112,33 @@ TEST_F(PdfPages, aFailedSplitTakesBackWhatItWrote) {
     const auto failAtFour = [&] {
         if (++page == 4) throw std::runtime_error("stop");
     };
-    EXPECT_THROW(splitPDF(at("Report.pdf"), std::nullopt, std::nullopt, std::nullopt, failAtFour),
-                 std::runtime_error);
+    EXPECT_THROW(splitPdf(at("Report.pdf"), {.onPage = failAtFour}), std::runtime_error);
     EXPECT_FALSE(QFileInfo::exists(at("Report (PDF)")));
 
     QDir(dir.path()).mkdir("into");
     Fixtures::bytes(at("into/mine.txt"), "keep");
     page = 0;
-    EXPECT_THROW(splitPDF(at("Report.pdf"), at("into"), std::nullopt, std::nullopt, failAtFour),
-                 std::runtime_error);
+    EXPECT_THROW(
+        splitPdf(at("Report.pdf"), {.destination = at("into"), .inPageFolder = false, .onPage = failAtFour}),
+        std::runtime_error);
     EXPECT_EQ(list(at("into")), QStringList{"mine.txt"});
 
     // A page folder that someone filled meanwhile is left with what they put there.
     page = 0;
-    EXPECT_THROW(splitPDF(at("Report.pdf"), std::nullopt, std::nullopt, std::nullopt,
-                          [&] {
-                              if (++page == 2) {
-                                  Fixtures::bytes(at("Report (PDF)/theirs.txt"), "theirs");
-                                  throw std::runtime_error("stop");
-                              }
-                          }),
+    EXPECT_THROW(splitPdf(at("Report.pdf"), {.onPage =
+                                                 [&] {
+                                                     if (++page == 2) {
+                                                         Fixtures::bytes(at("Report (PDF)/theirs.txt"),
+                                                                         "theirs");
+                                                         throw std::runtime_error("stop");
+                                                     }
+                                                 }}),
                  std::runtime_error);
     EXPECT_EQ(list(at("Report (PDF)")), QStringList{"theirs.txt"});
 
     Fixtures::pdf(at("locked.pdf"), 2, 595, 842, "secret", "owner");
     try {
-        splitPDF(at("locked.pdf"), std::nullopt, std::nullopt, std::nullopt);
+        splitPdf(at("locked.pdf"));
         FAIL();
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.kind(), ConversionError::Kind::locked);
@@ -148,7 +148,7 @@ TEST_F(PdfPages, aFailedSplitTakesBackWhatItWrote) {
 TEST_F(PdfPages, splitPartsCarryOnlyTheirOwnResources) {
     sharedResources(at("shared.pdf"), 4);
     const qint64 whole = fileSize(at("shared.pdf"));
-    const auto parts = splitPDF(at("shared.pdf"), std::nullopt, std::nullopt, std::nullopt);
+    const auto parts = splitPdf(at("shared.pdf"));
     ASSERT_EQ(parts.files.size(), 4u);
     for (const QString& part : parts.files)
         EXPECT_LT(fileSize(part), whole / 3) << part.toStdString();
@@ -157,7 +157,7 @@ TEST_F(PdfPages, splitPartsCarryOnlyTheirOwnResources) {
 TEST_F(PdfPages, splitUnderALimitWarnsPerPage) {
     Fixtures::pdf(at("Notes.pdf"), 3);
     const LangScope english(Lang::en);
-    const auto parts = splitPDF(at("Notes.pdf"), std::nullopt, std::nullopt, 100);
+    const auto parts = splitPdf(at("Notes.pdf"), {.limit = 100});
     EXPECT_EQ(parts.reveal, at("Notes (PDF·0 KB)"));
     ASSERT_EQ(parts.warnings.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -169,8 +169,7 @@ TEST_F(PdfPages, splitUnderALimitWarnsPerPage) {
 
 TEST_F(PdfPages, pagesToImages) {
     Fixtures::pdf(at("Scan.pdf"), 1);
-    const auto one =
-        pdfToImages(at("Scan.pdf"), ImageFormat::png, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    const auto one = pdfToImages(at("Scan.pdf"), ImageFormat::png);
     EXPECT_EQ(one.files, std::vector<QString>{at("Scan.png")});
     EXPECT_EQ(one.reveal, at("Scan.png"));
     const auto page = ImageSource::open(at("Scan.png"));
@@ -181,17 +180,15 @@ TEST_F(PdfPages, pagesToImages) {
     Fixtures::pdf(at("Long.pdf"), 10);
     const LangScope english(Lang::en);
     int done = 0;
-    const auto ten = pdfToImages(at("Long.pdf"), ImageFormat::jpeg, std::nullopt, std::nullopt, std::nullopt,
-                                 1200, [&] { ++done; });
+    const auto ten =
+        pdfToImages(at("Long.pdf"), ImageFormat::jpeg, {.width = 1200, .onPage = [&] { ++done; }});
     EXPECT_EQ(ten.reveal, at("Long (JPG·1200px)"));
     EXPECT_EQ(names(ten.files), numbered(10, "", "jpg"));
     EXPECT_EQ(done, 10);
     EXPECT_EQ(ImageSource::open(ten.files[3])->properties().width, 1200);
 
     Fixtures::pdf(at("locked.pdf"), 1, 595, 842, "secret", "owner");
-    EXPECT_THROW(
-        pdfToImages(at("locked.pdf"), ImageFormat::png, std::nullopt, std::nullopt, std::nullopt, {}),
-        ConversionError);
+    EXPECT_THROW(pdfToImages(at("locked.pdf"), ImageFormat::png), ConversionError);
 }
 
 TEST_F(PdfPages, renderSizesAndThumbnails) {
@@ -243,8 +240,7 @@ TEST_F(PdfPages, aBannerLongerThanOneDrawingSurfaceRendersWhole) {
     QPDFWriter writer(pdf, name.constData());
     writer.write();
 
-    const auto written = pdfToImages(at("banner.pdf"), ImageFormat::png, std::nullopt, std::nullopt,
-                                     std::nullopt, std::nullopt);
+    const auto written = pdfToImages(at("banner.pdf"), ImageFormat::png);
     const vips::VImage banner = ImageSource::open(written.files.at(0)).value().image(VIPS_ACCESS_RANDOM);
     EXPECT_EQ(banner.width(), 33333);
     EXPECT_EQ(banner.height(), 278);

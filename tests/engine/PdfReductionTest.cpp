@@ -45,9 +45,9 @@ protected:
 TEST_F(PdfReduction, aSmallPdfIsPlacedUnchanged) {
     Fixtures::pdf(at("small.pdf"), 2);
     const QByteArray bytes = Fixtures::read(at("small.pdf"));
-    EXPECT_EQ(reducePDF(at("small.pdf"), at("small.pdf"), 1'000'000), std::nullopt);
+    EXPECT_EQ(reducePdf(at("small.pdf"), at("small.pdf"), 1'000'000), std::nullopt);
     EXPECT_EQ(Fixtures::read(at("small.pdf")), bytes);
-    EXPECT_EQ(reducePDF(at("small.pdf"), at("copy.pdf"), 1'000'000), std::nullopt);
+    EXPECT_EQ(reducePdf(at("small.pdf"), at("copy.pdf"), 1'000'000), std::nullopt);
     EXPECT_EQ(Fixtures::read(at("copy.pdf")), bytes);
     EXPECT_EQ(entries(), (QStringList{"copy.pdf", "small.pdf"}));
 }
@@ -57,7 +57,7 @@ TEST_F(PdfReduction, losslessPhotosShrinkAndTextStaysText) {
                        {.pages = 3, .imageWidth = 1200, .imageHeight = 900, .caption = "Holiday"});
     const qint64 before = fileSize(at("photos.pdf"));
     const qint64 limit = before / 4;
-    EXPECT_EQ(reducePDF(at("photos.pdf"), at("photos.pdf"), limit), std::nullopt);
+    EXPECT_EQ(reducePdf(at("photos.pdf"), at("photos.pdf"), limit), std::nullopt);
     EXPECT_LE(fileSize(at("photos.pdf")), limit);
     EXPECT_EQ(texts(at("photos.pdf")), (QStringList{"Holiday 1", "Holiday 2", "Holiday 3"}));
     EXPECT_EQ(entries(), QStringList{"photos.pdf"});
@@ -76,12 +76,15 @@ TEST_F(PdfReduction, aTextPdfThatCannotShrinkGivesTheWarning) {
     };
     for (const auto& c : cases) {
         const LangScope scope(c.lang);
-        const auto message = reducePDF(at("text.pdf"), at("text.pdf"), 1'000);
+        const auto message = reducePdf(at("text.pdf"), at("text.pdf"), 1'000);
         ASSERT_TRUE(message);
         EXPECT_TRUE(message->isWarning());
         EXPECT_EQ(message->text,
                   QString::fromUtf8(c.expected).arg(SizeLimit::measured(fileSize(at("text.pdf")))));
-        EXPECT_EQ(ConversionError::usageKey(message->text), "e_fit");
+        EXPECT_EQ(message->kind, ConversionError::Kind::cannotFit);
+        EXPECT_EQ(message->path, at("text.pdf"));
+        EXPECT_EQ(message->limit, 1'000);
+        EXPECT_EQ(message->usageKey(), "e_fit");
     }
     EXPECT_EQ(texts(at("text.pdf")).size(), 40);
     EXPECT_EQ(entries(), QStringList{"text.pdf"});
@@ -135,14 +138,14 @@ TEST_F(PdfReduction, outputsAreUnencryptedAndTheSourceIsKeptOnFailure) {
     Fixtures::photoPdf(at("photos.pdf"), {.pages = 2, .imageWidth = 1000, .imageHeight = 800});
     const QByteArray original = Fixtures::read(at("photos.pdf"));
     // A destination whose folder is gone: nothing can be put there, the source stays.
-    const auto failed = reducePDF(at("photos.pdf"), at("gone/out.pdf"), 50'000);
+    const auto failed = reducePdf(at("photos.pdf"), at("gone/out.pdf"), 50'000);
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->isWarning());
     EXPECT_EQ(failed->text, ConversionError::writeFailed(at("gone/out.pdf")).description());
     EXPECT_EQ(Fixtures::read(at("photos.pdf")), original);
     // Someone else's file at the destination is never replaced.
     Fixtures::bytes(at("taken.pdf"), "someone else's");
-    const auto clash = reducePDF(at("photos.pdf"), at("taken.pdf"), 50'000);
+    const auto clash = reducePdf(at("photos.pdf"), at("taken.pdf"), 50'000);
     ASSERT_TRUE(clash);
     EXPECT_FALSE(clash->isWarning());
     EXPECT_EQ(Fixtures::read(at("taken.pdf")), "someone else's");
@@ -151,7 +154,7 @@ TEST_F(PdfReduction, outputsAreUnencryptedAndTheSourceIsKeptOnFailure) {
     Fixtures::pdf(at("locked.pdf"), 1, 595, 842, "", "owner");
     ASSERT_TRUE(encrypted(at("locked.pdf")));
     Fixtures::photoPdf(at("big.pdf"), {.pages = 1, .imageWidth = 1000, .imageHeight = 800});
-    EXPECT_EQ(reducePDF(at("big.pdf"), at("big.pdf"), fileSize(at("big.pdf")) / 3), std::nullopt);
+    EXPECT_EQ(reducePdf(at("big.pdf"), at("big.pdf"), fileSize(at("big.pdf")) / 3), std::nullopt);
     EXPECT_FALSE(encrypted(at("big.pdf")));
 }
 
@@ -160,7 +163,7 @@ TEST_F(PdfReduction, badSourcesEndCleanly) {
     Fixtures::bytes(at("junk.pdf"), "%PDF-1.4\nthis is not really a pdf\n");
     for (const char* name : {"empty.pdf", "junk.pdf"}) {
         const QByteArray bytes = Fixtures::read(at(name));
-        const auto message = reducePDF(at(name), at(name), 1);
+        const auto message = reducePdf(at(name), at(name), 1);
         if (bytes.size() > 1) {
             ASSERT_TRUE(message) << name;
             EXPECT_TRUE(message->isWarning()) << name;
@@ -170,7 +173,7 @@ TEST_F(PdfReduction, badSourcesEndCleanly) {
     EXPECT_EQ(entries(), (QStringList{"empty.pdf", "junk.pdf"}));
 
     Fixtures::pdf(at("long.pdf"), 500);
-    const auto message = reducePDF(at("long.pdf"), at("long.pdf"), 1'000);
+    const auto message = reducePdf(at("long.pdf"), at("long.pdf"), 1'000);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->isWarning());
     EXPECT_EQ(texts(at("long.pdf")).size(), 500);

@@ -253,11 +253,12 @@ TEST_F(ResourceLimits, nestingThousandsOfLevelsDeep) {
     deepPageTree(at("tall.pdf"), 20);
     for (const char* name : {"twenty.pdf", "tall.pdf"}) {
         EXPECT_EQ(validate(at(name)), 1);
-        EXPECT_EQ(splitPDF(at(name), at("out"), std::nullopt, std::nullopt).files.size(), 1u);
-        EXPECT_EQ(
-            pdfToImages(at(name), ImageFormat::png, at("out"), std::nullopt, std::nullopt, 100).files.size(),
-            1u);
-        EXPECT_TRUE(imagesToPDF({at(name)}, {at("out"), "merged", {}, "pdf"}, std::nullopt).url);
+        EXPECT_EQ(splitPdf(at(name), {.destination = at("out"), .inPageFolder = false}).files.size(), 1u);
+        EXPECT_EQ(pdfToImages(at(name), ImageFormat::png,
+                              {.destination = at("out"), .inPageFolder = false, .width = 100})
+                      .files.size(),
+                  1u);
+        EXPECT_TRUE(imagesToPdf({at(name)}, {at("out"), "merged", {}, "pdf"}, std::nullopt).path);
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(SaveLocationTest, aChosenFolderResolvesAfreshAtEveryUse) {
     const auto stored = SaveLocation::bookmark();
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(SaveLocation::resolved(), (SaveLocation::Resolved{chosen, false}));
-    EXPECT_EQ(SaveLocation::url(*stored), chosen);
+    EXPECT_EQ(SaveLocation::path(*stored), chosen);
     EXPECT_EQ(SaveLocation::name(stored), "Exports 2024");
 
     // Deleted: missing, and the stored bytes stay for when it comes back.
@@ -92,7 +92,7 @@ TEST_F(SaveLocationTest, aFolderOnAnUnmountedVolumeIsMissing) {
     ASSERT_EQ(umount(where.constData()), 0);
     ASSERT_TRUE(QFileInfo(volume).isDir());
     EXPECT_EQ(SaveLocation::resolved(), (SaveLocation::Resolved{std::nullopt, true}));
-    EXPECT_EQ(SaveLocation::url(*onVolume), std::nullopt);
+    EXPECT_EQ(SaveLocation::path(*onVolume), std::nullopt);
     EXPECT_EQ(SaveLocation::name(onVolume), std::nullopt);
 
     ASSERT_EQ(mount("kelvara-test", where.constData(), "tmpfs", 0, nullptr), 0);
@@ -137,7 +137,7 @@ TEST_F(SaveLocationTest, bookmarksOfSlotFoldersAndBytesThatAreNoBookmark) {
     };
     for (const QByteArray& garbage : notBookmarks) {
         EXPECT_EQ(SaveLocation::usable(garbage), std::nullopt) << garbage.toStdString();
-        EXPECT_EQ(SaveLocation::url(garbage), std::nullopt) << garbage.toStdString();
+        EXPECT_EQ(SaveLocation::path(garbage), std::nullopt) << garbage.toStdString();
         EXPECT_EQ(SaveLocation::name(garbage), std::nullopt) << garbage.toStdString();
     }
     EXPECT_EQ(SaveLocation::name(std::nullopt), std::nullopt);

@@ -123,7 +123,7 @@ TEST(MergeOrder, sortsByNameWithNumbersByValue) {
     };
     QStringList names;
     for (const SourceImage& source : MergeOrder::byName(sources))
-        names.append(source.url);
+        names.append(source.path);
     EXPECT_EQ(names, (QStringList{"/in/Page1.png", "/in/page2.pdf", "/in/page3.pdf", "/in/page10.pdf",
                                   "/a/same.png", "/b/same.png"}));
 

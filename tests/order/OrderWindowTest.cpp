@@ -48,7 +48,7 @@ struct Reply {
     QStringList names() const {
         QStringList names;
         for (const SourceImage& file : files)
-            names.append(QFileInfo(file.url).fileName());
+            names.append(QFileInfo(file.path).fileName());
         return names;
     }
 };

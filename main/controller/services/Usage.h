@@ -18,6 +18,6 @@ public:
     static void add(const QString& key, qint64 n = 1);
     // One conversion job to the format.
     static void add(ImageFormat format);
-    // Each failure message under the counter of its kind.
-    static void add(const QStringList& failures);
+    // One to the counter of each failure's usage key (ConversionError::usageKey), repeats counted.
+    static void add(const QStringList& failureKeys);
 };

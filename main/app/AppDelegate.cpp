@@ -10,7 +10,7 @@
 #include "controller/services/UsageDiagnostics.h"
 #include "platform/AppInfo.h"
 #include "platform/MainTask.h"
-#include "selftest/QASelfTest.h"
+#include "selftest/QaSelfTest.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ AppDelegate::Services AppDelegate::Services::standard() {
     s.openSettings = [] { SettingsWindow::show(); };
     s.startSelfTest = [](OrbController& orb, const QString& report) {
         // The task keeps the self-test alive; the run ends the program itself.
-        auto test = std::make_shared<QASelfTest>(orb, report);
+        auto test = std::make_shared<QaSelfTest>(orb, report);
         MainTask::start([test]() -> MainTask::Body {
             test->run();
             co_return;
@@ -73,8 +73,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
     services.startDiagnostics();
     services.startUpdater();
     launched = true;
-    if (!pendingURLs.isEmpty()) {
-        const QStringList urls = std::exchange(pendingURLs, {});
+    if (!pendingPaths.isEmpty()) {
+        const QStringList urls = std::exchange(pendingPaths, {});
         orbController->present(urls, std::nullopt);
     }
 }
@@ -85,7 +85,7 @@ void AppDelegate::buildMainMenu() {
 
 void AppDelegate::open(const QStringList& urls) {
     if (!launched) {
-        pendingURLs.append(urls);
+        pendingPaths.append(urls);
         return;
     }
     if (urls.isEmpty()) return;

@@ -50,7 +50,7 @@ public:
 
     OrbController& orb() { return *orbController; }
     bool isLaunched() const { return launched; }
-    const QStringList& pendingFiles() const { return pendingURLs; }
+    const QStringList& pendingFiles() const { return pendingPaths; }
     // The "Kelvara" menu; none until a normal launch has built it.
     QMenu* mainMenu() const { return menu; }
 
@@ -94,7 +94,7 @@ private:
 
     std::unique_ptr<OrbController> orbController;
     bool launched = false;
-    QStringList pendingURLs;
+    QStringList pendingPaths;
     Services services;
     QMenu* menu = nullptr;
     bool canUnhide = false;

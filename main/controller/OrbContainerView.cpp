@@ -56,7 +56,7 @@ QSizeF OrbContainerView::dragOffset(QPointF fallback) const {
     return {pointer->position.x() - centre.x(), pointer->position.y() - centre.y()};
 }
 
-QStringList OrbContainerView::fileURLs(const QMimeData* data) {
+QStringList OrbContainerView::filePaths(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls())
@@ -75,7 +75,7 @@ void OrbContainerView::acceptCopy(QDropEvent* event) {
 }
 
 bool OrbContainerView::offerDrag(QDropEvent* event) {
-    const QStringList paths = fileURLs(event->mimeData());
+    const QStringList paths = filePaths(event->mimeData());
     bool taken = false;
     Q_EMIT dragEntered(ImageConverter::expand(paths), paths, &taken);
     return taken;

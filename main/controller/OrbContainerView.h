@@ -41,7 +41,7 @@ public:
     // fallback is the drag event's own position in the view, for platforms that do not tell.
     QSizeF dragOffset(QPointF fallback) const;
     // The paths of the local files among the dragged URLs; empty when there are none.
-    static QStringList fileURLs(const QMimeData* data);
+    static QStringList filePaths(const QMimeData* data);
 
     // Where the panel takes pointer input; none for all of it.
     std::optional<QRegion> inputRegion() const;

@@ -87,7 +87,7 @@ private:
 std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& given) {
     const FileCheck check = FileCheck::of(given);
     orbModel.setExcluded(check.excluded);
-    orbModel.setExcludedPDF(check.excludedPdf);
+    orbModel.setExcludedPdf(check.excludedPdf);
     orbModel.setSplitPages(check.splitPages);
     if (check.accepted.empty()) {
         forgetFiles();
@@ -102,7 +102,7 @@ void OrbController::showFiles(const FileCheck& check) {
     orbModel.setFileCount(static_cast<qint64>(files.size()));
     orbModel.setImageCount(check.images);
     orbModel.setPdfPages(check.pdfPages);
-    orbModel.setHasMultiPagePDF(check.multiPagePdf);
+    orbModel.setHasMultiPagePdf(check.multiPagePdf);
     const std::optional<ImageFormat> shared = sharedFormat(files);
     orbModel.setSourceFormat(shared);
     orbModel.setDisabled(onlyCopyingSlots(shared, static_cast<qint64>(files.size()), check.multiPagePdf));

@@ -124,7 +124,7 @@ QStringList OrbController::usageKeys(const ImageConverter::JobRequest& request) 
                                     [](const SourceImage& s) { return ImageConverter::isPdf(s.path); });
     QStringList keys;
     if (toPdf && request.mode == PageMode::combined) keys.append(QStringLiteral("merge"));
-    if ((!toPdf && anyPdf) || (ImageConverter::splitsPdfs(request) && orbModel.hasMultiPagePDF()))
+    if ((!toPdf && anyPdf) || (ImageConverter::splitsPdfs(request) && orbModel.hasMultiPagePdf()))
         keys.append(QStringLiteral("split"));
     if (request.limit) keys.append(QStringLiteral("fit"));
     if (std::any_of(inputs.begin(), inputs.end(), [](const SourceImage& s) { return s.folder.has_value(); }))

@@ -99,8 +99,8 @@ void OrbController::resetToIdle() {
     orbModel.setSplitPages(0);
     orbModel.setProgress(0);
     orbModel.setTotal(0);
-    orbModel.setHasMultiPagePDF(false);
-    orbModel.setExcludedPDF(false);
+    orbModel.setHasMultiPagePdf(false);
+    orbModel.setExcludedPdf(false);
     orbModel.setSettling(false);
     orbModel.setRequestShown(false);
     orbModel.setRequestHover(false);

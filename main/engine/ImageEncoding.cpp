@@ -52,7 +52,7 @@ VImage toEightBit(const VImage& image) {
 
 // Converted to sRGB by libvips' own formulas, without a profile: the old space's profile (its
 // own, or the CMYK one libvips falls back on) no longer describes the pixels.
-VImage plainSRGB(const VImage& image) {
+VImage plainSrgb(const VImage& image) {
     VImage converted = image.colourspace(VIPS_INTERPRETATION_sRGB).copy();
     vips_image_remove(converted.get_image(), VIPS_META_ICC_NAME);
     return converted;
@@ -71,13 +71,13 @@ VImage toRgbSpace(const VImage& image) {
             vips_error_clear();
         }
     }
-    return plainSRGB(image);
+    return plainSrgb(image);
 }
 
 // 8 bits per component, RGB (grey becomes RGB), alpha kept: what a drawing bitmap holds.
 VImage bitmapPixels(const VImage& image) {
     VImage rgb = toEightBit(toRgbSpace(image));
-    if (isGrey(rgb.interpretation())) rgb = plainSRGB(rgb);
+    if (isGrey(rgb.interpretation())) rgb = plainSrgb(rgb);
     if (rgb.interpretation() == VIPS_INTERPRETATION_RGB) return rgb;
     return rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }

@@ -13,7 +13,7 @@ bool OrbModel::hasChoices(ImageFormat format) const {
     return format == ImageFormat::pdf && state.fileCount >= 2;
 }
 
-bool OrbModel::onlyOnePDF() const {
+bool OrbModel::onlyOnePdf() const {
     return state.fileCount == 1 && state.imageCount == 0;
 }
 
@@ -26,7 +26,7 @@ bool OrbModel::canSplit() const {
 }
 
 PageMode OrbModel::defaultMode(ImageFormat format) const {
-    return format == ImageFormat::pdf && !onlyOnePDF() ? PageMode::combined : PageMode::separate;
+    return format == ImageFormat::pdf && !onlyOnePdf() ? PageMode::combined : PageMode::separate;
 }
 
 QString OrbModel::modeLabel(PageMode mode, ImageFormat) const {

@@ -47,9 +47,9 @@ public:
         excluded,
         imageCount,
         pdfPages,
-        hasMultiPagePDF,
+        hasMultiPagePdf,
         splitPages,
-        excludedPDF,
+        excludedPdf,
         dimHoverSlot,
         armed,
         hoveredMode,
@@ -120,14 +120,14 @@ public:
     qint64 pdfPages() const { return state.pdfPages; }
     void setPdfPages(qint64 value) { write(state.pdfPages, value, Property::pdfPages); }
     // An accepted PDF has two or more pages.
-    bool hasMultiPagePDF() const { return state.hasMultiPagePDF; }
-    void setHasMultiPagePDF(bool value) { write(state.hasMultiPagePDF, value, Property::hasMultiPagePDF); }
+    bool hasMultiPagePdf() const { return state.hasMultiPagePdf; }
+    void setHasMultiPagePdf(bool value) { write(state.hasMultiPagePdf, value, Property::hasMultiPagePdf); }
     // Pages of the accepted PDFs that have two or more.
     qint64 splitPages() const { return state.splitPages; }
     void setSplitPages(qint64 value) { write(state.splitPages, value, Property::splitPages); }
     // The left-out files include a PDF.
-    bool excludedPDF() const { return state.excludedPDF; }
-    void setExcludedPDF(bool value) { write(state.excludedPDF, value, Property::excludedPDF); }
+    bool excludedPdf() const { return state.excludedPdf; }
+    void setExcludedPdf(bool value) { write(state.excludedPdf, value, Property::excludedPdf); }
     // The slot of a disabled petal under the pointer.
     const std::optional<int>& dimHoverSlot() const { return state.dimHoverSlot; }
     void setDimHoverSlot(const std::optional<int>& value) {
@@ -205,7 +205,7 @@ public:
     // Whether the petal of format offers the merge and split sub-choices: PDF with two or more files.
     bool hasChoices(ImageFormat format) const;
     // One file, and it is a PDF.
-    bool onlyOnePDF() const;
+    bool onlyOnePdf() const;
     // Outputs of a split: one per image, one per page of each PDF of two or more pages.
     qint64 splitCount() const;
     bool canSplit() const;
@@ -251,9 +251,9 @@ private:
         qint64 excluded = 0;
         qint64 imageCount = 0;
         qint64 pdfPages = 0;
-        bool hasMultiPagePDF = false;
+        bool hasMultiPagePdf = false;
         qint64 splitPages = 0;
-        bool excludedPDF = false;
+        bool excludedPdf = false;
         std::optional<int> dimHoverSlot;
         std::optional<int> armed;
         std::optional<PageMode> hoveredMode;

@@ -1,7 +1,9 @@
 #include "OrbRootView.h"
 
+#include "OrbMetrics.h"
+
 #include "AnimationClock.h"
-#include "HUDBackdrop.h"
+#include "HudBackdrop.h"
 #include "IrisOpen.h"
 #include "Motion.h"
 #include "OrbDrawing.h"
@@ -73,9 +75,9 @@ QString OrbRootView::hintText(const OrbModel& m) {
         text = L(LS::format("파일 %@개 → PDF %@개", m.fileCount(), m.splitCount()));
     } else if (pdf && m.fileCount() >= 2) {
         return L("한 쪽짜리 PDF는 나눌 쪽이 없습니다");
-    } else if (pdf && m.onlyOnePDF() && m.pdfPages() >= 2 && !limit) {
+    } else if (pdf && m.onlyOnePdf() && m.pdfPages() >= 2 && !limit) {
         text = L(LS::format("%@쪽 → PDF %@개", m.pdfPages(), m.pdfPages()));
-    } else if (hovered && !pdf && m.hasMultiPagePDF() && m.imageCount() == 0) {
+    } else if (hovered && !pdf && m.hasMultiPagePdf() && m.imageCount() == 0) {
         text = L(LS::format("%@쪽 → %@ %@장", m.pdfPages(), label, m.pdfPages()));
     } else if (hovered && sizeNote && m.sourceFormat() == hovered) {
         text = L(LS::format("%@ 줄이기 · %@", label, *sizeNote));
@@ -110,7 +112,7 @@ QString OrbRootView::hintText(const OrbModel& m) {
     }
 
     if (m.excluded() >= 1)
-        text = L(m.excludedPDF() ? LS::format("%@ · %@개 제외", text, m.excluded())
+        text = L(m.excludedPdf() ? LS::format("%@ · %@개 제외", text, m.excluded())
                                  : LS::format("%@ · %@장 제외", text, m.excluded()));
     return text;
 }
@@ -289,7 +291,16 @@ void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& op
     if (const double glow = clamp01(backdrop.value()); glow > 0) {
         painter.save();
         painter.setOpacity(painter.opacity() * glow);
-        HUDBackdrop{model.innerRadius(), model.outerRadius()}.paint(painter);
+        // Without a compositor the window exists only where it is drawn: a plate under the open
+        // ring keeps the pointer on the orb between the disc, the petals and the sub-choices, so a
+        // drag that moves across a gap neither leaves the ring nor drops onto the desktop below.
+        if (opaqueOver) {
+            const double reach = model.outerRadius() + OrbMetrics::subGap;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*opaqueOver);
+            painter.drawEllipse(QPointF(0, 0), reach, reach);
+        }
+        HudBackdrop{model.innerRadius(), model.outerRadius()}.paint(painter);
         painter.restore();
     }
 

@@ -2,6 +2,7 @@
 //   desktop_tool backdrop X Y W H   a plain window standing for another program's, drawn like a
 //                                   page of text; prints "click X Y" (screen) for each press
 //   desktop_tool shot FILE          saves a picture of the whole screen
+//   desktop_tool pixel X Y          prints the colour on screen at (X, Y) as "#rrggbb"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -49,6 +50,14 @@ int main(int argc, char** argv) {
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(arguments[2], "PNG") ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: desktop_tool backdrop X Y W H | shot FILE\n");
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("pixel")) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return 1;
+        const QImage dot = screen->grabWindow(0, arguments[2].toInt(), arguments[3].toInt(), 1, 1).toImage();
+        if (dot.isNull()) return 1;
+        std::printf("%s\n", qPrintable(dot.pixelColor(0, 0).name()));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: desktop_tool backdrop X Y W H | shot FILE | pixel X Y\n");
     return 2;
 }

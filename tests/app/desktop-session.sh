@@ -57,20 +57,21 @@ check "out of the pager" grep -q _NET_WM_STATE_SKIP_PAGER <<<"$(states)"
 check "kept above other windows" grep -q _NET_WM_STATE_ABOVE <<<"$(states)"
 check "not taking the keyboard" grep -q "accepts input or input focus: False" <<<"$(xprop -id "$window" WM_HINTS)"
 xdotool windowactivate "$backdrop" 2>/dev/null
-sleep 0.3
+within 10 stacked_above "$((window))" "$((backdrop))"
 check "above the window it covers, even when that one is active" stacked_above "$((window))" "$((backdrop))"
 shot orb-floating
 
 # A click beside the disc goes to the window below; a click on the disc does not.
 xdotool mousemove 1118 78 click 1
 xdotool mousemove 1170 130 click 1
-sleep 0.5
+within 10 grep -qx "click 1118 78" "$scratch/clicks.log"
 check "a click beside the disc reaches the window below" grep -qx "click 1118 78" "$scratch/clicks.log"
 check "a click on the disc stays with the orb" test "$(grep -c . "$scratch/clicks.log")" -eq 1
 
 # Dragging the disc moves the orb; a later launch hands its files over and ends.
 xdotool mousemove 1170 130 mousedown 1 mousemove 1160 160 mousemove 1130 220 mousemove 1100 300 mouseup 1
-sleep 0.5
+at_place() { test "$(geometry)" = "$1"; }
+within 20 at_place "1044,244 112x112"
 check "dragging the disc moves the orb" test "$(geometry)" = "1044,244 112x112"
 touch "$scratch/photo.png"
 timeout 20 "$kelvara" "$scratch/photo.png" >>"$scratch/kelvara.log" 2>&1

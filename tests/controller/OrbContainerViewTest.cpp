@@ -167,11 +167,11 @@ TEST_F(ContainerTest, onlyLocalFilesAreTakenFromADrag) {
                   QUrl(QStringLiteral("file://server/share/c.png")),
                   QUrl::fromLocalFile(QStringLiteral("/tmp/d e#.pdf")),
                   QUrl(QStringLiteral("sftp://host/f.png"))});
-    EXPECT_EQ(OrbContainerView::fileURLs(&data), (QStringList{"/tmp/a.png", "/tmp/d e#.pdf"}));
+    EXPECT_EQ(OrbContainerView::filePaths(&data), (QStringList{"/tmp/a.png", "/tmp/d e#.pdf"}));
     QMimeData words;
     words.setText(QStringLiteral("/tmp/a.png"));
-    EXPECT_TRUE(OrbContainerView::fileURLs(&words).isEmpty());
-    EXPECT_TRUE(OrbContainerView::fileURLs(nullptr).isEmpty());
+    EXPECT_TRUE(OrbContainerView::filePaths(&words).isEmpty());
+    EXPECT_TRUE(OrbContainerView::filePaths(nullptr).isEmpty());
 }
 
 // A press on the closed disc that travels under 3 points is a click; from 3 points on it moves

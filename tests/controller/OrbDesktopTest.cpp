@@ -96,17 +96,31 @@ struct DesktopTest : ::testing::Test {
                      QStringList{"drag", "40", "40", "200", "150"} + files);
         ASSERT_TRUE(source.waitForStarted(5000));
         ASSERT_TRUE(xdotool({"search", "--sync", "--onlyvisible", "--name", "^drag source$"}));
-        QThread::msleep(300);
     }
-    // Presses on the source and carries the drag into the orb's disc.
+    // Presses on the source and, once the drag follows the pointer, carries it into the disc.
     void dragIntoTheOrb() {
-        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125}) +
-                            QStringList{"sleep", "0.2"} + moveTo({400, 300}) + QStringList{"sleep", "0.1"} +
-                            moveTo(home + QPointF(2, 2))));
+        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125})));
+        ASSERT_TRUE(eventually([&] { return sourceLines().contains(QStringLiteral("dragging")); }, 15000));
+        ASSERT_TRUE(xdotool(moveTo({400, 300}) + moveTo(home + QPointF(2, 2))));
     }
+    // Waits until the panel takes the pointer at a screen point: without a compositor it is
+    // shaped to what it draws, and a petal still fading in is not drawn yet.
+    bool panelTakes(QPointF point) {
+        return eventually([&] {
+            const QWidget* panel = orb.qaPanel();
+            return panel->mask().isEmpty() ||
+                   panel->mask().contains(point.toPoint() - panel->geometry().topLeft());
+        });
+    }
+    QStringList sourceLines() {
+        said += source.readAllStandardOutput();
+        return QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The action the drag ended with: the source's last line.
     std::string sourceSays() {
         eventually([&] { return source.state() == QProcess::NotRunning; });
-        return QString::fromUtf8(source.readAllStandardOutput()).trimmed().toStdString();
+        const QStringList lines = sourceLines();
+        return lines.isEmpty() ? std::string() : lines.back().toStdString();
     }
     OrbModel& model() { return orb.model(); }
 
@@ -117,6 +131,7 @@ struct DesktopTest : ::testing::Test {
     FakeWorkspace workspace;
     LiveOrb orb;
     QProcess source;
+    QByteArray said;
     const QPointF home{640, 400};
 };
 
@@ -133,11 +148,9 @@ TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
     })) << int(model().phase().kind())
         << model().expanded();
     EXPECT_EQ(orb.qaPanel()->geometry().size(), QSize(346, 346));
-    // Without a compositor the panel takes the pointer only where the orb is drawn: the petals
-    // must have opened before the drag moves onto one.
-    eventually([] { return false; }, 800);
 
-    // The PNG petal: 0° to 60°.
+    // The PNG petal: 0° to 60°, once it is drawn.
+    ASSERT_TRUE(panelTakes(onRing(home, 25, 70)) && panelTakes(onRing(home, 30, 75)));
     ASSERT_TRUE(
         xdotool(moveTo(onRing(home, 25, 70)) + QStringList{"sleep", "0.1"} + moveTo(onRing(home, 30, 75))));
     EXPECT_TRUE(eventually([&] { return model().hoveredSlot() == 1; }));
@@ -150,6 +163,28 @@ TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
     // Copied, never moved: the source keeps its files.
     EXPECT_EQ(sourceSays(), "copy");
     EXPECT_TRUE(QFile::exists(photos[0]) && QFile::exists(photos[1]));
+}
+
+// A hand moves a few pixels at a time: from the disc across the gap onto a petal, the drag stays
+// with the orb, also where no compositor runs and the panel exists only where it draws.
+TEST_F(DesktopTest, aSlowDragCrossesTheGapOntoAPetal) {
+    const QString photo = folder.filePath("one.jpg");
+    Fixtures::image(photo, 320, 240);
+    startSource({photo});
+    dragIntoTheOrb();
+    ASSERT_TRUE(
+        eventually([&] { return model().phase().kind() == OrbPhase::Kind::dragging && model().expanded(); }));
+    ASSERT_TRUE(panelTakes(onRing(home, 30, 75)));
+    QStringList steps;
+    for (double radius = 4; radius <= 75; radius += 3)
+        steps += moveTo(onRing(home, 30, radius)) + QStringList{"sleep", "0.04"};
+    ASSERT_TRUE(xdotool(steps));
+    EXPECT_TRUE(eventually([&] { return model().hoveredSlot() == 1; }));
+    EXPECT_TRUE(model().expanded());
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(eventually([&] { return !orb.runs.empty(); }));
+    EXPECT_EQ(orb.runs[0].slot, 1);
+    EXPECT_EQ(sourceSays(), "copy");
 }
 
 TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
@@ -166,10 +201,7 @@ TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
     // draws, and a press where it is not drawn yet (the label still fading in) goes to the
     // desktop: click on the disc once the shape holds it.
     const QPoint disc = home.toPoint();
-    ASSERT_TRUE(eventually([&] {
-        const QWidget* panel = orb.qaPanel();
-        return panel->mask().isEmpty() || panel->mask().contains(disc - panel->geometry().topLeft());
-    }));
+    ASSERT_TRUE(panelTakes(disc));
     ASSERT_TRUE(xdotool(moveTo(disc) + QStringList{"click", "1"}));
     EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }))
         << "panel " << ::testing::PrintToString(orb.qaPanel()->geometry()) << ", shape "

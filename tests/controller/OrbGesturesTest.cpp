@@ -47,7 +47,7 @@ TEST_F(GestureTest, checkingTheFiles) {
         std::function<QStringList()> files;
         std::optional<QString> refusal;
         qint64 fileCount, excluded, imageCount, pdfPages, splitPages;
-        bool excludedPDF;
+        bool excludedPdf;
         std::optional<ImageFormat> shared;
         QSet<int> disabled;
     };
@@ -206,12 +206,12 @@ TEST_F(GestureTest, checkingTheFiles) {
         EXPECT_EQ(refusal, c.refusal);
         EXPECT_EQ(model().fileCount(), c.fileCount);
         EXPECT_EQ(model().excluded(), c.excluded);
-        EXPECT_EQ(model().excludedPDF(), c.excludedPDF);
+        EXPECT_EQ(model().excludedPdf(), c.excludedPdf);
         EXPECT_EQ(model().splitPages(), c.splitPages);
         if (!refusal) {
             EXPECT_EQ(model().imageCount(), c.imageCount);
             EXPECT_EQ(model().pdfPages(), c.pdfPages);
-            EXPECT_EQ(model().hasMultiPagePDF(), c.splitPages > 0);
+            EXPECT_EQ(model().hasMultiPagePdf(), c.splitPages > 0);
             EXPECT_EQ(model().sourceFormat(), c.shared);
         }
         EXPECT_EQ(model().disabled(), c.disabled);

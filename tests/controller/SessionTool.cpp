@@ -1,6 +1,7 @@
 // Helper of the orb's desktop tests, standing for the other programs of a desktop session:
 //   session_tool drag X Y W H FILE...  a window standing for a file manager's; a press on it
-//                                      starts a drag of the files offering copy and move; when the
+//                                      starts a drag of the files offering copy and move, printing
+//                                      "dragging" once the drag follows the pointer; when the
 //                                      drag ends it prints the action the target chose ("copy",
 //                                      "move", "link" or "none") and quits
 //   session_tool file-manager          answers org.freedesktop.FileManager1 on the session bus and
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -42,6 +44,12 @@ protected:
         auto* data = new QMimeData;
         data->setUrls(urls);
         drag->setMimeData(data);
+        // Said from inside the drag's own loop, so a script moves the pointer only once the drag
+        // follows it.
+        QTimer::singleShot(0, this, [] {
+            std::printf("dragging\n");
+            std::fflush(stdout);
+        });
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         const char* name = action == Qt::CopyAction   ? "copy"
                            : action == Qt::MoveAction ? "move"

@@ -21,14 +21,6 @@ export KELVARA_LANG=en
 export ASAN_OPTIONS=detect_leaks=0
 mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
 
-# Waits up to <seconds> for a command to succeed.
-within() { # within <seconds> <command...>
-    local tries=$(($1 * 20))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
-    "$@"
-}
-
 start_session_bus
 
 "$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
@@ -56,12 +48,22 @@ await_orb
     >"$scratch/drag.log" 2>&1 &
 pids+=("$!")
 timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
-sleep 0.3
 
-# Into the disc, a pause while the petals open, then onto the PNG petal (0° to 60°) and drop.
-xdotool mousemove 140 115 mousedown 1 mousemove 150 125 sleep 0.2 mousemove 400 300 sleep 0.1 \
-    mousemove 642 402 sleep 1 mousemove 699 366 sleep 0.2 mousemove 701 365 sleep 0.3 mouseup 1
-within 5 grep -qx copy "$scratch/drag.log"
+# The PNG petal (0° to 60°) will stand here; the desktop's colour there before the ring opens.
+petal=(699 366)
+bare=$("$desktop_tool" pixel "${petal[@]}")
+ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
+petal_drawn() { [ "$("$desktop_tool" pixel "${petal[@]}")" != "$bare" ]; }
+
+# Each step waits for what the last one did: the drag following the pointer, the ring open, its
+# petal drawn. Then onto the PNG petal and drop.
+xdotool mousemove 140 115 mousedown 1 mousemove 150 125
+within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
+xdotool mousemove 400 300 mousemove 642 402
+within 30 ring_open || fail "the ring opened"
+within 20 petal_drawn || fail "the PNG petal was drawn"
+xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365 mouseup 1
+within 20 grep -qx copy "$scratch/drag.log"
 check "the drop was taken as a copy, never a move" grep -qx copy "$scratch/drag.log"
 
 sleep 0.6
@@ -95,7 +97,7 @@ check "the originals are untouched" test "$(sums)" = "$originals"
 check "nothing else was left behind (9 originals, 11 outputs)" test "$(find "$inputs" -type f | wc -l)" -eq 20
 
 # Back to idle: a click now opens the open panel, so none is made; the orb is small again.
-sleep 2.5
+within 20 bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 112x112'"
 check "the orb is back to its collapsed size" bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 112x112'"
 
 kill -TERM "$orb"

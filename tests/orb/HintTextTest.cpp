@@ -50,7 +50,7 @@ void onePdf(OrbModel& m, qint64 pages) {
     m.setImageCount(0);
     m.setPdfPages(pages);
     m.setSplitPages(pages >= 2 ? pages : 0);
-    m.setHasMultiPagePDF(pages >= 2);
+    m.setHasMultiPagePdf(pages >= 2);
     m.setSourceFormat(ImageFormat::pdf);
 }
 
@@ -188,7 +188,7 @@ TEST(HintText, tellsWhatADropWillMakeInKoreanAndEnglish) {
          [](OrbModel& m) {
              images(m, 3);
              m.setExcluded(2);
-             m.setExcludedPDF(true);
+             m.setExcludedPdf(true);
              m.setHoveredSlot(png);
          },
          "PNG로 변환 · 2개 제외", "Convert to PNG · 2 skipped"},

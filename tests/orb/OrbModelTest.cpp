@@ -64,7 +64,7 @@ TEST(OrbModel, freshModelHoldsTheDefaults) {
     for (qint64 count : {model.fileCount(), model.progress(), model.total(), model.excluded(),
                          model.imageCount(), model.pdfPages(), model.splitPages(), model.locateRun()})
         EXPECT_EQ(count, 0);
-    for (bool flag : {model.settling(), model.hasMultiPagePDF(), model.excludedPDF(), model.bump(),
+    for (bool flag : {model.settling(), model.hasMultiPagePdf(), model.excludedPdf(), model.bump(),
                       model.locating(), model.orbHover(), model.cropHover(), model.requestShown(),
                       model.requestHover(), model.noticeHover()})
         EXPECT_FALSE(flag);
@@ -91,9 +91,9 @@ TEST(OrbModel, everyWriteOfAPublishedPropertyIsReportedAlsoWhenUnchanged) {
         {P::excluded, [&] { model.setExcluded(0); }},
         {P::imageCount, [&] { model.setImageCount(0); }},
         {P::pdfPages, [&] { model.setPdfPages(0); }},
-        {P::hasMultiPagePDF, [&] { model.setHasMultiPagePDF(false); }},
+        {P::hasMultiPagePdf, [&] { model.setHasMultiPagePdf(false); }},
         {P::splitPages, [&] { model.setSplitPages(0); }},
-        {P::excludedPDF, [&] { model.setExcludedPDF(false); }},
+        {P::excludedPdf, [&] { model.setExcludedPdf(false); }},
         {P::dimHoverSlot, [&] { model.setDimHoverSlot(std::nullopt); }},
         {P::armed, [&] { model.setArmed(std::nullopt); }},
         {P::hoveredMode, [&] { model.setHoveredMode(std::nullopt); }},
@@ -162,7 +162,7 @@ TEST(OrbModel, derivedAnswersFollowTheFiles) {
     struct Files {
         const char* name;
         qint64 files, images, pdfPages, splitPages;
-        bool onlyOnePDF;
+        bool onlyOnePdf;
         qint64 splitCount;
         bool canSplit;
         PageMode pdfMode;
@@ -184,7 +184,7 @@ TEST(OrbModel, derivedAnswersFollowTheFiles) {
         model.setPdfPages(f.pdfPages);
         model.setSplitPages(f.splitPages);
         EXPECT_EQ(model.canCrop(), f.images > 0);
-        EXPECT_EQ(model.onlyOnePDF(), f.onlyOnePDF);
+        EXPECT_EQ(model.onlyOnePdf(), f.onlyOnePdf);
         EXPECT_EQ(model.splitCount(), f.splitCount);
         EXPECT_EQ(model.canSplit(), f.canSplit);
         EXPECT_EQ(model.defaultMode(ImageFormat::pdf), f.pdfMode);

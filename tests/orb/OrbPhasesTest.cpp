@@ -8,6 +8,7 @@
 #include "doubles/VirtualAnimationClock.h"
 #include "orb/CardStyle.h"
 #include "orb/OnboardingTip.h"
+#include "orb/OrbMetrics.h"
 #include "orb/Theme.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,28 @@ TEST(OrbPhases, withoutACompositorFadedPetalsAreOpaqueOverTheBackdrop) {
                     // A faded body showed a little of its own shadow through it; an opaque one hides it.
                     EXPECT_LE(distance(pixel, over(backdrop, at(designed, p))), 10) << p.x() << "," << p.y();
                 }
+        }
+    }
+}
+
+// Without a compositor the window is only where it is drawn: between the disc, the petals and the
+// sub-choices nothing may be left undrawn, or a drag crossing a gap would leave the orb.
+TEST(OrbPhases, withoutACompositorTheOpenRingHasNoGaps) {
+    FakeWindowSystem noCompositor;
+    noCompositor.compositing = false;
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        ScopedScheme forced(scheme);
+        for (const char* scene : {"dragging", "picking"}) {
+            SCOPED_TRACE(std::string(scene) + ", " + schemeName(scheme).toStdString());
+            OrbScenes::Stage stage;
+            stage.play(QString::fromLatin1(scene));
+            const QImage shown = stage.render();
+            const double reach = stage.model.outerRadius() + OrbMetrics::subGap - 2;
+            int undrawn = 0;
+            for (double radius = 0; radius <= reach; radius += 2)
+                for (double degrees = 0; degrees < 360; degrees += 1)
+                    if (at(shown, polar(degrees, radius)).alpha() != 255) ++undrawn;
+            EXPECT_EQ(undrawn, 0);
         }
     }
 }

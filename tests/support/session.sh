@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the program on a desktop of its own: a scratch folder that goes
 # at the end together with every process listed in pids, a session bus of the script's own,
-# check and fail, which count the failures, and what every such script does with the orb. The
+# check and fail, which count the failures, within, which waits for a state, and what every such
+# script does with the orb. The
 # script logs the program to $scratch/kelvara.log and sets desktop_tool and shots.
 
 scratch=$(mktemp -d)
@@ -30,6 +31,14 @@ start_session_bus() {
     bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --address="unix:path=$scratch/bus")
     export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
     DBUS_SESSION_BUS_PID=$(sed -n 2p <<<"$bus")
+}
+
+# Waits up to <seconds> for a command to succeed: within <seconds> <command...>.
+within() {
+    local tries=$(($1 * 20))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.05; done
+    "$@"
 }
 
 # A picture of the desktop in the shots folder: shot <name>.

@@ -5,7 +5,7 @@
 
 class QPainter;
 
-struct HUDBackdrop {
+struct HudBackdrop {
     // The ring's inner radius (the glow does not depend on it).
     double inner = 0;
     // The ring's outer radius.

@@ -1,14 +1,14 @@
-#include "QASelfTest.h"
+#include "QaSelfTest.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-QASelfTest::QASelfTest(OrbController& orb, QString reportPath)
+QaSelfTest::QaSelfTest(OrbController& orb, QString reportPath)
     : orb(orb)
     , report(std::move(reportPath)) {}
 
-void QASelfTest::run() {
+void QaSelfTest::run() {
     std::fprintf(stderr, "kelvara: the self-test is not part of this build; no report was written to %s\n",
                  qUtf8Printable(report));
     QCoreApplication::exit(1);

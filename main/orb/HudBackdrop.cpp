@@ -1,4 +1,4 @@
-#include "HUDBackdrop.h"
+#include "HudBackdrop.h"
 
 #include "OrbMetrics.h"
 #include "Theme.h"
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-void HUDBackdrop::paint(QPainter& painter) const {
+void HudBackdrop::paint(QPainter& painter) const {
     const QColor glow = OrbTone::glow.resolve();
     const double rim = OrbMetrics::orb / 2;
     const double reach = outer + 30;

@@ -6,9 +6,9 @@
 
 class OrbController;
 
-class QASelfTest {
+class QaSelfTest {
 public:
-    QASelfTest(OrbController& orb, QString reportPath);
+    QaSelfTest(OrbController& orb, QString reportPath);
 
     // Runs the scenarios, writes the report and ends the program with the run's status.
     void run();

@@ -62,7 +62,9 @@ within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
 xdotool mousemove 400 300 mousemove 642 402
 within 30 ring_open || fail "the ring opened"
 within 20 petal_drawn || fail "the PNG petal was drawn"
-xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365 mouseup 1
+xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+shot orb-ring-open
+xdotool mouseup 1
 within 20 grep -qx copy "$scratch/drag.log"
 check "the drop was taken as a copy, never a move" grep -qx copy "$scratch/drag.log"
 

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -27,8 +28,12 @@ constexpr int pitchX = OrderCell::size.width() + OrderCell::gap;
 constexpr int pitchY = OrderCell::size.height() + OrderCell::lineGap;
 // Share of a card's width, from its left edge, over which a drop still lands in front of it.
 constexpr double frontShare = 0.75;
-// How close to the top or bottom edge a drag scrolls the grid.
+// How close to the top or bottom edge a drag scrolls the grid, how often, and by how much a tick:
+// faster the closer the pointer is to the edge.
 constexpr int scrollMargin = 24;
+constexpr int edgeScrollInterval = 20;
+constexpr int slowestEdgeStep = 2;
+constexpr int fastestEdgeStep = 14;
 constexpr int scrollerWidth = 10;
 
 OrderGridView::DragLoop& dragLoop() {
@@ -88,6 +93,9 @@ OrderGridView::OrderGridView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScrollMargin(scrollMargin);
+    edgeScroller = new QTimer(this);
+    edgeScroller->setInterval(edgeScrollInterval);
+    connect(edgeScroller, &QTimer::timeout, this, &OrderGridView::scrollAtEdge);
     delegate = new OrderDelegate(this);
     setItemDelegate(delegate);
 
@@ -573,7 +581,15 @@ int OrderGridView::dropPosition(QPoint point) const {
 }
 
 void OrderGridView::trackDrag(QDropEvent* event) {
-    const QPoint at = event->position().toPoint();
+    dragPoint = event->position().toPoint();
+    showDropAt(dragPoint);
+    if (edgeScrollStep(dragPoint) == 0)
+        stopEdgeScroll();
+    else if (!edgeScroller->isActive())
+        edgeScroller->start();
+}
+
+void OrderGridView::showDropAt(QPoint at) {
     const int slot = dropPosition(at);
     const int pointerRow =
         std::max(0, (at.y() + verticalOffset() - OrderCell::topInset + OrderCell::lineGap / 2) / pitchY);
@@ -583,11 +599,44 @@ void OrderGridView::trackDrag(QDropEvent* event) {
         dropEndsRow = endsRow;
         viewport()->update();
     }
-    if (at.y() < scrollMargin || at.y() > viewport()->height() - scrollMargin) startAutoScroll();
+}
+
+int OrderGridView::edgeScrollStep(QPoint at) const {
+    const QScrollBar* bar = verticalScrollBar();
+    // distance: how far inside the band the pointer is from the edge.
+    const auto step = [](int distance) {
+        return slowestEdgeStep +
+               (fastestEdgeStep - slowestEdgeStep) * (scrollMargin - std::max(distance, 0)) / scrollMargin;
+    };
+    const int fromTop = at.y();
+    const int fromBottom = viewport()->height() - 1 - at.y();
+    if (fromTop < scrollMargin && bar->value() > bar->minimum()) return -step(fromTop);
+    if (fromBottom < scrollMargin && bar->value() < bar->maximum()) return step(fromBottom);
+    return 0;
+}
+
+void OrderGridView::scrollAtEdge() {
+    const int step = dragged.empty() ? 0 : edgeScrollStep(dragPoint);
+    if (step == 0) {
+        stopEdgeScroll();
+        return;
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + step);
+    // The pointer now stands over other cards.
+    showDropAt(dragPoint);
+    if (edgeScrollStep(dragPoint) == 0) stopEdgeScroll();
+}
+
+void OrderGridView::stopEdgeScroll() {
+    edgeScroller->stop();
+}
+
+bool OrderGridView::isScrollingAtEdge() const {
+    return edgeScroller->isActive();
 }
 
 void OrderGridView::clearDropIndicator() {
-    stopAutoScroll();
+    stopEdgeScroll();
     if (!dropSlot) return;
     dropSlot.reset();
     dropEndsRow = false;

@@ -244,6 +244,41 @@ TEST_F(Grid, keepsFourColumnsWhenItScrolls) {
     EXPECT_LE(last.bottom(), grid->viewport()->height());
 }
 
+// A card held near the bottom edge scrolls the grid down to rows out of view, even with the pointer
+// still; near the top edge back up; and it can be dropped there in the same gesture.
+TEST_F(Grid, aDragHeldAtAnEdgeScrollsTheGrid) {
+    open(16);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int height = grid->viewport()->height();
+    const QPoint nearBottom(200, height - 4);
+    const QPoint nearTop(200, 3);
+    const QPoint middle(200, height / 2);
+
+    GridDrag drag(*grid);
+    ASSERT_TRUE(drag.run(0, {cardCenter(*grid, 1), nearBottom}, GridDrag::Ending::drop, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+        EXPECT_FALSE(grid->isScrollingAtEdge());
+        // The bar follows the cards that scrolled under the pointer: now below the last row.
+        EXPECT_EQ(grid->dropIndicator(), 16);
+
+        EXPECT_TRUE(drag.moveTo(nearTop));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() < bar->maximum() - 40; }, 5000));
+        // Away from the edges it stops where it is.
+        EXPECT_TRUE(drag.moveTo(middle));
+        EXPECT_FALSE(grid->isScrollingAtEdge());
+        EXPECT_GT(bar->value(), 0);
+
+        EXPECT_TRUE(drag.moveTo(nearBottom));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+        EXPECT_TRUE(drag.moveTo(cardPoint(*grid, 13, 0.3)));
+    }));
+    EXPECT_TRUE(drag.dropAccepted);
+    EXPECT_EQ(order(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "1", "14",
+                                    "15", "16"}));
+    EXPECT_FALSE(grid->isScrollingAtEdge());
+}
+
 TEST_F(Grid, selectsByRubberBandAndKeys) {
     open(6);
     // From empty space left of the first card across the first two.

@@ -319,6 +319,7 @@ TEST(Legibility, shadesKeepTheDesignHue) {
         {Silver::alertBright, Silver::alert},
         {Sky::lightDeep, Sky::light},
         {Sky::textSoft, Sky::text},
+        {Sky::appleDeep, Sky::appleBottom},
     };
     for (const auto& [shade, design] : shades) {
         EXPECT_NEAR(shade.hslHueF() * 360, design.hslHueF() * 360, 1) << shade.name().toStdString();

@@ -5,9 +5,11 @@
 #include "order/OrderModel.h"
 #include "order/PreviewPanel.h"
 
+#include "orb/Theme.h"
 #include "platform/desktop/Accessibility.h"
 
 #include "Fixtures.h"
+#include "ScopedScheme.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +17,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using OrderTesting::cardCenter;
 using OrderTesting::cardPoint;
@@ -410,4 +415,40 @@ TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
     EXPECT_FALSE(tip.contains(QStringLiteral("<img")));
     EXPECT_EQ(grid->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("2. one.pdf"));
+}
+
+namespace {
+
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+// The selected card's edge, as drawn, stands out against the card in light and dark alike.
+TEST(Card, theSelectedEdgeStandsOutInBothSchemes) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        ScopedScheme forced(scheme);
+        QImage image(130, 170, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Win::base.resolve());
+        QPainter painter(&image);
+        OrderCard card;
+        card.setSelected(true);
+        card.paint(painter, QRectF(10, 10, 104, 138));
+        painter.end();
+        // Halfway down the left side: inside the edge, and well inside the card.
+        const QColor edge = image.pixelColor(11, 79);
+        const QColor face = image.pixelColor(40, 79);
+        EXPECT_EQ(face.rgb(), Win::card.resolve().rgb());
+        EXPECT_GE(contrast(edge, face), 3.0)
+            << edge.name().toStdString() << " on " << face.name().toStdString();
+    }
 }

@@ -20,10 +20,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +168,29 @@ TEST_F(Window, theSuffixShowsTheLimit) {
     view = OrderTesting::openWindow(images({"a.png", "b.png"}));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->suffixLabel()->text(), QStringLiteral(".pdf"));
+}
+
+// The window's texts are drawn in one font that covers the interface's script and Latin alike, so
+// a Korean or Japanese name never mixes weights with the Latin beside it.
+TEST_F(Window, itsTextsCoverTheInterfaceScript) {
+    const struct {
+        Lang lang;
+        QString family;
+        char32_t letter;
+    } cases[] = {{Lang::ko, "Noto Sans CJK KR", U'파'}, {Lang::ja, "Noto Sans CJK JP", U'フ'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        if (!QFontDatabase::hasFamily(c.family)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+        LangScope language(c.lang);
+        OrderView* view = OrderTesting::openWindow(images({"a.png", "b.png"}));
+        ASSERT_TRUE(view);
+        for (const QFont& font : {view->countLabel()->font(), view->nameField()->font(),
+                                  view->mergeButton()->font(), OrderCell::nameFont(), OrderBadge::font()}) {
+            const QRawFont raw = QRawFont::fromFont(font);
+            EXPECT_TRUE(raw.supportsCharacter(c.letter)) << QFontInfo(font).family().toStdString();
+            EXPECT_TRUE(raw.supportsCharacter(U'p')) << QFontInfo(font).family().toStdString();
+        }
+    }
 }
 
 TEST_F(Window, spaceRightAfterOpeningPreviewsTheFirstFile) {

@@ -284,6 +284,41 @@ TEST_F(Grid, aDragHeldAtAnEdgeScrollsTheGrid) {
     EXPECT_FALSE(grid->isScrollingAtEdge());
 }
 
+// A drag of several cards shows its first card just as a drag of that card alone does, its name
+// readable, with nothing of the other cards over it or below it; only their count is added.
+TEST_F(Grid, aDragOfSeveralCardsKeepsTheNameReadable) {
+    open(5);
+    ASSERT_TRUE(OrderTesting::waitForLoads(session()));
+    select({1});
+    GridDrag one(*grid);
+    ASSERT_TRUE(one.run(1, {cardCenter(*grid, 4)}, GridDrag::Ending::leave));
+    select({1, 2, 3});
+    GridDrag three(*grid);
+    ASSERT_TRUE(three.run(1, {cardCenter(*grid, 4)}, GridDrag::Ending::leave));
+    EXPECT_EQ(three.payload, QByteArray("1\n2\n3"));
+
+    // The pictures laid over each other at the pointer, in the single one's coordinates; outside a
+    // picture counts as transparent.
+    const QImage single = one.picture.toImage();
+    const QImage several = three.picture.toImage();
+    const QPoint shift = three.hotSpot - one.hotSpot;
+    const auto at = [](const QImage& image, QPoint point) {
+        return image.rect().contains(point) ? image.pixel(point) : QRgb(0);
+    };
+    const QRect both = single.rect().united(several.rect().translated(-shift));
+    const auto differing = [&](int fromY, int toY) {
+        int count = 0;
+        for (int y = std::max(fromY, both.top()); y < std::min(toY, both.bottom() + 1); ++y)
+            for (int x = both.left(); x <= both.right(); ++x)
+                if (at(single, {x, y}) != at(several, QPoint(x, y) + shift)) ++count;
+        return count;
+    };
+    // From the middle of the card down, the name included.
+    EXPECT_EQ(differing(single.height() / 2, both.bottom() + 1), 0);
+    // The count shows at the top.
+    EXPECT_GT(differing(both.top(), single.height() / 2), 0);
+}
+
 TEST_F(Grid, selectsByRubberBandAndKeys) {
     open(6);
     // From empty space left of the first card across the first two.

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +205,58 @@ TEST_F(Window, spaceRightAfterOpeningPreviewsTheFirstFile) {
     EXPECT_EQ(panel->currentPath(), at("a.png"));
 }
 
+// The preview opens centred over the order window, moved only as far as it takes to stay within
+// the screen's free area.
+TEST_F(Window, thePreviewOpensOverTheWindow) {
+    OrderView* view = OrderTesting::openWindow(images({"a.png", "b.png"}));
+    ASSERT_TRUE(view);
+    QWidget* window = view->window();
+    const QRect area = window->screen()->availableGeometry();
+    const QSize panelSize = PreviewPanel::shared().frameGeometry().size();
+    ASSERT_LE(panelSize.width(), area.width());
+    ASSERT_LE(panelSize.height(), area.height());
+    const QSize windowSize = window->frameGeometry().size();
+    enum class Expect { centred, atTopLeft, atBottomRight };
+    const struct {
+        const char* name;
+        QPoint windowAt;
+        Expect expect;
+    } cases[] = {
+        {"middle", area.center() - QRect(QPoint(), windowSize).center(), Expect::centred},
+        {"top left", area.topLeft(), Expect::atTopLeft},
+        {"bottom right", area.bottomRight() - QPoint(windowSize.width(), windowSize.height()) + QPoint(1, 1),
+         Expect::atBottomRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->move(c.windowAt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == c.windowAt; }));
+        view->grid()->showPreview();
+        PreviewPanel* panel = PreviewPanel::existing();
+        ASSERT_TRUE(panel && panel->isShown());
+        const auto placed = [&] {
+            const QRect frame = panel->frameGeometry();
+            if (!area.contains(frame)) return false;
+            switch (c.expect) {
+            case Expect::centred:
+                // Within the few pixels by which a window manager's frames of the two kinds of
+                // window may differ (a resizable one gets a grip).
+                return (frame.center() - window->frameGeometry().center()).manhattanLength() <= 4;
+            case Expect::atTopLeft:
+                return frame.topLeft() == area.topLeft();
+            case Expect::atBottomRight:
+                return frame.bottomRight() == area.bottomRight();
+            }
+            return false;
+        };
+        // A window manager frames and places the panel after it shows.
+        EXPECT_TRUE(QTest::qWaitFor(placed, 5000))
+            << ::testing::PrintToString(panel->frameGeometry()) << " over "
+            << ::testing::PrintToString(window->frameGeometry());
+        panel->close();
+    }
+}
+
 TEST_F(Window, theMergeRunsInTheShownOrderUnderTheTypedName) {
     // Pages made from images take their shapes, so the merged PDF tells the order.
     Fixtures::image(at("wide.png"), 400, 100);
@@ -320,6 +373,13 @@ TEST_F(Window, picturesOfTheWindowWithSixCards) {
             OrderTesting::GridDrag drag(*grid);
             drag.run(0, {cardCenter(*grid, 4)}, OrderTesting::GridDrag::Ending::leave,
                      [&] { save(view->window(), QStringLiteral("order-dragging"), scheme); });
+            // What the pointer carries in a drag of three cards.
+            grid->selectRows(1, 3);
+            OrderTesting::GridDrag several(*grid);
+            several.run(1, {cardCenter(*grid, 5)}, OrderTesting::GridDrag::Ending::leave);
+            EXPECT_TRUE(several.picture.save(folder + QStringLiteral("/drag-picture") +
+                                             (scheme == ColorScheme::dark ? "-dark" : "-light") +
+                                             QStringLiteral(".png")));
 
             grid->selectionModel()->select(grid->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
             grid->showPreview();

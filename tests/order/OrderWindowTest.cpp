@@ -119,6 +119,28 @@ TEST_F(Window, aNewWindowReplacesTheOpenOneWithoutCallingItBack) {
     EXPECT_EQ(OrderWindow::window.data(), two->window());
 }
 
+// A replaced window merges nothing, not even before it is deleted: not by its button, its Return
+// key or its session.
+TEST_F(Window, aReplacedWindowIsDisarmedAtOnce) {
+    Reply first, second;
+    QPointer<OrderView> one = OrderTesting::openWindow(images({"a.png", "b.png"}), first.merge());
+    ASSERT_TRUE(one);
+    // No turn of the event loop in between, so the first window is still there.
+    OrderWindow::show(images({"c.png", "d.png"}), 0, std::nullopt, second.merge());
+    ASSERT_TRUE(one);
+    QTest::mouseClick(one->mergeButton(), Qt::LeftButton);
+    QTest::keyClick(one->nameField(), Qt::Key_Return);
+    one->session().merge();
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 0);
+
+    OrderView* two = OrderWindow::window->findChild<OrderView*>();
+    ASSERT_TRUE(two);
+    QTest::mouseClick(two->mergeButton(), Qt::LeftButton);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.names(), (QStringList{"c.png", "d.png"}));
+}
+
 TEST_F(Window, everyOtherWayOfClosingCallsNothing) {
     Reply reply;
     const std::vector<SourceImage> files = images({"a.png", "b.png"});

@@ -51,6 +51,8 @@ inline constexpr QColor deeper = rgb(0.29, 0.435, 0.588);
 inline constexpr QColor lightDeep = rgb(0.165, 0.464, 0.736);
 // text lightened (same hue): quieter than text, still legible on the light disc.
 inline constexpr QColor textSoft = rgb(0.27, 0.432, 0.622);
+// appleBottom darkened (same hue): a mark that stands out on a light card.
+inline constexpr QColor appleDeep = rgb(0.276, 0.537, 0.804);
 } // namespace Sky
 
 namespace Shade {
@@ -71,6 +73,8 @@ inline constexpr ThemeColor card = pair(Silver::pearl, Silver::graphite);
 inline const ThemeColor chip = pair(Silver::pearl, withOpacity(Silver::frost, 0.16));
 inline const ThemeColor well = pair(Silver::veil, withOpacity(Silver::frost, 0.06));
 inline constexpr ThemeColor line = pair(Shade::ink, Silver::frost);
+// The edge of a selected card, reaching 3:1 against the card in both appearances.
+inline constexpr ThemeColor selectionEdge = pair(Sky::appleDeep, Sky::appleBottom);
 // Secondary text: text at 0.62, a little stronger on light grounds so that it stays legible.
 inline const ThemeColor secondaryText =
     pair(withOpacity(Silver::graphite, 0.67), withOpacity(Silver::frost, 0.62));

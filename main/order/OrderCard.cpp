@@ -19,7 +19,7 @@ void OrderCard::paint(QPainter& painter, const QRectF& frame) const {
         QPainterPath edge;
         edge.addRoundedRect(frame.adjusted(inset, inset, -inset, -inset), cornerRadius - inset,
                             cornerRadius - inset);
-        painter.strokePath(edge, QPen(Sky::appleBottom, borderWidth));
+        painter.strokePath(edge, QPen(Win::selectionEdge.resolve(), borderWidth));
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "OrderGridView.h"
 
+#include "OrderBadge.h"
 #include "OrderCell.h"
 #include "OrderDelegate.h"
 #include "OrderModel.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -27,9 +29,18 @@ constexpr int pitchX = OrderCell::size.width() + OrderCell::gap;
 constexpr int pitchY = OrderCell::size.height() + OrderCell::lineGap;
 // Share of a card's width, from its left edge, over which a drop still lands in front of it.
 constexpr double frontShare = 0.75;
-// How close to the top or bottom edge a drag scrolls the grid.
+// How close to the top or bottom edge a drag scrolls the grid, how often, and by how much a tick:
+// faster the closer the pointer is to the edge.
 constexpr int scrollMargin = 24;
+constexpr int edgeScrollInterval = 20;
+constexpr int slowestEdgeStep = 2;
+constexpr int fastestEdgeStep = 14;
 constexpr int scrollerWidth = 10;
+// Where the card stands in a drag's picture: room around it for its shadow, and above and to its
+// right for the count badge.
+constexpr int dragMargin = 4;
+constexpr int dragBadgeRoom = int(OrderBadge::height / 2);
+constexpr QPoint dragCardOrigin(dragMargin, dragMargin + dragBadgeRoom);
 
 OrderGridView::DragLoop& dragLoop() {
     static OrderGridView::DragLoop loop;
@@ -88,6 +99,9 @@ OrderGridView::OrderGridView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoScrollMargin(scrollMargin);
+    edgeScroller = new QTimer(this);
+    edgeScroller->setInterval(edgeScrollInterval);
+    connect(edgeScroller, &QTimer::timeout, this, &OrderGridView::scrollAtEdge);
     delegate = new OrderDelegate(this);
     setItemDelegate(delegate);
 
@@ -509,9 +523,8 @@ void OrderGridView::startDrag(Qt::DropActions) {
     QMimeData* data = model()->mimeData(indexes);
     dragData = data;
     drag->setMimeData(data);
-    const QPixmap picture = dragPicture(rows);
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(int(picture.width() / picture.devicePixelRatio() / 2), 24));
+    drag->setPixmap(dragPicture(rows));
+    drag->setHotSpot(dragCardOrigin + QPoint(OrderCell::size.width() / 2, 20));
 
     // The base class would remove the dragged rows after a move; a drop here has already
     // reordered them, and a drop anywhere else must change nothing.
@@ -527,24 +540,29 @@ void OrderGridView::startDrag(Qt::DropActions) {
 }
 
 QPixmap OrderGridView::dragPicture(const std::vector<int>& rows) const {
+    // The first card alone, with the number of cards dragged on a badge at its top-right corner
+    // when there are several: the names of cards stacked behind it would run into its own.
     const double ratio = devicePixelRatioF();
-    // Up to three cards fanned out behind the one under the pointer.
-    const int shown = int(std::min<size_t>(rows.size(), 3));
-    const QSize size = OrderCell::size + QSize(4 * (shown - 1), 4 * (shown - 1)) + QSize(8, 8);
-    QPixmap picture(size * ratio);
+    QPixmap picture(
+        (OrderCell::size + QSize(2 * dragMargin + dragBadgeRoom, 2 * dragMargin + dragBadgeRoom)) * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    if (!model()) return picture;
+    if (!model() || rows.empty() || rows.front() >= model()->rowCount()) return picture;
     QPainter painter(&picture);
     painter.setOpacity(0.9);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.state |= QStyle::State_Selected;
-    for (int i = shown - 1; i >= 0; --i) {
-        const int row = rows[size_t(i)];
-        if (row >= model()->rowCount()) continue;
-        option.rect = QRect(QPoint(4 + 4 * i, 4 + 4 * i), OrderCell::size);
-        delegate->paintCard(&painter, option, model()->index(row, 0), row + 1);
+    option.rect = QRect(dragCardOrigin, OrderCell::size);
+    delegate->paintCard(&painter, option, model()->index(rows.front(), 0), rows.front() + 1);
+    if (rows.size() > 1) {
+        OrderBadge count;
+        count.setText(QString::number(rows.size()));
+        const QRectF card = OrderCell::cardFrame().translated(dragCardOrigin);
+        count.setOrigin(
+            QPointF(card.right() + dragBadgeRoom - count.size().width(), card.top() - dragBadgeRoom));
+        painter.setOpacity(1);
+        count.paint(painter);
     }
     return picture;
 }
@@ -573,7 +591,15 @@ int OrderGridView::dropPosition(QPoint point) const {
 }
 
 void OrderGridView::trackDrag(QDropEvent* event) {
-    const QPoint at = event->position().toPoint();
+    dragPoint = event->position().toPoint();
+    showDropAt(dragPoint);
+    if (edgeScrollStep(dragPoint) == 0)
+        stopEdgeScroll();
+    else if (!edgeScroller->isActive())
+        edgeScroller->start();
+}
+
+void OrderGridView::showDropAt(QPoint at) {
     const int slot = dropPosition(at);
     const int pointerRow =
         std::max(0, (at.y() + verticalOffset() - OrderCell::topInset + OrderCell::lineGap / 2) / pitchY);
@@ -583,11 +609,44 @@ void OrderGridView::trackDrag(QDropEvent* event) {
         dropEndsRow = endsRow;
         viewport()->update();
     }
-    if (at.y() < scrollMargin || at.y() > viewport()->height() - scrollMargin) startAutoScroll();
+}
+
+int OrderGridView::edgeScrollStep(QPoint at) const {
+    const QScrollBar* bar = verticalScrollBar();
+    // distance: how far inside the band the pointer is from the edge.
+    const auto step = [](int distance) {
+        return slowestEdgeStep +
+               (fastestEdgeStep - slowestEdgeStep) * (scrollMargin - std::max(distance, 0)) / scrollMargin;
+    };
+    const int fromTop = at.y();
+    const int fromBottom = viewport()->height() - 1 - at.y();
+    if (fromTop < scrollMargin && bar->value() > bar->minimum()) return -step(fromTop);
+    if (fromBottom < scrollMargin && bar->value() < bar->maximum()) return step(fromBottom);
+    return 0;
+}
+
+void OrderGridView::scrollAtEdge() {
+    const int step = dragged.empty() ? 0 : edgeScrollStep(dragPoint);
+    if (step == 0) {
+        stopEdgeScroll();
+        return;
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + step);
+    // The pointer now stands over other cards.
+    showDropAt(dragPoint);
+    if (edgeScrollStep(dragPoint) == 0) stopEdgeScroll();
+}
+
+void OrderGridView::stopEdgeScroll() {
+    edgeScroller->stop();
+}
+
+bool OrderGridView::isScrollingAtEdge() const {
+    return edgeScroller->isActive();
 }
 
 void OrderGridView::clearDropIndicator() {
-    stopAutoScroll();
+    stopEdgeScroll();
     if (!dropSlot) return;
     dropSlot.reset();
     dropEndsRow = false;

@@ -2,8 +2,9 @@
 // The merge-order grid: a view of the order model's rows as cards, four a row, in a fixed layout
 // that does not depend on the view's width, drawn by the order delegate. Cards are selected by
 // click, modifier click, keyboard or a rubber band, dragged inside the grid only (the view
-// reports where they were dropped; whoever owns the model moves them), slide to their new place
-// when a row moves, and are previewed with Space or a double click.
+// reports where they were dropped; whoever owns the model moves them; a drag held near the top or
+// bottom edge scrolls the grid), slide to their new place when a row moves, and are previewed
+// with Space or a double click.
 
 #include <QAbstractItemView>
 #include <QHash>
@@ -16,6 +17,7 @@
 class OrderDelegate;
 class QDrag;
 class QScrollBar;
+class QTimer;
 class QVariantAnimation;
 
 class OrderGridView : public QAbstractItemView {
@@ -47,6 +49,8 @@ public:
     std::optional<int> dropIndicator() const { return dropSlot; }
     // The rows of the drag of this grid in progress, ascending; empty when none runs.
     const std::vector<int>& draggedRows() const { return dragged; }
+    // Whether a drag of this grid held near the top or bottom edge is scrolling it.
+    bool isScrollingAtEdge() const;
 
     // How a started drag runs until it ends: by default the platform's drag loop. Tests set
     // their own, delivering the drag's events themselves.
@@ -98,6 +102,12 @@ private:
     void stopSliding();
     bool isOwnDrag(const QDropEvent* event) const;
     void trackDrag(QDropEvent* event);
+    void showDropAt(QPoint point);
+    // Pixels a tick of the edge scroll moves the grid for a drag at the point: negative up,
+    // positive down, zero outside the edge bands or where the grid cannot scroll further.
+    int edgeScrollStep(QPoint point) const;
+    void scrollAtEdge();
+    void stopEdgeScroll();
     void clearDropIndicator();
     QRectF gapFrame() const;
     QPixmap dragPicture(const std::vector<int>& rows) const;
@@ -114,6 +124,10 @@ private:
     std::optional<int> dropSlot;
     // The drop lands after the last card of this row rather than before the next row's first.
     bool dropEndsRow = false;
+    // Where the drag was last over the viewport, and the timer that scrolls while it is held near
+    // an edge: a drag that stays still sends no further events.
+    QPoint dragPoint;
+    QTimer* edgeScroller = nullptr;
 
     // The rubber band, in content coordinates, while the mouse selects by dragging over space.
     std::optional<QPoint> bandStart;

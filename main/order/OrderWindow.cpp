@@ -19,6 +19,8 @@ QPointer<QWidget> window;
 
 void show(const std::vector<SourceImage>& files, int pages, std::optional<qint64> limit, Merge merge) {
     if (window) {
+        // Until it is deleted, the replaced window takes no more clicks or keys.
+        window->setEnabled(false);
         window->close();
         window->deleteLater();
     }
@@ -49,7 +51,8 @@ void show(const std::vector<SourceImage>& files, int pages, std::optional<qint64
         if (weakWindow) weakWindow->close();
     };
     session->merge = [weakWindow, weakSession, merge] {
-        if (!weakSession) return;
+        // Only the window shown last merges; a replaced one is disarmed.
+        if (!weakSession || !weakWindow || window != weakWindow) return;
         // Copies first: closing the window or the caller's reply may replace everything here.
         const Merge reply = merge;
         std::vector<SourceImage> ordered = weakSession->sources();

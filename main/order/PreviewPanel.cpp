@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,9 +58,26 @@ void PreviewPanel::open(QWidget* owner, const QAbstractItemModel* model, int row
     count = model ? model->rowCount() : 0;
     setCurrentIndex(row);
     if (isVisible()) return;
+    placeOver(owner);
     show();
     raise();
     activateWindow();
+}
+
+void PreviewPanel::placeOver(const QWidget* owner) {
+    const QWidget* over = owner ? owner->window() : nullptr;
+    if (!over) return;
+    QRect frame = frameGeometry();
+    // Never shown yet, the panel knows no frame of its own: it will get one like its owner's.
+    if (frame.size() == size()) frame.setSize(size() + over->frameGeometry().size() - over->size());
+    frame.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = over->screen()) {
+        // Within the screen's free area; a panel larger than it keeps its top-left corner there.
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    }
+    move(frame.topLeft());
 }
 
 void PreviewPanel::forget() {

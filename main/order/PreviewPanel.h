@@ -25,7 +25,7 @@ public:
     ~PreviewPanel() override;
 
     // Shows the files of model's rows from row on, for owner; a hidden panel comes to the front
-    // with the keyboard. Closing the panel forgets both.
+    // with the keyboard, centred over owner's window. Closing the panel forgets both.
     void open(QWidget* owner, const QAbstractItemModel* model, int row);
     bool isShown() const { return isVisible(); }
 
@@ -46,6 +46,8 @@ protected:
 
 private:
     PreviewPanel();
+    // Centres the panel over owner's window, within the screen's free area.
+    void placeOver(const QWidget* owner);
     void forget();
     void showItem();
 

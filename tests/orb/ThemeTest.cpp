@@ -5,12 +5,17 @@
 #include "orb/UiFont.h"
 #include "orb/WindowBackground.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -214,6 +219,34 @@ TEST(UiFont, sizeInLogicalPixelsOnAnyDevice) {
     EXPECT_EQ(plain.letterSpacing(), 0);
 }
 
+// Korean and Japanese interfaces draw in a family that covers their script and Latin alike, in
+// every weight used, so a label never mixes in a fallback font; English keeps the default family,
+// and so does a language whose family is not installed.
+TEST(UiFont, familyCoversTheInterfaceLanguage) {
+    const struct {
+        Lang lang;
+        QString family;
+        char32_t letter;
+    } cases[] = {{Lang::ko, "Noto Sans CJK KR", U'한'}, {Lang::ja, "Noto Sans CJK JP", U'か'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        if (!QFontDatabase::hasFamily(c.family)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+        LangScope language(c.lang);
+        EXPECT_EQ(uiFamily(c.lang), c.family);
+        for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+            const QFont font = uiFont(13, weight);
+            EXPECT_EQ(QFontInfo(font).family(), c.family);
+            const QRawFont raw = QRawFont::fromFont(font);
+            EXPECT_TRUE(raw.supportsCharacter(c.letter));
+            EXPECT_TRUE(raw.supportsCharacter(U'a'));
+        }
+        EXPECT_EQ(uiFamily(c.lang, [](const QString&) { return false; }), std::nullopt);
+    }
+    LangScope english(Lang::en);
+    EXPECT_EQ(uiFamily(Lang::en), std::nullopt);
+    EXPECT_EQ(uiFont(13).family(), QFont().family());
+}
+
 TEST(ThemeShapes, appleIsOneClosedSymmetricOutlineCentredInItsRect) {
     const QRectF rect(10, 20, 220, 110);
     const QPainterPath apple = AppleShape().path(rect);
@@ -319,6 +352,7 @@ TEST(Legibility, shadesKeepTheDesignHue) {
         {Silver::alertBright, Silver::alert},
         {Sky::lightDeep, Sky::light},
         {Sky::textSoft, Sky::text},
+        {Sky::appleDeep, Sky::appleBottom},
     };
     for (const auto& [shade, design] : shades) {
         EXPECT_NEAR(shade.hslHueF() * 360, design.hslHueF() * 360, 1) << shade.name().toStdString();

@@ -5,9 +5,11 @@
 #include "order/OrderModel.h"
 #include "order/PreviewPanel.h"
 
+#include "orb/Theme.h"
 #include "platform/desktop/Accessibility.h"
 
 #include "Fixtures.h"
+#include "ScopedScheme.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +17,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using OrderTesting::cardCenter;
 using OrderTesting::cardPoint;
@@ -244,6 +249,76 @@ TEST_F(Grid, keepsFourColumnsWhenItScrolls) {
     EXPECT_LE(last.bottom(), grid->viewport()->height());
 }
 
+// A card held near the bottom edge scrolls the grid down to rows out of view, even with the pointer
+// still; near the top edge back up; and it can be dropped there in the same gesture.
+TEST_F(Grid, aDragHeldAtAnEdgeScrollsTheGrid) {
+    open(16);
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int height = grid->viewport()->height();
+    const QPoint nearBottom(200, height - 4);
+    const QPoint nearTop(200, 3);
+    const QPoint middle(200, height / 2);
+
+    GridDrag drag(*grid);
+    ASSERT_TRUE(drag.run(0, {cardCenter(*grid, 1), nearBottom}, GridDrag::Ending::drop, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+        EXPECT_FALSE(grid->isScrollingAtEdge());
+        // The bar follows the cards that scrolled under the pointer: now below the last row.
+        EXPECT_EQ(grid->dropIndicator(), 16);
+
+        EXPECT_TRUE(drag.moveTo(nearTop));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() < bar->maximum() - 40; }, 5000));
+        // Away from the edges it stops where it is.
+        EXPECT_TRUE(drag.moveTo(middle));
+        EXPECT_FALSE(grid->isScrollingAtEdge());
+        EXPECT_GT(bar->value(), 0);
+
+        EXPECT_TRUE(drag.moveTo(nearBottom));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 5000));
+        EXPECT_TRUE(drag.moveTo(cardPoint(*grid, 13, 0.3)));
+    }));
+    EXPECT_TRUE(drag.dropAccepted);
+    EXPECT_EQ(order(), (QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "1", "14",
+                                    "15", "16"}));
+    EXPECT_FALSE(grid->isScrollingAtEdge());
+}
+
+// A drag of several cards shows its first card just as a drag of that card alone does, its name
+// readable, with nothing of the other cards over it or below it; only their count is added.
+TEST_F(Grid, aDragOfSeveralCardsKeepsTheNameReadable) {
+    open(5);
+    ASSERT_TRUE(OrderTesting::waitForLoads(session()));
+    select({1});
+    GridDrag one(*grid);
+    ASSERT_TRUE(one.run(1, {cardCenter(*grid, 4)}, GridDrag::Ending::leave));
+    select({1, 2, 3});
+    GridDrag three(*grid);
+    ASSERT_TRUE(three.run(1, {cardCenter(*grid, 4)}, GridDrag::Ending::leave));
+    EXPECT_EQ(three.payload, QByteArray("1\n2\n3"));
+
+    // The pictures laid over each other at the pointer, in the single one's coordinates; outside a
+    // picture counts as transparent.
+    const QImage single = one.picture.toImage();
+    const QImage several = three.picture.toImage();
+    const QPoint shift = three.hotSpot - one.hotSpot;
+    const auto at = [](const QImage& image, QPoint point) {
+        return image.rect().contains(point) ? image.pixel(point) : QRgb(0);
+    };
+    const QRect both = single.rect().united(several.rect().translated(-shift));
+    const auto differing = [&](int fromY, int toY) {
+        int count = 0;
+        for (int y = std::max(fromY, both.top()); y < std::min(toY, both.bottom() + 1); ++y)
+            for (int x = both.left(); x <= both.right(); ++x)
+                if (at(single, {x, y}) != at(several, QPoint(x, y) + shift)) ++count;
+        return count;
+    };
+    // From the middle of the card down, the name included.
+    EXPECT_EQ(differing(single.height() / 2, both.bottom() + 1), 0);
+    // The count shows at the top.
+    EXPECT_GT(differing(both.top(), single.height() / 2), 0);
+}
+
 TEST_F(Grid, selectsByRubberBandAndKeys) {
     open(6);
     // From empty space left of the first card across the first two.
@@ -375,4 +450,40 @@ TEST_F(Grid, cardsShowPageCountsNumbersAndNames) {
     EXPECT_FALSE(tip.contains(QStringLiteral("<img")));
     EXPECT_EQ(grid->model()->index(1, 0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("2. one.pdf"));
+}
+
+namespace {
+
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+} // namespace
+
+// The selected card's edge, as drawn, stands out against the card in light and dark alike.
+TEST(Card, theSelectedEdgeStandsOutInBothSchemes) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        ScopedScheme forced(scheme);
+        QImage image(130, 170, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Win::base.resolve());
+        QPainter painter(&image);
+        OrderCard card;
+        card.setSelected(true);
+        card.paint(painter, QRectF(10, 10, 104, 138));
+        painter.end();
+        // Halfway down the left side: inside the edge, and well inside the card.
+        const QColor edge = image.pixelColor(11, 79);
+        const QColor face = image.pixelColor(40, 79);
+        EXPECT_EQ(face.rgb(), Win::card.resolve().rgb());
+        EXPECT_GE(contrast(edge, face), 3.0)
+            << edge.name().toStdString() << " on " << face.name().toStdString();
+    }
 }

@@ -84,24 +84,25 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     accepted.clear();
     dropAccepted = false;
     started = false;
+    last = QPoint();
     QWindow* window = grid.window()->windowHandle();
     OrderGridView::setDragLoop([&](QDrag& drag) {
         started = true;
+        running = &drag;
         formats = drag.mimeData()->formats();
         if (!formats.isEmpty()) payload = drag.mimeData()->data(formats.front());
-        const Qt::DropActions actions = drag.supportedActions();
+        picture = drag.pixmap();
+        hotSpot = drag.hotSpot();
         for (const QPoint& point : path)
-            accepted.push_back(QWindowSystemInterface::handleDrag(window, drag.mimeData(),
-                                                                  inWindow(grid, point), actions,
-                                                                  Qt::LeftButton, Qt::NoModifier)
-                                   .isAccepted());
+            accepted.push_back(moveTo(point));
         if (whileOver) whileOver();
+        running = nullptr;
+        const Qt::DropActions actions = drag.supportedActions();
         if (ending == Ending::leave) {
             QWindowSystemInterface::handleDrag(window, nullptr, QPoint(), actions, Qt::NoButton,
                                                Qt::NoModifier);
             return Qt::IgnoreAction;
         }
-        const QPoint last = path.empty() ? QPoint() : path.back();
         dropAccepted = QWindowSystemInterface::handleDrop(window, drag.mimeData(), inWindow(grid, last),
                                                           actions, Qt::NoButton, Qt::NoModifier)
                            .isAccepted();
@@ -118,6 +119,15 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
     OrderGridView::setDragLoop({});
     return started;
+}
+
+bool GridDrag::moveTo(QPoint point) {
+    if (!running) return false;
+    last = point;
+    return QWindowSystemInterface::handleDrag(grid.window()->windowHandle(), running->mimeData(),
+                                              inWindow(grid, point), running->supportedActions(),
+                                              Qt::LeftButton, Qt::NoModifier)
+        .isAccepted();
 }
 
 ForeignDrop dropForeign(OrderGridView& grid, const QMimeData& data, QPoint at) {

@@ -8,10 +8,13 @@
 #include "order/OrderWindow.h"
 
 #include <QMimeData>
+#include <QPixmap>
 #include <QPoint>
 
 #include <functional>
 #include <vector>
+
+class QDrag;
 
 namespace OrderTesting {
 
@@ -44,20 +47,27 @@ public:
     ~GridDrag();
 
     enum class Ending { drop, leave };
-    // Whether the grid started a drag. whileOver runs when the drag has reached the path's end.
+    // Whether the grid started a drag. whileOver runs when the drag has reached the path's end;
+    // it may move the drag on, and the drop then lands where it was moved last.
     bool run(int pressed, const std::vector<QPoint>& path, Ending ending = Ending::drop,
              const std::function<void()>& whileOver = {});
+    // Moves the running drag to a point of the viewport; whether the grid took it there.
+    bool moveTo(QPoint point);
 
     // Per point of the path, whether the grid took the drag there; and whether it took the drop.
     std::vector<bool> accepted;
     bool dropAccepted = false;
-    // What the grid's drag carried.
+    // What the grid's drag carried, and the picture it showed under the pointer.
     QStringList formats;
     QByteArray payload;
+    QPixmap picture;
+    QPoint hotSpot;
 
 private:
     OrderGridView& grid;
     bool started = false;
+    QDrag* running = nullptr;
+    QPoint last;
 };
 
 // Drags data from outside the program over a point of the grid's viewport and drops it there;

@@ -20,10 +20,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +119,28 @@ TEST_F(Window, aNewWindowReplacesTheOpenOneWithoutCallingItBack) {
     EXPECT_EQ(OrderWindow::window.data(), two->window());
 }
 
+// A replaced window merges nothing, not even before it is deleted: not by its button, its Return
+// key or its session.
+TEST_F(Window, aReplacedWindowIsDisarmedAtOnce) {
+    Reply first, second;
+    QPointer<OrderView> one = OrderTesting::openWindow(images({"a.png", "b.png"}), first.merge());
+    ASSERT_TRUE(one);
+    // No turn of the event loop in between, so the first window is still there.
+    OrderWindow::show(images({"c.png", "d.png"}), 0, std::nullopt, second.merge());
+    ASSERT_TRUE(one);
+    QTest::mouseClick(one->mergeButton(), Qt::LeftButton);
+    QTest::keyClick(one->nameField(), Qt::Key_Return);
+    one->session().merge();
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 0);
+
+    OrderView* two = OrderWindow::window->findChild<OrderView*>();
+    ASSERT_TRUE(two);
+    QTest::mouseClick(two->mergeButton(), Qt::LeftButton);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(second.names(), (QStringList{"c.png", "d.png"}));
+}
+
 TEST_F(Window, everyOtherWayOfClosingCallsNothing) {
     Reply reply;
     const std::vector<SourceImage> files = images({"a.png", "b.png"});
@@ -167,6 +193,29 @@ TEST_F(Window, theSuffixShowsTheLimit) {
     EXPECT_EQ(view->suffixLabel()->text(), QStringLiteral(".pdf"));
 }
 
+// The window's texts are drawn in one font that covers the interface's script and Latin alike, so
+// a Korean or Japanese name never mixes weights with the Latin beside it.
+TEST_F(Window, itsTextsCoverTheInterfaceScript) {
+    const struct {
+        Lang lang;
+        QString family;
+        char32_t letter;
+    } cases[] = {{Lang::ko, "Noto Sans CJK KR", U'파'}, {Lang::ja, "Noto Sans CJK JP", U'フ'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        if (!QFontDatabase::hasFamily(c.family)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+        LangScope language(c.lang);
+        OrderView* view = OrderTesting::openWindow(images({"a.png", "b.png"}));
+        ASSERT_TRUE(view);
+        for (const QFont& font : {view->countLabel()->font(), view->nameField()->font(),
+                                  view->mergeButton()->font(), OrderCell::nameFont(), OrderBadge::font()}) {
+            const QRawFont raw = QRawFont::fromFont(font);
+            EXPECT_TRUE(raw.supportsCharacter(c.letter)) << QFontInfo(font).family().toStdString();
+            EXPECT_TRUE(raw.supportsCharacter(U'p')) << QFontInfo(font).family().toStdString();
+        }
+    }
+}
+
 TEST_F(Window, spaceRightAfterOpeningPreviewsTheFirstFile) {
     OrderView* view = OrderTesting::openWindow(images({"a.png", "b.png", "c.png"}));
     ASSERT_TRUE(view);
@@ -176,6 +225,58 @@ TEST_F(Window, spaceRightAfterOpeningPreviewsTheFirstFile) {
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isShown());
     EXPECT_EQ(panel->currentPath(), at("a.png"));
+}
+
+// The preview opens centred over the order window, moved only as far as it takes to stay within
+// the screen's free area.
+TEST_F(Window, thePreviewOpensOverTheWindow) {
+    OrderView* view = OrderTesting::openWindow(images({"a.png", "b.png"}));
+    ASSERT_TRUE(view);
+    QWidget* window = view->window();
+    const QRect area = window->screen()->availableGeometry();
+    const QSize panelSize = PreviewPanel::shared().frameGeometry().size();
+    ASSERT_LE(panelSize.width(), area.width());
+    ASSERT_LE(panelSize.height(), area.height());
+    const QSize windowSize = window->frameGeometry().size();
+    enum class Expect { centred, atTopLeft, atBottomRight };
+    const struct {
+        const char* name;
+        QPoint windowAt;
+        Expect expect;
+    } cases[] = {
+        {"middle", area.center() - QRect(QPoint(), windowSize).center(), Expect::centred},
+        {"top left", area.topLeft(), Expect::atTopLeft},
+        {"bottom right", area.bottomRight() - QPoint(windowSize.width(), windowSize.height()) + QPoint(1, 1),
+         Expect::atBottomRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->move(c.windowAt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == c.windowAt; }));
+        view->grid()->showPreview();
+        PreviewPanel* panel = PreviewPanel::existing();
+        ASSERT_TRUE(panel && panel->isShown());
+        const auto placed = [&] {
+            const QRect frame = panel->frameGeometry();
+            if (!area.contains(frame)) return false;
+            switch (c.expect) {
+            case Expect::centred:
+                // Within the few pixels by which a window manager's frames of the two kinds of
+                // window may differ (a resizable one gets a grip).
+                return (frame.center() - window->frameGeometry().center()).manhattanLength() <= 4;
+            case Expect::atTopLeft:
+                return frame.topLeft() == area.topLeft();
+            case Expect::atBottomRight:
+                return frame.bottomRight() == area.bottomRight();
+            }
+            return false;
+        };
+        // A window manager frames and places the panel after it shows.
+        EXPECT_TRUE(QTest::qWaitFor(placed, 5000))
+            << ::testing::PrintToString(panel->frameGeometry()) << " over "
+            << ::testing::PrintToString(window->frameGeometry());
+        panel->close();
+    }
 }
 
 TEST_F(Window, theMergeRunsInTheShownOrderUnderTheTypedName) {
@@ -294,6 +395,13 @@ TEST_F(Window, picturesOfTheWindowWithSixCards) {
             OrderTesting::GridDrag drag(*grid);
             drag.run(0, {cardCenter(*grid, 4)}, OrderTesting::GridDrag::Ending::leave,
                      [&] { save(view->window(), QStringLiteral("order-dragging"), scheme); });
+            // What the pointer carries in a drag of three cards.
+            grid->selectRows(1, 3);
+            OrderTesting::GridDrag several(*grid);
+            several.run(1, {cardCenter(*grid, 5)}, OrderTesting::GridDrag::Ending::leave);
+            EXPECT_TRUE(several.picture.save(folder + QStringLiteral("/drag-picture") +
+                                             (scheme == ColorScheme::dark ? "-dark" : "-light") +
+                                             QStringLiteral(".png")));
 
             grid->selectionModel()->select(grid->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
             grid->showPreview();

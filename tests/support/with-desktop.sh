@@ -27,13 +27,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if command -v openbox >/dev/null; then
-    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-    wm=$!
-    # Ready once it lists the windows it manages (it names itself on the root window earlier).
-    for _ in $(seq 200); do
-        xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 'window id' && break
+# On a busy machine the X server can answer its first clients late: wait until it does.
+for _ in $(seq 600); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.05
+done
+
+# Ready once it lists the windows it manages (it names itself on the root window earlier); one
+# more try when it gave up, which it does when the server is slow to take it.
+openbox_ready() {
+    for _ in $(seq 400); do
+        xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm" 2>/dev/null || return 1
         sleep 0.05
+    done
+    return 1
+}
+if command -v openbox >/dev/null; then
+    for _ in 1 2; do
+        openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+        wm=$!
+        openbox_ready && break
+        kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
     done
     xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q 'window id' ||
         { echo "openbox did not come up:" >&2; cat "$scratch/openbox.log" >&2; exit 1; }

@@ -158,7 +158,7 @@ public:
     std::optional<QString> prepare(const std::vector<SourceImage>& files);
     // A picture of the file, at most 240 pixels on its longer side: the image upright, or a PDF's
     // first page; none when it cannot be read. Safe off the main thread.
-    static std::optional<QImage> makeThumbnail(const QString& url);
+    static std::optional<QImage> makeThumbnail(const QString& path);
 
     // Files dragged over the orb: whether it takes them, and the drag's leaving, end and drop.
     virtual bool dragEntered(const std::vector<SourceImage>& files, const QStringList& raw);
@@ -175,7 +175,7 @@ public:
     virtual void refusalClicked(QSizeF offset);
 
     // Files opened with the program or chosen: offered on the petals, near a point if given.
-    virtual void present(const QStringList& urls, std::optional<QPointF> near);
+    virtual void present(const QStringList& paths, std::optional<QPointF> near);
     virtual void chooseFiles();
     virtual void revealLastOutputs();
     // While files wait for a choice: a press in another program or Escape closes the ring.
@@ -183,7 +183,7 @@ public:
     void removeMonitors();
     // The gesture's images, or the given ones, to the crop window.
     void cropFiles();
-    void openCrop(const QStringList& urls);
+    void openCrop(const QStringList& paths);
     // ---- Jobs and their results.
 
     // Starts the job of a chosen petal and page mode for the gesture's files: at once, or after
@@ -243,7 +243,7 @@ protected:
     // Runs the open panel; none when it was cancelled.
     virtual std::optional<QStringList> runOpenPanel(OpenPanel::Kind kind);
     // Opens the crop window on the files; onSaved gets the files a save wrote.
-    virtual void showCropWindow(const QStringList& urls, std::function<void(const QStringList&)> onSaved);
+    virtual void showCropWindow(const QStringList& paths, std::function<void(const QStringList&)> onSaved);
     // The engine's job, off the main thread; progress may be called from any thread.
     virtual QFuture<JobOutcome> startConversion(const ImageConverter::JobRequest& request,
                                                 ImageConverter::JobProgress progress);
@@ -305,7 +305,7 @@ private:
     // No files of a gesture are kept or shown.
     void forgetFiles();
     // Makes the thumbnail of the gesture's first file off the main thread.
-    void loadThumbnail(const QString& url);
+    void loadThumbnail(const QString& path);
     // The engine's job for the sources, without the files it would leave where they are.
     static ImageConverter::JobRequest jobFor(const std::vector<SourceImage>& sources,
                                              const DropTarget& target, PageMode mode,

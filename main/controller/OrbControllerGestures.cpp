@@ -116,16 +116,16 @@ void OrbController::forgetFiles() {
     orbModel.setDisabled({});
 }
 
-std::optional<QImage> OrbController::makeThumbnail(const QString& url) {
-    return Thumbnail::make(url, 240);
+std::optional<QImage> OrbController::makeThumbnail(const QString& path) {
+    return Thumbnail::make(path, 240);
 }
 
-void OrbController::loadThumbnail(const QString& url) {
+void OrbController::loadThumbnail(const QString& path) {
     orbModel.setThumbnail(std::nullopt);
-    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [url] { return makeThumbnail(url); }), this,
-                 [this, url](const QFuture<std::optional<QImage>>& made) {
+    whenFinished(QtConcurrent::run(QThreadPool::globalInstance(), [path] { return makeThumbnail(path); }),
+                 this, [this, path](const QFuture<std::optional<QImage>>& made) {
                      // Only for the gesture it was made for.
-                     if (files.empty() || files.front().path != url) return;
+                     if (files.empty() || files.front().path != path) return;
                      AnimScope scope(Anim::easeOut(0.2));
                      orbModel.setThumbnail(made.result());
                  });
@@ -218,7 +218,7 @@ bool OrbController::dragDropped() {
     return false;
 }
 
-void OrbController::present(const QStringList& urls, std::optional<QPointF> near) {
+void OrbController::present(const QStringList& paths, std::optional<QPointF> near) {
     if (orbModel.phase().kind() == Kind::working) return Sounds::current().beep();
     const auto collapseLater = [this] {
         pendingTask = MainTask::start(this, [this]() -> MainTask::Body {
@@ -228,7 +228,7 @@ void OrbController::present(const QStringList& urls, std::optional<QPointF> near
         });
     };
 
-    const std::vector<SourceImage> given = ImageConverter::expand(urls);
+    const std::vector<SourceImage> given = ImageConverter::expand(paths);
     if (!given.empty()) {
         pendingTask.cancel();
         removeMonitors();
@@ -256,7 +256,7 @@ void OrbController::present(const QStringList& urls, std::optional<QPointF> near
         return;
     }
 
-    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(urls);
+    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(paths);
     if (!refusal) return Sounds::current().beep();
     pendingTask.cancel();
     removeMonitors();
@@ -331,15 +331,16 @@ void OrbController::cropFiles() {
     openCrop(images);
 }
 
-void OrbController::openCrop(const QStringList& urls) {
+void OrbController::openCrop(const QStringList& paths) {
     const QPointer<OrbController> self(this);
-    showCropWindow(urls, [self](const QStringList& written) {
+    showCropWindow(paths, [self](const QStringList& written) {
         if (!self) return;
         self->lastOutputs = written;
         if (!written.isEmpty()) Usage::add(QStringLiteral("crop"));
     });
 }
 
-void OrbController::showCropWindow(const QStringList& urls, std::function<void(const QStringList&)> onSaved) {
-    CropWindow::show(urls, std::move(onSaved));
+void OrbController::showCropWindow(const QStringList& paths,
+                                   std::function<void(const QStringList&)> onSaved) {
+    CropWindow::show(paths, std::move(onSaved));
 }

@@ -101,8 +101,11 @@ void OrbController::convert(const std::vector<SourceImage>& sources, const DropT
 ImageConverter::JobRequest OrbController::jobFor(const std::vector<SourceImage>& sources,
                                                  const DropTarget& target, PageMode mode,
                                                  const std::optional<QString>& name) {
-    ImageConverter::JobRequest request{
-        .to = target.format, .mode = mode, .limit = target.limit, .name = name, .destination = target.destination};
+    ImageConverter::JobRequest request{.to = target.format,
+                                       .mode = mode,
+                                       .limit = target.limit,
+                                       .name = name,
+                                       .destination = target.destination};
     // Files the job would leave where they are have nothing to convert or shrink.
     for (const SourceImage& source : sources)
         if (!ImageConverter::leavesAsItIs(source, request)) request.files.push_back(source);
@@ -258,7 +261,8 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
     // left half replaced by its own file name.
     QStringList words;
     for (const SourceImage& source : sources) {
-        words << source.path << ConversionError::fileName(source.path) << ImageConverter::baseName(source.path);
+        words << source.path << ConversionError::fileName(source.path)
+              << ImageConverter::baseName(source.path);
         if (source.folder) words << *source.folder << ConversionError::fileName(*source.folder);
     }
     words.removeIf([](const QString& word) { return Characters::count(word) <= 1; });
@@ -274,15 +278,15 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
         errors.append(message);
     }
 
-    QStringList urls;
+    QStringList paths;
     for (const SourceImage& source : sources)
-        urls.append(source.path);
+        paths.append(source.path);
 
     ImprovementRequest request;
     request.subject = L(LS::format("%@로 바꿀 수 없음", format.label()));
     request.stage = L(LS::format("%@로 바꾸는 중", format.label()));
-    request.formats = ImageConverter::formatDescriptions(urls);
-    request.bytes = ImageConverter::reportedBytes(urls);
+    request.formats = ImageConverter::formatDescriptions(paths);
+    request.bytes = ImageConverter::reportedBytes(paths);
     request.count = static_cast<qint64>(sources.size());
     errors.removeDuplicates();
     request.errors = errors;

@@ -1,12 +1,13 @@
 #pragma once
-// Notices when the main thread stops answering: a timer on the main thread beats a few times a
-// second, and a watcher thread of its own checks how old the last beat is. A beat at least a
-// second old opens a hang episode, which is reported once, however long it lasts. Nested event
-// loops (modal dialogs, menus, drags) keep beating, so they are not hangs. When the watcher itself
-// stood still as long (the machine slept, the process was stopped), the time lost is no hang.
+// Notices when the main thread stops answering. Each turn of its event loop is a beat; a watcher
+// thread of its own checks how old the last beat is while the loop is busy. A beat at least a
+// second old, with the loop never waiting for events meanwhile, opens a hang episode, reported
+// once however long it lasts. Nested event loops (modal dialogs, menus, drags) keep beating, so
+// they are not hangs, and an idle loop is not watched at all: the watchdog adds no wake-ups of its
+// own to an idle program. When the watcher itself stood still as long (the machine slept, the
+// process was stopped), the time lost is no hang.
 
 #include <QObject>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -22,21 +23,16 @@ public:
     // A monotonic time, read from both threads.
     using Clock = std::function<Duration()>;
 
-    struct Timing {
-        std::chrono::milliseconds beat{100};
-        std::chrono::milliseconds watch{250};
-        std::chrono::milliseconds threshold{1000};
-    };
+    // How old a beat is when the loop counts as hung.
+    static constexpr std::chrono::milliseconds threshold{1000};
 
-    // Made on the thread it watches, with the timing above and the steady clock.
-    explicit HangWatchdog(QObject* parent = nullptr);
-    // With a timing and a clock of its own; clock none is the steady clock.
-    HangWatchdog(Timing timing, Clock clock, QObject* parent = nullptr);
+    // Made on the thread it watches, which runs an event loop; clock none is the steady clock.
+    explicit HangWatchdog(Clock clock = {}, QObject* parent = nullptr);
     // Stops and joins the watcher.
     ~HangWatchdog() override;
 
     void start();
-    // Stops beating and joins the watcher thread; a stopped watchdog can start again.
+    // Stops listening and joins the watcher thread; a stopped watchdog can start again.
     void stop();
     bool isRunning() const { return watcher.joinable(); }
 
@@ -50,12 +46,17 @@ Q_SIGNALS:
 
 private:
     Duration now() const;
+    void beat();
     void watch();
+    // Waits, holding the lock, until the loop has beaten since generation or the watchdog stops.
+    void park(std::unique_lock<std::mutex>& hold, quint64 generation);
 
-    Timing timing;
     Clock clock;
-    QTimer beater;
+    QMetaObject::Connection awake, aboutToBlock;
     std::atomic<Duration::rep> lastBeat{0};
+    std::atomic<quint64> beats{0};
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> parked{false};
     std::atomic<qint64> checkCount{0};
     std::atomic<qint64> episodeCount{0};
     std::mutex mutex;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,22 +227,58 @@ ImageSource svgSource(const QString& path) {
     return *source;
 }
 
+// A name that is not valid in the file system's encoding (UTF-8) reaches us with replacement
+// characters and cannot be opened under that name. It is kept, so that it is reported as a file
+// that cannot be read rather than left out without a word.
+static bool undecodable(const QString& path) {
+    return path.contains(QChar::ReplacementCharacter) && isSupported(path);
+}
+
+namespace {
+struct Entry {
+    QString name;
+    // Whether the name opens the file again: false for bytes that are not UTF-8.
+    bool decodable = true;
+};
+
+// Every entry of the folder but "." and "..". Qt's own listing leaves out names that are not
+// UTF-8 without a word; here they come with replacement characters.
+std::vector<Entry> entriesOf(const QString& folder) {
+    std::vector<Entry> entries;
+    DIR* directory = ::opendir(native(folder).constData());
+    if (!directory) return entries;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..") continue;
+        const QString name = QFile::decodeName(raw);
+        entries.push_back({name, QFile::encodeName(name) == raw});
+    }
+    ::closedir(directory);
+    return entries;
+}
+} // namespace
+
 std::vector<SourceImage> expand(const QStringList& paths) {
     std::vector<SourceImage> sources;
     for (const QString& path : paths) {
         const auto info = statOf(path);
-        if (!info) continue;
+        if (!info) {
+            if (undecodable(path)) sources.push_back({path, std::nullopt});
+            continue;
+        }
         if (!S_ISDIR(info->st_mode)) {
             if (isSupported(path)) sources.push_back({path, std::nullopt});
             continue;
         }
         QStringList children;
         const QString folder = path.endsWith(QLatin1Char('/')) && path.size() > 1 ? path.chopped(1) : path;
-        const QStringList names =
-            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            if (name.startsWith(QLatin1Char('.'))) continue;
-            const QString child = folder + QStringLiteral("/") + name;
+        for (const Entry& entry : entriesOf(folder)) {
+            if (entry.name.startsWith(QLatin1Char('.'))) continue;
+            const QString child = folder + QStringLiteral("/") + entry.name;
+            if (!entry.decodable) {
+                if (isSupported(child)) children.append(child);
+                continue;
+            }
             // Only files, also through links: a subfolder named "Album.png" is no image.
             const auto childInfo = statOf(child);
             if (!childInfo || !S_ISREG(childInfo->st_mode)) continue;

@@ -182,6 +182,24 @@ TEST_F(ResourceLimits, aRealImageAtTheCapConvertsAndOneJustOverIsNeverDecoded) {
     EXPECT_TRUE(hidden().isEmpty());
 }
 
+TEST_F(ResourceLimits, aFloatImageIsFittedWithoutItsFullDepthInMemory) {
+    // 24 megapixels of float RGBA: 384 MB at full depth, 96 MB in 8 bits; a flat colour keeps the
+    // file small.
+    const vips::VImage rgb = vips::VImage::black(6000, 4000, vips::VImage::option()->set("bands", 3)) +
+                             std::vector<double>{0.6, 0.3, 0.2};
+    vips::VImage::bandjoin({rgb, vips::VImage::black(6000, 4000) + 255.0})
+        .cast(VIPS_FORMAT_FLOAT)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
+        .tiffsave(QFile::encodeName(at("float.tif")).constData(),
+                  vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE));
+    QDir(dir.path()).mkdir("out");
+    const WriterRun run = runWriter({"convert", at("float.tif"), "jpeg", at("out"), "100000", "-"});
+    EXPECT_EQ(run.failures, QStringList());
+    EXPECT_EQ(run.outputs.size(), 1);
+    // Held at full depth, the search needs about 900 MB here.
+    EXPECT_LT(run.peakKB, 750'000);
+}
+
 TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
     QDir(dir.path()).mkdir("out");
     // An image that claims 100 × 100 pixels and inflates to a gigabyte.

@@ -1,5 +1,6 @@
 #include "InputDetection.h"
 
+#include "platform/BoundedDrawing.h"
 #include "platform/NaturalOrder.h"
 #include "platform/Vips.h"
 
@@ -165,40 +166,8 @@ bool svgRenderable() {
 }
 
 std::optional<QByteArray> rasterize(const QByteArray& svg) {
-    Vips::start();
-    try {
-        VipsBlob* blob = vips_blob_new(nullptr, svg.constData(), size_t(svg.size()));
-        struct Release {
-            VipsBlob* blob;
-            ~Release() { vips_area_unref(VIPS_AREA(blob)); }
-        } release{blob};
-        // At 72 dots per inch one pixel is one point.
-        const vips::VImage natural = vips::VImage::svgload_buffer(blob);
-        const double w = natural.width(), h = natural.height();
-        if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
-        const double longSide = std::max(w, h);
-        const double target = longSide <= 2048 ? 2048 : longSide > 8192 ? 8192 : longSide;
-        const double scale = target / longSide;
-        const int width = std::max(1, int(std::round(w * scale)));
-        const int height = std::max(1, int(std::round(h * scale)));
-        vips::VImage drawn = vips::VImage::svgload_buffer(blob, vips::VImage::option()->set("scale", scale));
-        // The renderer rounds its own way; the drawing's size is the one computed above.
-        if (drawn.width() != width || drawn.height() != height) {
-            drawn = drawn.embed(0, 0, std::max(width, drawn.width()), std::max(height, drawn.height()),
-                                vips::VImage::option()->set("extend", VIPS_EXTEND_BLACK));
-            drawn = drawn.crop(0, 0, width, height);
-        }
-        void* buffer = nullptr;
-        size_t length = 0;
-        drawn.write_to_buffer(".png", &buffer, &length);
-        QByteArray png(static_cast<const char*>(buffer), qsizetype(length));
-        g_free(buffer);
-        if (png.isEmpty()) return std::nullopt;
-        return png;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return std::nullopt;
-    }
+    // Drawn in the bounded helper: a small drawing can ask for any amount of work.
+    return BoundedDrawing::svg(svg);
 }
 
 ImageSource svgSource(const QString& path) {

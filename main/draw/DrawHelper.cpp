@@ -1,17 +1,20 @@
-// The drawing helper: draws one PDF page or one SVG drawing of a file from outside in a process
-// of its own, under a memory and processor-time limit it sets on itself before it reads
-// anything. The program waits for it up to a deadline and kills it after; whatever goes wrong
-// here ends this process only.
+// The drawing helpers: draw one PDF page (kelvara-draw) or one SVG drawing (kelvara-draw-svg) of
+// a file from outside in a process of their own, under a memory and processor-time limit set
+// before anything is read. Two programs, so a page does not pay for loading libvips. The program waits for it
+// up to a deadline and kills it after; whatever goes wrong here ends this process only.
 //
 //   kelvara-draw <memory bytes> <cpu seconds> pdf <file> <page index> <width> <height>
 //       writes width × height RGB pixels, row after row, to standard output
-//   kelvara-draw <memory bytes> <cpu seconds> svg
+//   kelvara-draw-svg <memory bytes> <cpu seconds> svg
 //       reads the SVG from standard input and writes its PNG drawing to standard output
 
-#include "PageDrawing.h"
+#ifdef KELVARA_DRAW_SVG
 #include "SvgDrawing.h"
 
 #include <vips/vips8>
+#else
+#include "PageDrawing.h"
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -38,6 +41,7 @@ bool limit(int resource, rlim_t value) {
     return ::setrlimit(resource, &bound) == 0;
 }
 
+#ifdef KELVARA_DRAW_SVG
 std::string readAll(int in) {
     std::string bytes;
     char buffer[1 << 16];
@@ -68,6 +72,7 @@ void startVips(const char* name) {
     vips_operation_block_set("VipsForeignLoad", TRUE);
     vips_operation_block_set("VipsForeignLoadSvg", FALSE);
 }
+#endif
 
 } // namespace
 
@@ -81,6 +86,13 @@ int main(int argc, char** argv) {
     limit(RLIMIT_CORE, 0);
 
     const std::string_view kind = argv[3];
+#ifdef KELVARA_DRAW_SVG
+    if (kind == "svg" && argc == 4) {
+        startVips(argv[0]);
+        const auto png = SvgDrawing::draw(readAll(STDIN_FILENO));
+        return png && writeAll(STDOUT_FILENO, *png) ? 0 : 1;
+    }
+#else
     if (kind == "pdf" && argc == 8) {
         const auto index = number<int>(argv[5]);
         const auto width = number<int>(argv[6]);
@@ -88,10 +100,6 @@ int main(int argc, char** argv) {
         if (!index || !width || !height) return 2;
         return PageDrawing::draw(argv[4], *index, *width, *height, STDOUT_FILENO) ? 0 : 1;
     }
-    if (kind == "svg" && argc == 4) {
-        startVips(argv[0]);
-        const auto png = SvgDrawing::draw(readAll(STDIN_FILENO));
-        return png && writeAll(STDOUT_FILENO, *png) ? 0 : 1;
-    }
+#endif
     return 2;
 }

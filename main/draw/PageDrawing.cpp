@@ -14,7 +14,7 @@ namespace {
 
 // The most pixels a side of one drawing surface can take, and the most pixels drawn at once.
 constexpr int largestSide = 32767;
-constexpr long long largestBand = 1LL << 24;
+constexpr long long largestBand = 1LL << 26;
 
 template <class T> struct Owned {
     T* object;

@@ -52,10 +52,10 @@ bool inputFile(const QByteArray& bytes, Descriptor& in) {
 // Runs the helper with arguments after its limits; each chunk of its output goes to sink, which
 // answers false to stop reading. True when the helper ended by itself with status 0 before the
 // deadline and the sink took everything.
-bool run(const std::vector<QByteArray>& arguments, const QByteArray& input,
+bool run(const QString& helper, const std::vector<QByteArray>& arguments, const QByteArray& input,
          const std::function<bool(const char*, size_t)>& sink) {
     const Limits bounds = limits();
-    const QByteArray program = QFile::encodeName(helperPath());
+    const QByteArray program = QFile::encodeName(helperPath(helper));
     std::vector<QByteArray> words{program, QByteArray::number(bounds.memoryBytes),
                                   QByteArray::number(qint64(bounds.processorTime.count()))};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -129,12 +129,12 @@ void setLimits(const Limits& limits) {
     current = limits;
 }
 
-QString helperPath() {
+QString helperPath(const QString& name) {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return QStringLiteral("kelvara-draw");
+    if (length <= 0) return name;
     const QByteArray program(self, length);
-    return QFile::decodeName(program.left(program.lastIndexOf('/') + 1) + "kelvara-draw");
+    return QFile::decodeName(program.left(program.lastIndexOf('/') + 1)) + name;
 }
 
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height) {
@@ -151,7 +151,8 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
     auto* pixels = static_cast<char*>(static_cast<void*>(VIPS_IMAGE_ADDR(picture, 0, 0)));
     const size_t total = size_t(VIPS_IMAGE_SIZEOF_LINE(picture)) * size_t(height);
     size_t filled = 0;
-    const bool drawn = run({"pdf", QFile::encodeName(path), QByteArray::number(index),
+    const bool drawn = run(QStringLiteral("kelvara-draw"),
+                           {"pdf", QFile::encodeName(path), QByteArray::number(index),
                             QByteArray::number(width), QByteArray::number(height)},
                            {}, [&](const char* data, size_t length) {
                                if (length > total - filled) return false;
@@ -166,10 +167,11 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
 std::optional<QByteArray> svg(const QByteArray& svg) {
     if (svg.isEmpty()) return std::nullopt;
     QByteArray png;
-    const bool drawn = run({"svg"}, svg, [&](const char* data, size_t length) {
-        png.append(data, qsizetype(length));
-        return true;
-    });
+    const bool drawn =
+        run(QStringLiteral("kelvara-draw-svg"), {"svg"}, svg, [&](const char* data, size_t length) {
+            png.append(data, qsizetype(length));
+            return true;
+        });
     if (!drawn || png.isEmpty()) return std::nullopt;
     return png;
 }

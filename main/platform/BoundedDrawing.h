@@ -1,8 +1,8 @@
 #pragma once
-// Drawing of outside content, PDF pages and SVG drawings, in the drawing helper (kelvara-draw, a
-// process of our own beside the program) under a memory limit, a processor-time limit and a
-// deadline after which it is killed. A drawing that hits any of them, or fails in any other way,
-// is simply no drawing: the caller treats the file as unreadable. Safe from any thread.
+// Drawing of outside content, PDF pages and SVG drawings, in the drawing helpers (kelvara-draw and
+// kelvara-draw-svg, programs of our own beside the running one) under a memory limit, a processor-time limit
+// and a deadline after which it is killed. A drawing that hits any of them, or fails in any other way, is
+// simply no drawing: the caller treats the file as unreadable. Safe from any thread.
 
 #include <QByteArray>
 #include <QString>
@@ -18,8 +18,10 @@ struct Limits {
     // The helper's whole address space.
     qint64 memoryBytes = qint64(1536) << 20;
     std::chrono::seconds processorTime{30};
-    // Wall-clock time, waiting included.
-    std::chrono::milliseconds deadline{45'000};
+    // Wall-clock time, waiting included. Generous: the processor time is the real bound, this
+    // one ends a helper that waits instead of working, without failing honest drawings on a busy
+    // machine.
+    std::chrono::milliseconds deadline{120'000};
 };
 Limits limits();
 // Replaces the limits, for tests of hostile files.
@@ -30,7 +32,7 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
 // The PNG drawing of SVG bytes (see the helper for its size).
 std::optional<QByteArray> svg(const QByteArray& svg);
 
-// Where the helper is looked for: beside the running program.
-QString helperPath();
+// Where a helper is looked for: beside the running program.
+QString helperPath(const QString& name);
 
 } // namespace BoundedDrawing

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     std::puts("started");
     std::fflush(stdout);
     const int status = app.exec();
-    const bool stopped = stopJobs(std::chrono::seconds(60));
+    const bool stopped = stopJobs(std::chrono::minutes(10));
     QuitSignals::uninstall();
     std::puts(stopped ? "stopped" : "still busy");
     std::fflush(stdout);

@@ -32,8 +32,10 @@ Setting<qint64> sizeLimit(const QString& formatWord) {
 
 const std::vector<const SettingKey*>& all() {
     static const std::vector<const SettingKey*> settings = {
-        &orbCenter, &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded, &orbLastBuild,
-        &slotList,  &slotListBackup,  &formatMenu,         &saveFolder,   &mergeAsksOrder,
+        &orbCenter,           &orbHomeFraction, &orbPinnedToDesktop,    &orbOnboarded,
+        &orbLastBuild,        &slotList,        &slotListBackup,        &formatMenu,
+        &saveFolder,          &mergeAsksOrder,  &updateAutomaticChecks, &updateAutomaticDownloads,
+        &updateLastCheckTime, &updateCheckedAt,
     };
     return settings;
 }

@@ -48,6 +48,10 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&formatMenu, "menu.formats", choice},
         {&saveFolder, "save.folder", choice},
         {&mergeAsksOrder, "merge.asksOrder", choice},
+        {&updateAutomaticChecks, "update.automaticChecks", choice},
+        {&updateAutomaticDownloads, "update.automaticDownloads", choice},
+        {&updateLastCheckTime, "update.lastCheckTime", state},
+        {&updateCheckedAt, "update.checkedAt", state},
     };
     ASSERT_EQ(all().size(), std::size(cases));
     QSet<QString> keys;

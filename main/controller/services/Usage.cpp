@@ -11,3 +11,11 @@ void Usage::add(const QString&, qint64) {}
 void Usage::add(ImageFormat) {}
 
 void Usage::add(const QStringList&) {}
+
+std::optional<QString> Usage::feedURL(bool) {
+    return std::nullopt;
+}
+
+void Usage::delivered() {}
+
+void Usage::relayFailed() {}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class ImageFormat;
 
 class Usage {
@@ -20,4 +22,12 @@ public:
     static void add(ImageFormat format);
     // One to the counter of each failure's usage key (ConversionError::usageKey), repeats counted.
     static void add(const QStringList& failureKeys);
+
+    // The address the updater asks its feed from: the relayed feed with the usage items, or none
+    // when the request goes past the relay. manual is true for a check the user asked for.
+    static std::optional<QString> feedURL(bool manual);
+    // The relayed feed has answered: what the request carried is delivered.
+    static void delivered();
+    // The relayed feed request failed before the feed loaded.
+    static void relayFailed();
 };

@@ -6,6 +6,7 @@
 // them as plain text. It draws only: clicks on the action are the orb controller's, against the
 // frame the root view reports.
 
+#include <QMarginsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -39,6 +40,8 @@ struct HintLabel {
 
     bool isTwoLine() const { return detail.has_value(); }
     QSizeF idealSize() const;
+    // How far the label's shadow reaches beyond its frame on each side.
+    static QMarginsF shadowMargins();
 
     // Draws the label with its centre at centre. active is how far the text shows active (0…1),
     // actionPresence how far the action has come in (0…1).

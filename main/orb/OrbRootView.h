@@ -45,8 +45,13 @@ public:
     // and which of them it skips, in the interface language.
     static QString hintText(const OrbModel& model);
 
-    // A label's frame relative to the panel's centre (y down), placed at the hint offset.
-    static QRectF labelFrame(const HintLabel& label, QSizeF hintOffset);
+    // A label's frame relative to the panel's centre (y down), placed at the hint offset and
+    // moved, where it would reach out of area (also relative to the centre; empty for none), back
+    // inside it with its shadow.
+    static QRectF labelFrame(const HintLabel& label, QSizeF hintOffset, const QRectF& area = {});
+
+    // Side of the square around the centre that holds every label now shown, with its shadow.
+    double labelSide() const;
 
     // Draws the whole orb at the view's size: what paintEvent draws, and what tests and tools draw
     // into images.
@@ -56,6 +61,10 @@ public:
 
     // The disc, for looking into its state.
     const OrbView& disc() const { return orb; }
+
+Q_SIGNALS:
+    // A label now shown needs a view of this side (larger than the present one) to be drawn whole.
+    void sideWanted(double side);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -280,18 +281,29 @@ void OrbRootView::paint(QPainter& painter) {
         paintLayers(painter, std::nullopt);
         return;
     }
-    const QColor ground = OrbTone::backdrop.resolve();
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    QImage layer(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
-                 std::max(1, static_cast<int>(std::ceil(height() * ratio))),
+    painter.drawImage(QPointF(0, 0), picture(painter.device() ? painter.device()->devicePixelRatioF() : 1));
+}
+
+QImage OrbRootView::picture(double pixelRatio) {
+    QImage layer(std::max(1, static_cast<int>(std::ceil(width() * pixelRatio))),
+                 std::max(1, static_cast<int>(std::ceil(height() * pixelRatio))),
                  QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
+    layer.setDevicePixelRatio(pixelRatio);
     layer.fill(Qt::transparent);
+    const std::optional<QColor> ground =
+        compositing ? std::nullopt : std::optional<QColor>(OrbTone::backdrop.resolve());
     {
         QPainter inner(&layer);
         paintLayers(inner, ground);
     }
-    painter.drawImage(QPointF(0, 0), OrbDrawing::flattened(layer, ground));
+    if (!ground) return layer;
+    QImage flat = OrbDrawing::flattened(layer, *ground);
+    flat.setDevicePixelRatio(pixelRatio);
+    return flat;
+}
+
+void OrbRootView::showAtNextPaint(QImage made) {
+    madeForNextPaint = std::move(made);
 }
 
 void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
@@ -400,7 +412,10 @@ void OrbRootView::requestFrame() {
 
 void OrbRootView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter);
+    if (!madeForNextPaint.isNull())
+        painter.drawImage(QPointF(0, 0), std::exchange(madeForNextPaint, QImage()));
+    else
+        paint(painter);
     // A hidden orb is never painted, so its animations and turning arcs ask for no frames.
     if (isVisible() && needsFrames()) requestFrame();
 }

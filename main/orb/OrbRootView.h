@@ -26,6 +26,7 @@
 #include "SegmentView.h"
 #include "SubChoices.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -56,6 +57,12 @@ public:
     // Draws the whole orb at the view's size: what paintEvent draws, and what tests and tools draw
     // into images.
     void paint(QPainter& painter);
+    // The same drawing as a picture of the view's size at that pixel ratio. Without a compositor
+    // every pixel of it is opaque or clear, so its opaque pixels are the window's shape.
+    QImage picture(double pixelRatio);
+    // Shows that picture at the coming paint instead of drawing the orb once more: for the caller
+    // that has just made it to shape the window.
+    void showAtNextPaint(QImage made);
     // Something still moves or turns: another frame is wanted.
     bool needsFrames() const;
 
@@ -109,4 +116,5 @@ private:
     AnimatedValue noticeAction{0};
     QPointer<AnimationClock> clock;
     bool compositing = true;
+    QImage madeForNextPaint;
 };

@@ -107,7 +107,8 @@ struct Layout {
 } // namespace
 
 QSizeF HintLabel::idealSize() const {
-    return Layout(*this).size;
+    if (!measured) measured = Layout(*this).size;
+    return *measured;
 }
 
 QMarginsF HintLabel::shadowMargins() {

@@ -39,6 +39,8 @@ struct HintLabel {
     std::optional<QString> detail;
 
     bool isTwoLine() const { return detail.has_value(); }
+    // Measured once per label, frames, room and hit areas asking for it several times a frame: a
+    // label is made anew for other texts, never changed after it has been measured.
     QSizeF idealSize() const;
     // How far the label's shadow reaches beyond its frame on each side.
     static QMarginsF shadowMargins();
@@ -49,4 +51,7 @@ struct HintLabel {
     void paint(QPainter& painter, QPointF centre) const {
         paint(painter, centre, this->active ? 1 : 0, action ? 1 : 0);
     }
+
+private:
+    mutable std::optional<QSizeF> measured;
 };

@@ -218,7 +218,7 @@ QRegion OrbContainerView::shapeOf(const QImage& picture) const {
 
 bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
     // Just before the orb is drawn: the picture that shapes the panel is the one it shows.
-    if (watched == hosting && event->type() == QEvent::Paint && compositing == false) {
+    if (watched == hosting && event->type() == QEvent::Paint && !hosting->isCompositing()) {
         QImage picture = hosting->picture(devicePixelRatioF());
         applyMask(shapeOf(picture));
         hosting->showAtNextPaint(std::move(picture));
@@ -236,20 +236,19 @@ void OrbContainerView::applyMask(const std::optional<QRegion>& mask) {
     appliedMask = mask;
 }
 
-void OrbContainerView::updateWindowShape(bool askCompositor) {
+void OrbContainerView::updateWindowShape(bool reshapeNow) {
     auto* panel = qobject_cast<OrbPanel*>(window());
     if (!panel || panel->contentView() != this) return;
-    // Asking the window system is a round trip: only when the panel changes size or phase.
-    if (askCompositor || !compositing) compositing = WindowSystem::current().isCompositing();
     const std::optional<QRegion> input = inputRegion();
     if (appliedInput != input) {
         panel->windowSide().setInputRegion(input);
         appliedInput = input;
     }
     // Without a compositor the orb's next drawing shapes the panel; a new size or phase is shaped
-    // at once, so the panel never shows unshaped.
-    if (*compositing)
+    // at once, so the panel never shows unshaped. Whether a compositor runs the hosted views have
+    // asked the window system (a round trip) on that new size or phase, before this runs.
+    if (hosting->isCompositing())
         applyMask(std::nullopt);
-    else if (askCompositor)
+    else if (reshapeNow)
         applyMask(paintedRegion());
 }

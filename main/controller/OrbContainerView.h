@@ -100,7 +100,7 @@ private:
     static void acceptCopy(QDropEvent* event);
     // Reads the drag's files and offers them; answers whether they were taken.
     bool offerDrag(QDropEvent* event);
-    void updateWindowShape(bool askCompositor);
+    void updateWindowShape(bool reshapeNow);
     void applyMask(const std::optional<QRegion>& mask);
     // The opaque part of a picture of the orb, in points.
     QRegion shapeOf(const QImage& picture) const;
@@ -115,5 +115,4 @@ private:
     std::optional<bool> enterAnswer;
     std::optional<std::optional<QRegion>> appliedInput;
     std::optional<QRegion> appliedMask;
-    std::optional<bool> compositing;
 };

@@ -66,6 +66,10 @@ public:
     // Something still moves or turns: another frame is wanted.
     bool needsFrames() const;
 
+    // Whether it draws for a compositor, as the window system last said (asked when the view is
+    // made, resized or shown and when the phase changes).
+    bool isCompositing() const { return compositing; }
+
     // The disc, for looking into its state.
     const OrbView& disc() const { return orb; }
 

@@ -7,8 +7,8 @@
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
 #include "platform/AppInfo.h"
-#include "platform/UserSettings.h"
 #include "platform/TestRun.h"
+#include "platform/UserSettings.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,11 @@ QPointF keptVisible(QPointF centre) {
 OrbController::OrbController(QObject* parent)
     : QObject(parent)
     , arguments(QCoreApplication::arguments())
-    , defaults(Defaults::standard()) {}
+    , defaults(Defaults::standard()) {
+    connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == UserSettings::slotList.key()) followSlots();
+    });
+}
 
 OrbController::~OrbController() = default;
 

@@ -5,7 +5,6 @@
 #include "SlotEditor.h"
 #include "SlotRow.h"
 #include "orb/Motion.h"
-#include "orb/Theme.h"
 #include "platform/desktop/Accessibility.h"
 
 #include <QBoxLayout>
@@ -101,12 +100,7 @@ void SlotBlock::startDrag() {
     auto* data = new QMimeData;
     data->setText(slotId.toString(QUuid::WithoutBraces).toUpper());
     drag->setMimeData(data);
-    const qreal ratio = slotRow->devicePixelRatioF();
-    QPixmap picture(slotRow->size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Win::card.resolve());
-    slotRow->render(&picture);
-    drag->setPixmap(picture);
+    drag->setPixmap(slotRow->picture());
     drag->setHotSpot(slotRow->mapFromGlobal(QCursor::pos()));
     SlotDrop::began(data, window());
     if (const DragLoop& loop = dragLoop())

@@ -31,7 +31,7 @@ SlotRow::SlotRow(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
@@ -79,11 +79,22 @@ void SlotRow::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(chevronColor.resolve(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(chevron);
 
-    if (hasFocus() && keyboardFocus) {
+    if (hasFocus() && keyboardFocus && !picturing) {
         painter.setPen(QPen(Win::selectionEdge.resolve(), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
     }
+}
+
+QPixmap SlotRow::picture() {
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Win::card.resolve());
+    picturing = true;
+    render(&picture);
+    picturing = false;
+    return picture;
 }
 
 void SlotRow::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 // that points up while the slot's editor is open. It draws its text and reports clicks (also
 // Space and Return) and the start of a drag; the list draws what stands behind it.
 
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,8 @@ public:
     QString title() const { return titleText; }
     QString subtitle() const { return subtitleText; }
     bool isOpen() const { return open; }
+    // The row on a card, as a drag carries it.
+    QPixmap picture();
 
 Q_SIGNALS:
     void clicked();
@@ -43,4 +46,5 @@ private:
     bool dragging = false;
     // The focus came by the keyboard: only then is it marked.
     bool keyboardFocus = false;
+    bool picturing = false;
 };

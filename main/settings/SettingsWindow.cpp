@@ -165,6 +165,8 @@ void SettingsWindow::show() {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     if (!state().window) make();
     QWidget* window = state().window;
+    // Brought back also when the desktop had minimised it.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

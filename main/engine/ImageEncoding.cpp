@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "InputDetection.h"
 #include "OutputNames.h"
+#include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
 
 #include <QBuffer>
@@ -134,8 +135,6 @@ const char* suffixOf(ImageFormat format) {
         return ".jpg";
     case ImageFormat::png:
         return ".png";
-    case ImageFormat::heic:
-        return ".heic";
     case ImageFormat::webp:
         return ".webp";
     case ImageFormat::tiff:
@@ -154,15 +153,22 @@ vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
     // On photos and rendered pages the "up" row filter is as small as adaptive filtering, in
     // two thirds of the time.
     if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 6);
-    if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
     // The quickest palette search: on photos it looks the same as the slowest, at two thirds of
     // the time.
     if (format == ImageFormat::gif) options->set("effort", 1);
     return options;
 }
 
+// libvips' HEIF saver uses this quality when given none.
+constexpr int heicQualityUnset = 50;
+
+QByteArray heicBytes(const VImage& image, std::optional<double> quality) {
+    return HeifEncoder::encode(image, quality ? qualityNumber(*quality) : heicQualityUnset);
+}
+
 QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<double> quality) {
     if (format == ImageFormat::bmp) return bmpBytes(image);
+    if (format == ImageFormat::heic) return heicBytes(image, quality);
     void* buffer = nullptr;
     size_t length = 0;
     image.write_to_buffer(suffixOf(format), &buffer, &length, saveOptions(format, quality));
@@ -173,8 +179,9 @@ QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<d
 
 // Streams the encoding into the file, so a large image never sits in memory as bytes.
 void saveToFile(const VImage& image, ImageFormat format, std::optional<double> quality, TemporaryFile& file) {
-    if (format == ImageFormat::bmp) {
-        if (!file.write(bmpBytes(image))) throw vips::VError("bmp: cannot write");
+    if (format == ImageFormat::bmp || format == ImageFormat::heic) {
+        // Both encoders hand over the whole file at the end.
+        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("cannot write");
         return;
     }
     const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());

@@ -6,11 +6,18 @@
 
 #include "TemporaryFile.h"
 
+#include <optional>
+#include <string>
+
 class QPDF;
 
 namespace PdfOutput {
 
 // False when anything failed; the file is then of no use.
 bool write(QPDF& document, TemporaryFile& file, int expectedPages);
+// The document written into memory and read back there: its bytes, or none when the write
+// failed or the result does not open cleanly with the expected pages. For small documents,
+// which are then checked without a trip through the disk.
+std::optional<std::string> checkedBytes(QPDF& document, int expectedPages);
 
 } // namespace PdfOutput

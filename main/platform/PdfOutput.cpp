@@ -52,9 +52,9 @@ private:
     bool refused = false;
 };
 
-void configure(QPDFWriter& writer) {
+void configure(QPDFWriter& writer, qpdf_object_stream_e objectStreams) {
     writer.setPreserveEncryption(false);
-    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setObjectStreamMode(objectStreams);
     writer.setStreamDataMode(qpdf_s_compress);
 }
 
@@ -72,7 +72,7 @@ bool write(QPDF& document, TemporaryFile& file, int expectedPages) {
         FilePipeline pipeline(file);
         QPDFWriter writer(document);
         writer.setOutputPipeline(&pipeline);
-        configure(writer);
+        configure(writer, qpdf_o_generate);
         writer.write();
         pipeline.finish();
         if (pipeline.failed()) return false;
@@ -94,7 +94,9 @@ std::optional<std::string> checkedBytes(QPDF& document, int expectedPages) {
     try {
         QPDFWriter writer(document);
         writer.setOutputMemory();
-        configure(writer);
+        // A small document has too few objects for object streams to pay for compressing them
+        // and for the reader to unpack them again.
+        configure(writer, qpdf_o_disable);
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         std::string bytes(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());

@@ -214,6 +214,16 @@ VImage keepingProperties(const VImage& image, ImageFormat format) {
     return kept;
 }
 
+VImage upright(const ImageSource& source, const QString& path) {
+    try {
+        return source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
+                                                    : source.image(VIPS_ACCESS_RANDOM).autorot();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(path);
+    }
+}
+
 QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned) {
     auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::writeFailed(planned);
@@ -306,6 +316,14 @@ vips::VImage orientedImage(const QString& path) {
         vips_error_clear();
         throw ConversionError::unreadable(path);
     }
+}
+
+vips::VImage uprightForOnePass(const QString& path) {
+    return upright(validatedSource(path), path);
+}
+
+vips::VImage flattenedAsRead(const vips::VImage& image) {
+    return onWhite(bitmapPixels(image));
 }
 
 QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, const FullEncoding& encodeFull,
@@ -402,15 +420,7 @@ QString convert(const QString& sourcePath, ImageFormat format, const ConvertOpti
     if (width && *width < orientedWidth(sourcePath)) {
         // Narrowing reads the pixels once: a source that needs no turning is read from top to
         // bottom, which for a large image is many times faster than reading it in any order.
-        VImage upright;
-        try {
-            upright = source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
-                                                           : source.image(VIPS_ACCESS_RANDOM).autorot();
-        } catch (const vips::VError&) {
-            vips_error_clear();
-            throw ConversionError::unreadable(sourcePath);
-        }
-        const auto small = narrowed(upright, width, !format.supportsAlpha());
+        const auto small = narrowed(upright(source, sourcePath), width, !format.supportsAlpha());
         if (!small) throw ConversionError::unreadable(sourcePath);
         QByteArray data;
         if (limit) {

@@ -3,11 +3,9 @@
 #include "ConversionError.h"
 #include "InputDetection.h"
 #include "OutputNames.h"
+#include "platform/BmpEncoder.h"
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -119,14 +117,9 @@ VImage withoutMetadata(const VImage& image) {
     return bare;
 }
 
-QByteArray bmpBytes(const VImage& image) {
-    const QImage picture = toQImage(onWhite(bitmapPixels(image)));
-    if (picture.isNull()) throw vips::VError("bmp: no memory for the picture");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "bmp").write(picture)) throw vips::VError("bmp: cannot encode");
-    return bytes;
+// BMP holds 8-bit RGB on white.
+VImage bmpPixels(const VImage& image) {
+    return onWhite(bitmapPixels(image));
 }
 
 const char* suffixOf(ImageFormat format) {
@@ -167,7 +160,7 @@ QByteArray heicBytes(const VImage& image, std::optional<double> quality) {
 }
 
 QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<double> quality) {
-    if (format == ImageFormat::bmp) return bmpBytes(image);
+    if (format == ImageFormat::bmp) return BmpEncoder::encode(bmpPixels(image));
     if (format == ImageFormat::heic) return heicBytes(image, quality);
     void* buffer = nullptr;
     size_t length = 0;
@@ -179,9 +172,15 @@ QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<d
 
 // Streams the encoding into the file, so a large image never sits in memory as bytes.
 void saveToFile(const VImage& image, ImageFormat format, std::optional<double> quality, TemporaryFile& file) {
-    if (format == ImageFormat::bmp || format == ImageFormat::heic) {
-        // Both encoders hand over the whole file at the end.
-        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("cannot write");
+    if (format == ImageFormat::bmp) {
+        const bool written = BmpEncoder::write(
+            bmpPixels(image), [&file](const char* data, qint64 length) { return file.write(data, length); });
+        if (!written) throw vips::VError("bmp: cannot write");
+        return;
+    }
+    if (format == ImageFormat::heic) {
+        // The encoder hands over the whole file at the end.
+        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
         return;
     }
     const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());

@@ -22,7 +22,7 @@ timed() {
     report=$(mktemp)
     /usr/bin/time -f '%e %M %U %S' -o "$report" "$@" >/dev/null 2>&1 || echo "  (failed: $*)" >&2
     read -r s kb user sys < <(tail -n 1 "$report")
-    last_cores=$(awk -v u="$user" -v s="$sys" -v w="$s" 'BEGIN{ printf "%.1f", w > 0 ? (u + s) / w : 0 }')
+    last_cores=$(awk -v u="$user" -v s="$sys" -v w="$s" 'BEGIN{ printf "%.1f", (w > 0 ? (u + s) / w : 0) }')
     rm -f "$report"
     printf -v "$seconds_var" '%s' "$(awk -v a="${!seconds_var:-0}" -v b="$s" 'BEGIN{printf "%.2f", a+b}')"
     if ((kb > ${!peak_var:-0})); then printf -v "$peak_var" '%s' "$kb"; fi
@@ -45,13 +45,13 @@ paired() {
         /usr/bin/time -f '%e %M %U %S' -o "$report" sh -c "$ours_cmd" >/dev/null 2>&1 || echo "  (failed: $ours_cmd)" >&2
         read -r s kb user sys < <(tail -n 1 "$report")
         ours+=("$s")
-        cores+=("$(awk -v u="$user" -v s="$sys" -v w="$s" 'BEGIN{ printf "%.1f", w > 0 ? (u + s) / w : 0 }')")
+        cores+=("$(awk -v u="$user" -v s="$sys" -v w="$s" 'BEGIN{ printf "%.1f", (w > 0 ? (u + s) / w : 0) }')")
         ((kb > ours_peak)) && ours_peak=$kb
         /usr/bin/time -f '%e %M' -o "$report" sh -c "$anchor_cmd" >/dev/null 2>&1 || echo "  (failed: $anchor_cmd)" >&2
         read -r a kb < <(tail -n 1 "$report")
         anchor+=("$a")
         ((kb > anchor_peak)) && anchor_peak=$kb
-        ratios+=("$(awk -v a="$s" -v b="$a" 'BEGIN{ printf "%.3f", b > 0 ? a / b : 0 }')")
+        ratios+=("$(awk -v a="$s" -v b="$a" 'BEGIN{ printf "%.3f", (b > 0 ? a / b : 0) }')")
     done
     rm -f "$report"
     printf -v "${prefix}_ours" '%s' "$(median "${ours[@]}")"

@@ -29,7 +29,11 @@ using ScreenSpace::yUpFor;
 OrbController::OrbController(QObject* parent)
     : QObject(parent)
     , arguments(QCoreApplication::arguments())
-    , defaults(Defaults::standard()) {}
+    , defaults(Defaults::standard()) {
+    connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == UserSettings::slotList.key()) followSlots();
+    });
+}
 
 OrbController::~OrbController() = default;
 

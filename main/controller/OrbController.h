@@ -137,6 +137,8 @@ public:
     void resize(const QRect& frame);
     // Closes the ring, leaving the phase as it is.
     void foldPetals();
+    // Gives the laid-out petals the slots as stored now, so an edit in the settings shows at once.
+    void followSlots();
     // Closes the ring, goes idle, and 0.3 s later shrinks the panel and resets.
     void collapseToIdle();
     // Clears every per-gesture state and puts the collapsed orb back home.

@@ -67,6 +67,17 @@ void OrbController::expand(QPointF around) {
     });
 }
 
+void OrbController::followSlots() {
+    std::vector<Petal> petals = orbModel.petals();
+    if (petals.empty()) return;
+    const std::vector<Slot> slots = Slots::current();
+    // A list of another length is laid out anew at the next opening.
+    if (slots.size() != petals.size()) return;
+    for (Petal& petal : petals)
+        petal.item = slots[std::size_t(petal.slot)];
+    orbModel.setPetals(petals);
+}
+
 void OrbController::foldPetals() {
     removeMonitors();
     clearCropHover();

@@ -34,6 +34,7 @@ const std::vector<const SettingKey*>& all() {
     static const std::vector<const SettingKey*> settings = {
         &orbCenter, &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded, &orbLastBuild,
         &slotList,  &slotListBackup,  &formatMenu,         &saveFolder,   &mergeAsksOrder,
+        &cropRatio, &cropSize,        &cropFormat,         &cropLimit,
     };
     return settings;
 }

@@ -38,6 +38,14 @@ inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), Setti
 // Whether a merge of several files asks for the order first.
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
+// The crop window's last choices: the ratio's stored word, the typed output size as [width,
+// height] (0 for an empty field), the output format's stored word (unset: each image's own) and
+// the byte limit (0: original size; unset: the older per-format limit).
+inline const Setting<QString> cropRatio{QStringLiteral("crop.ratio"), SettingScope::userChoice};
+inline const Setting<QVariantList> cropSize{QStringLiteral("crop.size"), SettingScope::userChoice};
+inline const Setting<QString> cropFormat{QStringLiteral("crop.format"), SettingScope::userChoice};
+inline const Setting<qint64> cropLimit{QStringLiteral("crop.limit"), SettingScope::userChoice};
+
 // The per-format byte limit of older versions, under sizeLimitPrefix() and the format's stored word
 // ("size.png"); a limit below 1 byte is none.
 QString sizeLimitPrefix();

@@ -180,6 +180,8 @@ TEST_F(Window, typingASizeSwitchesToCustomAndKeepsTheKeyboard) {
     ASSERT_TRUE(view);
     CropSession& session = view->session();
     CropWindow::window->activateWindow();
+    // The window starts with the keyboard on itself.
+    ASSERT_TRUE(eventually([&] { return view->hasFocus(); }));
     view->heightField()->setFocus();
     QTest::keyClicks(view->heightField(), "500");
     EXPECT_EQ(session.ratio(), CropRatio::custom);

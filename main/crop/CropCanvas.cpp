@@ -67,6 +67,16 @@ void CropCanvas::follow() {
     glide->start();
 }
 
+const QImage& CropCanvas::fitted(QSize pixels) {
+    const QImage& preview = session->preview();
+    // Scaled once with high quality, then only copied while the frame moves.
+    if (scaled.size() != pixels || scaledFrom != preview.cacheKey()) {
+        scaled = preview.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaledFrom = preview.cacheKey();
+    }
+    return scaled;
+}
+
 void CropCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -84,8 +94,8 @@ void CropCanvas::paintEvent(QPaintEvent*) {
     if (session->preview().isNull()) {
         painter.fillRect(QRectF(0, 0, dw, dh), Win::veil.resolve());
     } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, dw, dh), session->preview());
+        painter.drawImage(QRectF(0, 0, dw, dh), fitted(QSize(int(std::lround(dw * devicePixelRatioF())),
+                                                             int(std::lround(dh * devicePixelRatioF())))));
     }
     QPainterPath mask;
     mask.setFillRule(Qt::OddEvenFill);
@@ -105,25 +115,29 @@ void CropCanvas::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
 
+    // Each bracket is drawn about its own corner, so its blurred shadow is made once per arm length
+    // and then only drawn while the frame moves.
     const double arm = armLength(frame.size());
-    QPainterPath brackets;
-    const auto corner = [&](QPointF a, QPointF b, QPointF c) {
-        brackets.moveTo(a);
-        brackets.lineTo(b);
-        brackets.lineTo(c);
-    };
-    const double l = frame.left(), r = frame.right(), t = frame.top(), b = frame.bottom();
-    corner({l + arm, t}, {l, t}, {l, t + arm});
-    corner({r - arm, t}, {r, t}, {r, t + arm});
-    corner({l + arm, b}, {l, b}, {l, b - arm});
-    corner({r - arm, b}, {r, b}, {r, b - arm});
     QPainterPathStroker stroker;
     stroker.setWidth(3);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath stroke = stroker.createStroke(brackets).simplified();
-    ShadowCache::paint(painter, stroke, QColor::fromRgbF(0, 0, 0, 0.25), 1.5, QPointF(0, 0.5));
-    painter.fillPath(stroke, Qt::white);
+    const auto bracket = [&](QPointF corner, double across, double down) {
+        QPainterPath arms;
+        arms.moveTo(across * arm, 0);
+        arms.lineTo(0, 0);
+        arms.lineTo(0, down * arm);
+        const QPainterPath stroke = stroker.createStroke(arms).simplified();
+        painter.save();
+        painter.translate(corner);
+        ShadowCache::paint(painter, stroke, QColor::fromRgbF(0, 0, 0, 0.25), 1.5, QPointF(0, 0.5));
+        painter.fillPath(stroke, Qt::white);
+        painter.restore();
+    };
+    bracket(frame.topLeft(), 1, 1);
+    bracket(frame.topRight(), -1, 1);
+    bracket(frame.bottomLeft(), 1, -1);
+    bracket(frame.bottomRight(), -1, -1);
 }
 
 void CropCanvas::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 // Drags on the picture go to the session; the frame glides to a new place the session gives it
 // (a ratio chosen) and follows drags at once.
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -36,6 +37,8 @@ protected:
 
 private:
     void follow();
+    // The preview at the picture's size in device pixels.
+    const QImage& fitted(QSize pixels);
 
     CropSession* session;
     QRectF displayed;
@@ -43,4 +46,6 @@ private:
     QVariantAnimation* glide;
     bool dragging = false;
     QPointF dragStart;
+    QImage scaled;
+    qint64 scaledFrom = 0;
 };

@@ -336,6 +336,7 @@ void OrbController::openCrop(const QStringList& paths) {
     showCropWindow(paths, [self](const QStringList& written) {
         if (!self) return;
         self->lastOutputs = written;
+        self->lastImages = written;
         if (!written.isEmpty()) Usage::add(QStringLiteral("crop"));
     });
 }

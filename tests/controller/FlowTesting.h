@@ -97,6 +97,7 @@ public:
     using OrbController::dragged;
     using OrbController::draggedRaw;
     using OrbController::files;
+    using OrbController::lastImages;
     using OrbController::lastOutputs;
     using OrbController::noticeTask;
     using OrbController::pendingTask;

@@ -34,9 +34,6 @@ QHash<QString, QString> mainGroup(const QString& path) {
 
 } // namespace
 
-LoginItem::LoginItem()
-    : LoginItem(defaultFolder(), defaultProgram()) {}
-
 LoginItem::LoginItem(QString folder, QString program)
     : folder(std::move(folder))
     , program(std::move(program)) {}
@@ -63,8 +60,16 @@ QString LoginItem::entryName() {
            QStringLiteral(".desktop");
 }
 
+QString LoginItem::folderPath() const {
+    return folder.isEmpty() ? defaultFolder() : folder;
+}
+
+QString LoginItem::programPath() const {
+    return program.isEmpty() ? defaultProgram() : program;
+}
+
 QString LoginItem::entryPath() const {
-    return folder + QLatin1Char('/') + entryName();
+    return folderPath() + QLatin1Char('/') + entryName();
 }
 
 QString LoginItem::execValue(const QString& program) {
@@ -101,7 +106,7 @@ QString LoginItem::entryText() const {
                           "Exec=%1\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execValue(program));
+        .arg(execValue(programPath()));
 }
 
 bool LoginItem::isEnabled() const {
@@ -114,6 +119,7 @@ bool LoginItem::isEnabled() const {
 }
 
 bool LoginItem::enable() const {
+    const QString folder = folderPath();
     if (!QDir().mkpath(folder)) return false;
     // A new file renamed over the entry: whatever stood there, a link included, is replaced and
     // never written through.

@@ -11,8 +11,8 @@
 
 class LoginItem {
 public:
-    // The user's autostart folder and the running program.
-    LoginItem();
+    // The user's autostart folder and the running program, as they are at each use.
+    LoginItem() = default;
     LoginItem(QString folder, QString program);
 
     bool isEnabled() const;
@@ -38,6 +38,10 @@ public:
     static QString entryName();
 
 private:
+    QString folderPath() const;
+    QString programPath() const;
+
+    // Empty: the defaults.
     QString folder;
     QString program;
 };

@@ -57,7 +57,8 @@ QString clean(const QString& text, int limit) {
         if (!isControl(c)) kept.append(QString::fromUcs4(&c, 1));
     const std::vector<qsizetype> ends = characterEnds(kept);
     if (static_cast<qsizetype>(ends.size()) <= limit) return kept;
-    return kept.left(ends[static_cast<std::size_t>(limit - 1)]) + ellipsis;
+    // The ellipsis counts as one of the characters kept.
+    return (limit > 1 ? kept.left(ends[static_cast<std::size_t>(limit - 2)]) : QString()) + ellipsis;
 }
 
 QUrl link(const QString& address, const QString& subject, const QString& body) {

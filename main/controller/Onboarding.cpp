@@ -84,10 +84,8 @@ void Onboarding::showTip(const std::optional<OnboardingTip>& tip, bool sound) {
     const QRectF anchor(QRectF(bounds).translated(p->contentView()->mapToGlobal(QPoint(0, 0))));
     bubble->showBeside(anchor, p->windowSide().level());
 
-    if (popover) {
-        popover->close();
-        popover->deleteLater();
-    }
+    // Never inside an event of its own: it takes no input.
+    delete popover.data();
     popover = bubble;
     locate(3, sound);
 
@@ -101,8 +99,6 @@ void Onboarding::showTip(const std::optional<OnboardingTip>& tip, bool sound) {
 
 void Onboarding::dismiss() {
     if (model.locating()) model.setLocating(false);
-    if (!popover) return;
-    popover->close();
-    popover->deleteLater();
+    delete popover.data();
     popover = nullptr;
 }

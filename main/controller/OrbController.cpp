@@ -69,8 +69,8 @@ OrbController::OrbController(QObject* parent)
     , arguments(QCoreApplication::arguments())
     , defaults(Defaults::standard())
     , onboarding(
-          orbModel, this, [this] { return panel.get(); }, [this] { return !TestRun::requested(arguments); }) {
-}
+          orbModel, this, [this] { return panel.get(); },
+          [this] { return !UserSettings::areIgnored() && !TestRun::requested(arguments); }) {}
 
 OrbController::~OrbController() = default;
 

@@ -224,6 +224,8 @@ public:
     virtual void showOnboarding(const std::optional<OnboardingTip>& tip, bool sound);
     // Closes the tip and stops the locate glow.
     virtual void dismissOnboarding();
+    // The tip's window while it is open.
+    QWidget* onboardingTip() const { return onboarding.popover; }
     // Pulses the glow around the disc, with a sound per pulse where asked (never in a test run).
     virtual void locate(int pulses, bool sound);
     // Brings the orb to the front without activating the program and bumps the disc.

@@ -93,6 +93,9 @@ public:
         QStringList failures;
     };
     std::vector<Counted> counted;
+    // Times the Settings window was asked for.
+    int settingsShown = 0;
+    void openSettings() override { ++settingsShown; }
 
     using OrbController::dragged;
     using OrbController::draggedRaw;

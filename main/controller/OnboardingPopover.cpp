@@ -27,7 +27,8 @@ OnboardingPopover::OnboardingPopover(OnboardingTip tip)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QStringLiteral("Kelvara"));
+    // Told apart from the orb's own window by the window manager's tools.
+    setWindowTitle(QStringLiteral("Kelvara Tip"));
     system = WindowSystem::current().makePanel(this);
 }
 

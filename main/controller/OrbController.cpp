@@ -339,7 +339,9 @@ QMenu* OrbController::contextMenu() {
     actions.openSettings = call(&OrbController::openSettings);
     actions.openFeedbackMail = call(&OrbController::openFeedbackMail);
     actions.terminate = [] { QCoreApplication::quit(); };
-    return OrbMenu::make(state, actions);
+    QMenu* menu = OrbMenu::make(state, actions);
+    if (extendMenu) extendMenu(*menu, menu->findChild<QAction*>(QStringLiteral("version")));
+    return menu;
 }
 
 void OrbController::updateToolTip() {

@@ -60,6 +60,7 @@ class OrbContainerView;
 class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
+class QAction;
 class QMenu;
 struct ScreenArea;
 
@@ -243,6 +244,9 @@ public:
     virtual void openSettings();
     // Copies the feedback address, opens the feedback mail and says the address was copied.
     virtual void openFeedbackMail();
+
+    // Adds items of the program's own to the orb's menu, before the given item (the version).
+    std::function<void(QMenu& menu, QAction* before)> extendMenu;
 
     // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;

@@ -2,7 +2,8 @@
 # The running program's orb menu and first-run tip on a desktop of its own (run through
 # tests/support/with-desktop.sh): the tip beside the orb at the screen's top and bottom edges, the
 # menu a right-click opens, "Open at Login" writing the autostart entry, "Send Feedback" opening a
-# mail link that holds exactly its subject and body, and "Quit". Links go to a stand-in for
+# mail link that holds exactly its subject and body, "Find Kelvara" (the tray's item, there being
+# no tray) and "Quit". Links go to a stand-in for
 # xdg-open that writes them down. Pictures go to the shots folder.
 #
 #   menu-session.sh <kelvara> <desktop_tool> <shots folder>
@@ -97,6 +98,10 @@ fields() {
 }
 check "  ... with exactly a subject and a body" test "$(fields "$(head -n 1 "$opened")")" = "subject|body"
 echo "link: $(head -n 1 "$opened")"
+
+# Without a tray the menu offers "Find Kelvara", which pulses the glow around the orb.
+menu_item 7
+shot find-kelvara
 
 # Quit, the menu's last item.
 xdotool mousemove 640 740 click 3

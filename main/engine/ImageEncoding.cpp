@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "InputDetection.h"
+#include "JobStop.h"
 #include "OutputNames.h"
 #include "platform/TemporaryFile.h"
 
@@ -207,7 +208,30 @@ VImage keepingProperties(const VImage& image, ImageFormat format) {
     return kept;
 }
 
+// What the size search holds in memory: a float or 32-bit image comes down to 8 bits first, as
+// no format here keeps more than 16 bits and a full-depth copy would take four times the memory.
+VImage searchPixels(const VImage& image) {
+    const VipsBandFormat depth = image.format();
+    const bool deep = depth != VIPS_FORMAT_UCHAR && depth != VIPS_FORMAT_CHAR &&
+                      depth != VIPS_FORMAT_USHORT && depth != VIPS_FORMAT_SHORT;
+    return deep ? toEightBit(toRgbSpace(image)) : image;
+}
+
+// Whether every pixel of the file decodes; read once from top to bottom.
+bool decodes(const QString& path) {
+    try {
+        (void)validatedSource(path).image(VIPS_ACCESS_SEQUENTIAL).min();
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
 QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned) {
+    JobStop::check();
     auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::writeFailed(planned);
     file->write(data);
@@ -224,8 +248,11 @@ QString streamToFile(const OutputFile::Name& destination, const QString& planned
         save(*file);
     } catch (const vips::VError&) {
         vips_error_clear();
+        JobStop::check();
         throw ConversionError::writeFailed(planned);
     }
+    // Quitting: the finished encoding goes with its temporary file.
+    JobStop::check();
     const auto published = file->publish(destination);
     if (!published) throw ConversionError::writeFailed(planned);
     return *published;
@@ -307,6 +334,7 @@ QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, con
     const std::optional<double> defaultQuality = format.lossyQuality();
     int counted = 0;
     const auto full = [&](std::optional<double> q) {
+        JobStop::check();
         ++counted;
         if (encodes) *encodes = counted;
         return encodeFull(q);
@@ -353,6 +381,7 @@ QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, con
         const int width = int(whole.width() * scale);
         const int height = int(whole.height() * scale);
         if (std::min(width, height) < 16) break;
+        JobStop::check();
         std::optional<QByteArray> data;
         try {
             ++counted;
@@ -383,7 +412,21 @@ QString write(const vips::VImage& image, const OutputFile::Name& destination, Im
     return publishBytes(data, destination, planned);
 }
 
+static QString convertDecoded(const QString& sourcePath, ImageFormat format, const ConvertOptions& options);
+
 QString convert(const QString& sourcePath, ImageFormat format, const ConvertOptions& options) {
+    try {
+        return convertDecoded(sourcePath, format, options);
+    } catch (const ConversionError& error) {
+        // The encoders fail alike on a source whose pixels run out and on a disk that refuses
+        // them: a damaged source is that file's failure, not the output's.
+        if (error.kind() == ConversionError::Kind::writeFailed && !decodes(sourcePath))
+            throw ConversionError::unreadable(sourcePath);
+        throw;
+    }
+}
+
+static QString convertDecoded(const QString& sourcePath, ImageFormat format, const ConvertOptions& options) {
     const std::optional<qint64>& limit = options.limit;
     const std::optional<int>& width = options.width;
     const ImageSource source = validatedSource(sourcePath);
@@ -436,14 +479,16 @@ QString convert(const QString& sourcePath, ImageFormat format, const ConvertOpti
         const auto keeping = [&](std::optional<double> q) -> std::optional<QByteArray> {
             try {
                 if (!decoded)
-                    decoded = flattened ? *flattened : source.image(VIPS_ACCESS_RANDOM).copy_memory();
+                    decoded =
+                        flattened ? *flattened : searchPixels(source.image(VIPS_ACCESS_RANDOM)).copy_memory();
                 return saveToMemory(keepingProperties(*decoded, format), format, q);
             } catch (const vips::VError&) {
                 vips_error_clear();
                 return std::nullopt;
             }
         };
-        const QByteArray data = fit(*limit, format, out, keeping, [&] { return orientedImage(sourcePath); });
+        const QByteArray data =
+            fit(*limit, format, out, keeping, [&] { return searchPixels(orientedImage(sourcePath)); });
         return publishBytes(data, destination, out);
     }
 

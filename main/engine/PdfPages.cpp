@@ -100,6 +100,8 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     const auto renderer = PdfRenderer::open(path);
     if (!renderer || renderer->pageCount() < 1) throw ConversionError::unreadable(path);
     const int total = renderer->pageCount();
+    // The checks and the drawing must see the same pages: a page tree read two ways is no PDF.
+    if (total != document->pageCount()) throw ConversionError::unreadable(path);
     if (total == 1) {
         if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(path);
         const auto page = render(*renderer, 0);
@@ -163,15 +165,18 @@ std::optional<vips::VImage> render(const PdfRenderer& renderer, int index) {
 }
 
 std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
+    int pages = 0;
     try {
         const auto document = openPdf(path);
         QPDFPageObjectHelper first = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
         if (!PdfLimits::pageWithin(first)) return std::nullopt;
+        pages = document->pageCount();
     } catch (const ConversionError&) {
         return std::nullopt;
     }
     const auto renderer = PdfRenderer::open(path);
-    if (!renderer || renderer->pageCount() < 1) return std::nullopt;
+    // The checks and the drawing must see the same pages.
+    if (!renderer || renderer->pageCount() < 1 || renderer->pageCount() != pages) return std::nullopt;
     const QSizeF page = renderer->pageSize(0);
     const double scale = maxPixel / std::max({1.0, page.width(), page.height()});
     const int width = std::max(1, int(std::round(page.width() * scale)));

@@ -76,6 +76,14 @@ QString cutToBytes(const QString& text, qsizetype bytes) {
         if (native(text.left(at)).size() > bytes) break;
         kept = at;
     }
+    if (kept > 0) return text.left(kept);
+    // One character with more marks than fit: keep it with what marks fit rather than leave no
+    // visible name at all.
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1);
+        if (native(text.left(next)).size() > bytes) break;
+        kept = at = next;
+    }
     return text.left(kept);
 }
 

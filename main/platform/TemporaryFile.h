@@ -14,6 +14,9 @@ class TemporaryFile {
 public:
     // A new ".kelvara-<UUID>.<extension>" file in folder; none, with errno set, on failure.
     static std::optional<TemporaryFile> create(const QString& folder, const QString& extension);
+    // The way out of the program: removes every temporary file still open in this process, and
+    // any made later is refused (ECANCELED). For a writer that did not stop in time.
+    static void removeAll();
 
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&& other) noexcept;

@@ -10,6 +10,10 @@ bool atLeastOneByte(const qint64& bytes) {
     return bytes >= 1;
 }
 
+bool notNegative(const qint64& count) {
+    return count >= 0;
+}
+
 } // namespace
 
 namespace UserSettings {
@@ -30,10 +34,35 @@ Setting<qint64> sizeLimit(const QString& formatWord) {
     return {sizeLimitPrefix() + formatWord, SettingScope::userChoice, 0, atLeastOneByte};
 }
 
+QString usageCountPrefix() {
+    return QStringLiteral("usage.count.");
+}
+
+Setting<qint64> usageCount(const QString& counterKey) {
+    return {usageCountPrefix() + counterKey, SettingScope::programState, 0, notNegative};
+}
+
 const std::vector<const SettingKey*>& all() {
     static const std::vector<const SettingKey*> settings = {
-        &orbCenter, &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded, &orbLastBuild,
-        &slotList,  &slotListBackup,  &formatMenu,         &saveFolder,   &mergeAsksOrder,
+        &orbCenter,
+        &orbHomeFraction,
+        &orbPinnedToDesktop,
+        &orbOnboarded,
+        &orbLastBuild,
+        &slotList,
+        &slotListBackup,
+        &formatMenu,
+        &saveFolder,
+        &mergeAsksOrder,
+        &usageEnabled,
+        &usageRunning,
+        &usageLastDay,
+        &usageFirstSent,
+        &usageSkipRelayOnce,
+        &updateAutomaticChecks,
+        &updateAutomaticDownloads,
+        &updateLastCheckTime,
+        &updateCheckedAt,
     };
     return settings;
 }

@@ -38,12 +38,41 @@ inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), Setti
 // Whether a merge of several files asks for the order first.
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
+// Updates: whether the updater checks by itself once a day, and whether it then fetches what it
+// finds; when it last tried on its own schedule; when the last check ended with an answer.
+inline const Setting<bool> updateAutomaticChecks{QStringLiteral("update.automaticChecks"),
+                                                 SettingScope::userChoice, true};
+inline const Setting<bool> updateAutomaticDownloads{QStringLiteral("update.automaticDownloads"),
+                                                    SettingScope::userChoice, true};
+inline const Setting<QDateTime> updateLastCheckTime{QStringLiteral("update.lastCheckTime"),
+                                                    SettingScope::programState};
+inline const Setting<QDateTime> updateCheckedAt{QStringLiteral("update.checkedAt"),
+                                                SettingScope::programState};
+
+// The usage statistics switch: anything but a stored Bool reads as on.
+inline const Setting<bool> usageEnabled{QStringLiteral("usage.enabled"), SettingScope::programState, true};
+// A run has started and not yet ended cleanly.
+inline const Setting<bool> usageRunning{QStringLiteral("usage.running"), SettingScope::programState, false};
+// The day, in Seoul time as "yyyy-MM-dd", of the last answer of the update server that was recorded.
+inline const Setting<QString> usageLastDay{QStringLiteral("usage.lastDay"), SettingScope::programState};
+// An answer to a request that said it was the installation's first has been recorded.
+inline const Setting<bool> usageFirstSent{QStringLiteral("usage.firstSent"), SettingScope::programState,
+                                          false};
+// The next feed request goes past the relay, without usage items.
+inline const Setting<bool> usageSkipRelayOnce{QStringLiteral("usage.skipRelayOnce"),
+                                              SettingScope::programState, false};
+
+// The usage count of a counter key, under usageCountPrefix() and the key ("usage.count.jpg"); not
+// yet confirmed as sent. A negative stored count reads as none.
+QString usageCountPrefix();
+Setting<qint64> usageCount(const QString& counterKey);
+
 // The per-format byte limit of older versions, under sizeLimitPrefix() and the format's stored word
 // ("size.png"); a limit below 1 byte is none.
 QString sizeLimitPrefix();
 Setting<qint64> sizeLimit(const QString& formatWord);
 
-// Every setting above except the size limits, which are one per format.
+// Every setting above except the size limits and usage counts, which are one per format or counter.
 const std::vector<const SettingKey*>& all();
 
 } // namespace UserSettings

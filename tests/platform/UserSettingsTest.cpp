@@ -48,6 +48,15 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&formatMenu, "menu.formats", choice},
         {&saveFolder, "save.folder", choice},
         {&mergeAsksOrder, "merge.asksOrder", choice},
+        {&updateAutomaticChecks, "update.automaticChecks", choice},
+        {&updateAutomaticDownloads, "update.automaticDownloads", choice},
+        {&updateLastCheckTime, "update.lastCheckTime", state},
+        {&updateCheckedAt, "update.checkedAt", state},
+        {&usageEnabled, "usage.enabled", state},
+        {&usageRunning, "usage.running", state},
+        {&usageLastDay, "usage.lastDay", state},
+        {&usageFirstSent, "usage.firstSent", state},
+        {&usageSkipRelayOnce, "usage.skipRelayOnce", state},
     };
     ASSERT_EQ(all().size(), std::size(cases));
     QSet<QString> keys;
@@ -58,10 +67,13 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         keys.insert(c.setting->key());
         // A fixed key never falls inside the size limits' family.
         EXPECT_FALSE(c.setting->key().startsWith(sizeLimitPrefix())) << c.key;
+        EXPECT_FALSE(c.setting->key().startsWith(usageCountPrefix())) << c.key;
     }
     EXPECT_EQ(keys.size(), qsizetype(std::size(cases)));
     EXPECT_EQ(sizeLimit(QStringLiteral("png")).key(), QStringLiteral("size.png"));
     EXPECT_EQ(sizeLimit(QStringLiteral("png")).scope(), choice);
+    EXPECT_EQ(usageCount(QStringLiteral("e_read")).key(), QStringLiteral("usage.count.e_read"));
+    EXPECT_EQ(usageCount(QStringLiteral("e_read")).scope(), state);
 }
 
 TEST_F(UserSettingsTest, anUnsetSettingReadsAsItsFallback) {

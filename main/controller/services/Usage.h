@@ -1,23 +1,76 @@
 #pragma once
-// The usage counters: what the program counts while statistics are on. Not part of this build
-// yet: nothing is counted.
+// The usage counters: how often the program's features are used and which kinds of errors occur,
+// kept in the user defaults and sent, while the user's statistics switch is on, as query items of
+// the update feed request to the product's update server, which relays the feed. A count is
+// reduced only after the server has answered, so a failed request loses nothing. Nothing else
+// leaves the machine: no installation id, no file names, no paths. Everything runs on the main
+// thread; there is no instance.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class ImageFormat;
 
 class Usage {
 public:
-    // The program has launched and shows the orb.
-    static void launched();
-    // The program is about to end cleanly.
-    static void terminating();
+    // The counter keys, in the order they are sent. A key outside this list is never stored.
+    static const QStringList& keys();
+    // The most a count holds until it is confirmed or deleted.
+    static constexpr qint64 cap = 100000;
 
-    // Adds n to the counter of key ("merge", "split", "fit", "crop", "folder", ...).
+    // The relayed feed for automatic checks and for checks the user asked for: the update server
+    // (an information entry) with "/appcast.xml" and "/appcast-now.xml". Empty when no server is
+    // configured or its address is not https (plain http only on a loopback address).
+    static QString relayFeed();
+    static QString relayManualFeed();
+
+    // Self-test runs, runs with "--qa" and builds that cannot check update signatures neither
+    // count nor send. Computed at each use.
+    static bool isTestRun();
+
+    // The statistics switch; on unless a Bool false is stored. Switching it off deletes every
+    // count at once and forgets the request in flight.
+    static bool enabled();
+    static void setEnabled(bool on);
+
+    // Adds n (at least 1) to a key's count, capped; nothing while off or in a test run.
     static void add(const QString& key, qint64 n = 1);
     // One conversion job to the format.
     static void add(ImageFormat format);
-    // One to the counter of each failure's usage key (ConversionError::usageKey), repeats counted.
+    // One failed file under each key of ConversionError::usageKey, repeats counted; a key that is
+    // not an error key counts as "e_other".
     static void add(const QStringList& failureKeys);
+
+    // The program has launched and shows the orb: counts a "crash" when the last run never ended
+    // cleanly, then marks this run as running.
+    static void launched();
+    // The program is about to end cleanly (also on SIGTERM, SIGINT and SIGHUP).
+    static void terminating();
+
+    // The address the updater asks its feed from: the relayed feed with the usage items, or none
+    // when the request must go past the relay (off, a test run, or right after a relay failure).
+    // manual is true for a check the user asked for. Remembers what the request carries.
+    static std::optional<QString> feedURL(bool manual);
+    // The relayed feed has answered and parsed ("feed loaded"): what the last request carried is
+    // confirmed and subtracted. Whatever fails after that point (download, verification) must not
+    // report a relay failure; one that comes all the same is ignored, so counts are never sent
+    // twice.
+    static void delivered();
+    // The relayed feed request failed before the feed loaded: the counts stay for a later request,
+    // and the next request goes past the relay without usage items.
+    static void relayFailed();
+
+    // Today in Seoul time, "yyyy-MM-dd": the day the server counts in.
+    static QString today();
+    static QString dayOf(const QDateTime& instant);
+
+    // The clock that says what time it is; tests put in their own. None goes back to the real one.
+    using Clock = std::function<QDateTime()>;
+    static void setClock(Clock clock);
+    // Forgets the request in flight, as a new run starts with; for tests.
+    static void resetSession();
 };

@@ -338,6 +338,7 @@ void OrbController::openCrop(const QStringList& paths) {
     showCropWindow(paths, [self](const QStringList& written) {
         if (!self) return;
         self->lastOutputs = written;
+        self->lastImages = written;
         if (written.isEmpty()) return;
         Usage::add(QStringLiteral("crop"));
         // Crops go beside their originals when the default save folder is gone, told as after a

@@ -14,13 +14,12 @@
 //   failure alert, merges waiting for the running job, and the crop entry points of the menu;
 // - OrbControllerLabels.cpp: refusals with their fix-request action, and timed notices.
 // Smaller parts of their own hold what is not a gesture or a job: the tip and locate pulses
-// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails) and the
-// result's tool tip (ResultToolTip). The content view reports input as signals that show()
-// connects to the operations below.
-// The operations that the application calls are virtual so that tests can watch the calls. The
-// windows and services of other parts of the program (the engine, the order, crop and alert
-// windows, the open panel, the usage counters) are reached through protected virtual calls that
-// tests replace.
+// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails), the
+// version texts (VersionText) and the result's tool tip (ResultToolTip). The content view reports input as
+// signals that show() connects to the operations below. The operations that the application calls are virtual
+// so that tests can watch the calls. The windows and services of other parts of the program (the engine, the
+// order, crop and alert windows, the open panel, the usage counters) are reached through protected virtual
+// calls that tests replace.
 //
 // Screen points are Qt's global coordinates (y down); rules written for screens with y pointing
 // up are followed in that space (ScreenSpace) and the results turned over at the edges. Pointer
@@ -28,11 +27,8 @@
 // the right, with y up.
 
 #include "LoginItem.h"
-#include "Mails.h"
 #include "Onboarding.h"
 #include "OpenPanel.h"
-#include "OrbMenu.h"
-#include "ResultToolTip.h"
 #include "engine/DropTarget.h"
 #include "engine/ImprovementRequest.h"
 #include "engine/JobRunner.h"
@@ -64,6 +60,7 @@ class OrbContainerView;
 class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
+class QAction;
 class QMenu;
 struct ScreenArea;
 
@@ -207,7 +204,7 @@ public:
                                              const QStringList& failures);
     // The notice that outputs went next to the originals because the slot's folder was gone.
     void afterConversion(const DropTarget& target);
-    // The images among the last result (an output folder stands for the files in it).
+    // The images the last result wrote, as its job reported them.
     QStringList croppableOutputs() const;
     // Menu actions: the last result's images, or chosen images, to the crop window.
     void cropLastOutputs();
@@ -223,21 +220,38 @@ public:
     // A timed notice beside the idle orb; dropped while the orb is busy or open.
     void showNotice(const QString& text, const std::optional<QString>& detail = std::nullopt,
                     const std::optional<QString>& action = std::nullopt);
-    // The mail link of a fix request; none where the program has none.
+    // The mail link of a fix request.
     virtual std::optional<QUrl> requestMail(const ImprovementRequest& request);
+    // The feedback mail's link.
+    static QUrl feedbackMail();
 
-    // The first-run tip, the locate pulses and the short bump that draw the eye to the orb.
-    virtual void showOnboarding(const std::optional<QString>& tip, bool sound);
+    // The first-run tip (none: the default one) beside the orb with three locate pulses, which
+    // sound where asked; it closes by itself 12 s later.
+    virtual void showOnboarding(const std::optional<OnboardingTip>& tip, bool sound);
+    // Closes the tip and stops the locate glow.
     virtual void dismissOnboarding();
+    // The tip's window while it is open.
+    QWidget* onboardingTip() const { return onboarding.popover; }
+    // Pulses the glow around the disc, with a sound per pulse where asked (never in a test run).
     virtual void locate(int pulses, bool sound);
+    // Brings the orb to the front without activating the program and bumps the disc.
     virtual void attention();
 
-    // The orb's own menu, made afresh for each right-click; the caller owns it. None: no menu.
+    // The orb's own menu, made afresh for each right-click; the caller owns it.
     virtual QMenu* contextMenu();
+    // The tool tip of a finished result, removed in every other phase.
     virtual void updateToolTip();
+    // Menu actions.
+    virtual void menuChooseFiles();
+    virtual void togglePinned();
     virtual bool launchAtLogin() const;
     virtual void toggleLaunchAtLogin();
+    virtual void openSettings();
+    // Copies the feedback address, opens the feedback mail and says the address was copied.
     virtual void openFeedbackMail();
+
+    // Adds items of the program's own to the orb's menu, before the given item (the version).
+    std::function<void(QMenu& menu, QAction* before)> extendMenu;
 
     // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;
@@ -272,8 +286,9 @@ protected:
     std::vector<SourceImage> files;
     std::vector<SourceImage> dragged;
     QStringList draggedRaw;
-    // What the file manager shows for the last result.
+    // What the file manager shows for the last result, and the images that result wrote.
     QStringList lastOutputs;
+    QStringList lastImages;
     // The one pending delayed step of the gesture or job, the notice's timer, the crop dwell.
     MainTask pendingTask;
     MainTask noticeTask;
@@ -289,10 +304,7 @@ protected:
     std::vector<std::function<void()>> queuedJobs;
     // The parts that are not gestures or jobs.
     Onboarding onboarding;
-    OrbMenu orbMenu;
     LoginItem loginItem;
-    Mails mails;
-    ResultToolTip toolTip;
 
 private:
     // Connects the content view's reports to the operations they ask for.

@@ -309,6 +309,16 @@ std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<in
     }
 }
 
+std::optional<vips::VImage> resized(const vips::VImage& image, int width, int height, bool opaque) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    try {
+        return drawn(image, width, height, opaque);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
 QImage toQImage(const vips::VImage& image) {
     const VImage pixels = image.copy_memory();
     const int bands = pixels.bands();

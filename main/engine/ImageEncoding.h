@@ -27,6 +27,9 @@ std::optional<vips::VImage> flatten(const vips::VImage& image);
 // The image scaled down to width (height in proportion), on white when opaque; none without a
 // width or when the width is not smaller than the image's.
 std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque);
+// The image drawn at exactly width × height in an 8-bit bitmap of its own RGB space (else sRGB):
+// on white without alpha when opaque, else with its alpha; none when it cannot be drawn.
+std::optional<vips::VImage> resized(const vips::VImage& image, int width, int height, bool opaque);
 // 8 bits per component, in grey or its own RGB space (other spaces go to sRGB), alpha kept.
 vips::VImage eightBit(const vips::VImage& image);
 // An 8-bit image of three (RGB) or four (RGBA) bands copied into a QImage; a null image when

@@ -63,6 +63,10 @@ const std::vector<const SettingKey*>& all() {
         &updateAutomaticDownloads,
         &updateLastCheckTime,
         &updateCheckedAt,
+        &cropRatio,
+        &cropSize,
+        &cropFormat,
+        &cropLimit,
     };
     return settings;
 }

@@ -49,6 +49,14 @@ inline const Setting<QDateTime> updateLastCheckTime{QStringLiteral("update.lastC
 inline const Setting<QDateTime> updateCheckedAt{QStringLiteral("update.checkedAt"),
                                                 SettingScope::programState};
 
+// The crop window's last choices: the ratio's stored word, the typed output size as [width,
+// height] (0 for an empty field), the output format's stored word (unset: each image's own) and
+// the byte limit (0: original size; unset: the older per-format limit).
+inline const Setting<QString> cropRatio{QStringLiteral("crop.ratio"), SettingScope::userChoice};
+inline const Setting<QVariantList> cropSize{QStringLiteral("crop.size"), SettingScope::userChoice};
+inline const Setting<QString> cropFormat{QStringLiteral("crop.format"), SettingScope::userChoice};
+inline const Setting<qint64> cropLimit{QStringLiteral("crop.limit"), SettingScope::userChoice};
+
 // The usage statistics switch: anything but a stored Bool reads as on.
 inline const Setting<bool> usageEnabled{QStringLiteral("usage.enabled"), SettingScope::programState, true};
 // A run has started and not yet ended cleanly.

@@ -93,10 +93,14 @@ public:
         QStringList failures;
     };
     std::vector<Counted> counted;
+    // Times the Settings window was asked for.
+    int settingsShown = 0;
+    void openSettings() override { ++settingsShown; }
 
     using OrbController::dragged;
     using OrbController::draggedRaw;
     using OrbController::files;
+    using OrbController::lastImages;
     using OrbController::lastOutputs;
     using OrbController::noticeTask;
     using OrbController::pendingTask;

@@ -57,6 +57,10 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&usageLastDay, "usage.lastDay", state},
         {&usageFirstSent, "usage.firstSent", state},
         {&usageSkipRelayOnce, "usage.skipRelayOnce", state},
+        {&cropRatio, "crop.ratio", choice},
+        {&cropSize, "crop.size", choice},
+        {&cropFormat, "crop.format", choice},
+        {&cropLimit, "crop.limit", choice},
     };
     ASSERT_EQ(all().size(), std::size(cases));
     QSet<QString> keys;

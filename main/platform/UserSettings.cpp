@@ -46,7 +46,7 @@ const std::vector<const SettingKey*>& all() {
     static const std::vector<const SettingKey*> settings = {
         &orbCenter,    &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded,   &orbLastBuild,
         &slotList,     &slotListBackup,  &formatMenu,         &saveFolder,     &mergeAsksOrder,
-        &usageEnabled, &usageRunning,    &usageLastDay,       &usageFirstSent, &usageSkipRelayOnce,
+        &usageEnabled, &usageRunning,    &usageLastDay,       &usageFirstSent, &usageSkipRelayOnce, &moverDontAsk,
     };
     return settings;
 }

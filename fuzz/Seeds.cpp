@@ -106,6 +106,12 @@ void fileTypes(const QString& scratch) {
           "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 20\"><circle r=\"5\"/></svg>");
     typed(7, "huge.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"3\"/>");
     typed(5, "svg.txt", svg);
+    // The drawing target: a byte choosing a page (even) or an SVG (odd), then the file.
+    seed("drawing", "drawing.svg", "\x01" + svg);
+    seed("drawing", "blur.svg",
+         "\x01<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"300\"><filter id=\"b\">"
+         "<feGaussianBlur stdDeviation=\"20\"/></filter><rect width=\"300\" height=\"300\" "
+         "filter=\"url(#b)\"/></svg>");
     Fixtures::pdf(scratch + "/one.pdf", 1);
     const QByteArray pdf = Fixtures::read(scratch + "/one.pdf");
     typed(4, "one.pdf", pdf);
@@ -120,6 +126,7 @@ void pdfs(const QString& scratch) {
         const QString path = scratch + "/" + name;
         make(path);
         seed("pdf_probe", name, Fixtures::read(path));
+        seed("drawing", name, QByteArray(1, '\0') + Fixtures::read(path));
     };
     add("one.pdf", [](const QString& p) { Fixtures::pdf(p, 1); });
     add("three.pdf", [](const QString& p) { Fixtures::pdf(p, 3, 842, 595); });

@@ -4,6 +4,7 @@
 #include "LaunchArguments.h"
 #include "TrayIcon.h"
 #include "controller/OrbController.h"
+#include "engine/JobRunner.h"
 #include "engine/Loc.h"
 #include "orb/OrbRootView.h"
 #include "platform/AppInfo.h"
@@ -17,7 +18,10 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -99,7 +103,11 @@ int KelvaraMain::main(int argc, char** argv) {
         if (tray) tray->rebuild();
     });
     const int status = app.exec();
+    // A conversion still running stops at its next step and takes its temporary files with it.
+    const bool stopped = ImageConverter::stopJobs(std::chrono::seconds(20));
     QuitSignals::uninstall();
+    // One encoding that would not finish: leave without running destructors under its feet.
+    if (!stopped) ::_exit(status);
     return status;
 }
 

@@ -83,7 +83,8 @@ public:
     OrbPanel* qaPanel() const { return panel.get(); }
 
     // The centre of the collapsed orb: the saved centre while it lies on a screen's visible
-    // area, else the saved fraction of the main screen, else near its top-right corner.
+    // area (moved so that the disc lies whole on that screen), else the saved fraction of the
+    // main screen, else near its top-right corner.
     QPointF homeCenter() const;
 
     // Sits just above the desktop instead of over the windows. Stored; writing it re-applies the
@@ -95,8 +96,10 @@ public:
 
     // Puts the panel's top-left corner at origin (no animation).
     void moveOrb(QPointF origin);
-    // Stores where the user left the orb.
+    // Stores where the user left the orb, moved so that its disc lies whole on a screen.
     void didFinishMovingOrb();
+    // The screens changed: an orb at rest goes home, its disc whole on a screen.
+    void screensChanged();
 
     // The address that feedback and fix-request mails go to, from the information file.
     static QString feedbackAddress();
@@ -134,6 +137,8 @@ public:
     void resize(const QRect& frame);
     // Closes the ring, leaving the phase as it is.
     void foldPetals();
+    // Gives the laid-out petals the slots as stored now, so an edit in the settings shows at once.
+    void followSlots();
     // Closes the ring, goes idle, and 0.3 s later shrinks the panel and resets.
     void collapseToIdle();
     // Clears every per-gesture state and puts the collapsed orb back home.
@@ -295,6 +300,10 @@ private:
     // Pops up the orb's menu at a screen point, where there is one.
     void popUpMenu(QPoint at);
     void moveToPointerScreenOnFirstRun();
+    // Grows the panel around its centre to a square of that side, where it is smaller.
+    void makeRoom(double side);
+    void watchScreens();
+    void screensChangedLater();
     // Puts the label (refusal or notice) below the orb, or above it near the screen's bottom,
     // held margin points inside the screen, and makes the panel a square of that side.
     void placeLabel(double margin, double side);

@@ -2,11 +2,11 @@
 
 #include "ConversionError.h"
 #include "InputDetection.h"
+#include "JobStop.h"
 #include "OutputNames.h"
+#include "platform/BmpEncoder.h"
+#include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -118,14 +118,9 @@ VImage withoutMetadata(const VImage& image) {
     return bare;
 }
 
-QByteArray bmpBytes(const VImage& image) {
-    const QImage picture = toQImage(onWhite(bitmapPixels(image)));
-    if (picture.isNull()) throw vips::VError("bmp: no memory for the picture");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "bmp").write(picture)) throw vips::VError("bmp: cannot encode");
-    return bytes;
+// BMP holds 8-bit RGB on white.
+VImage bmpPixels(const VImage& image) {
+    return onWhite(bitmapPixels(image));
 }
 
 const char* suffixOf(ImageFormat format) {
@@ -134,8 +129,6 @@ const char* suffixOf(ImageFormat format) {
         return ".jpg";
     case ImageFormat::png:
         return ".png";
-    case ImageFormat::heic:
-        return ".heic";
     case ImageFormat::webp:
         return ".webp";
     case ImageFormat::tiff:
@@ -154,15 +147,22 @@ vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
     // On photos and rendered pages the "up" row filter is as small as adaptive filtering, in
     // two thirds of the time.
     if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 6);
-    if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
     // The quickest palette search: on photos it looks the same as the slowest, at two thirds of
     // the time.
     if (format == ImageFormat::gif) options->set("effort", 1);
     return options;
 }
 
+// libvips' HEIF saver uses this quality when given none.
+constexpr int heicQualityUnset = 50;
+
+QByteArray heicBytes(const VImage& image, std::optional<double> quality) {
+    return HeifEncoder::encode(image, quality ? qualityNumber(*quality) : heicQualityUnset);
+}
+
 QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<double> quality) {
-    if (format == ImageFormat::bmp) return bmpBytes(image);
+    if (format == ImageFormat::bmp) return BmpEncoder::encode(bmpPixels(image));
+    if (format == ImageFormat::heic) return heicBytes(image, quality);
     void* buffer = nullptr;
     size_t length = 0;
     image.write_to_buffer(suffixOf(format), &buffer, &length, saveOptions(format, quality));
@@ -174,7 +174,14 @@ QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<d
 // Streams the encoding into the file, so a large image never sits in memory as bytes.
 void saveToFile(const VImage& image, ImageFormat format, std::optional<double> quality, TemporaryFile& file) {
     if (format == ImageFormat::bmp) {
-        if (!file.write(bmpBytes(image))) throw vips::VError("bmp: cannot write");
+        const bool written = BmpEncoder::write(
+            bmpPixels(image), [&file](const char* data, qint64 length) { return file.write(data, length); });
+        if (!written) throw vips::VError("bmp: cannot write");
+        return;
+    }
+    if (format == ImageFormat::heic) {
+        // The encoder hands over the whole file at the end.
+        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
         return;
     }
     const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());
@@ -207,7 +214,40 @@ VImage keepingProperties(const VImage& image, ImageFormat format) {
     return kept;
 }
 
+// What the size search holds in memory: a float or 32-bit image comes down to 8 bits first, as
+// no format here keeps more than 16 bits and a full-depth copy would take four times the memory.
+VImage searchPixels(const VImage& image) {
+    const VipsBandFormat depth = image.format();
+    const bool deep = depth != VIPS_FORMAT_UCHAR && depth != VIPS_FORMAT_CHAR &&
+                      depth != VIPS_FORMAT_USHORT && depth != VIPS_FORMAT_SHORT;
+    return deep ? toEightBit(toRgbSpace(image)) : image;
+}
+
+// Whether every pixel of the file decodes; read once from top to bottom.
+bool decodes(const QString& path) {
+    try {
+        (void)validatedSource(path).image(VIPS_ACCESS_SEQUENTIAL).min();
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return false;
+    }
+}
+
+VImage upright(const ImageSource& source, const QString& path) {
+    try {
+        return source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
+                                                    : source.image(VIPS_ACCESS_RANDOM).autorot();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(path);
+    }
+}
+
 QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned) {
+    JobStop::check();
     auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::writeFailed(planned);
     file->write(data);
@@ -224,8 +264,11 @@ QString streamToFile(const OutputFile::Name& destination, const QString& planned
         save(*file);
     } catch (const vips::VError&) {
         vips_error_clear();
+        JobStop::check();
         throw ConversionError::writeFailed(planned);
     }
+    // Quitting: the finished encoding goes with its temporary file.
+    JobStop::check();
     const auto published = file->publish(destination);
     if (!published) throw ConversionError::writeFailed(planned);
     return *published;
@@ -301,12 +344,21 @@ vips::VImage orientedImage(const QString& path) {
     }
 }
 
+vips::VImage uprightForOnePass(const QString& path) {
+    return upright(validatedSource(path), path);
+}
+
+vips::VImage flattenedAsRead(const vips::VImage& image) {
+    return onWhite(bitmapPixels(image));
+}
+
 QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, const FullEncoding& encodeFull,
                const std::function<vips::VImage()>& image, int* encodes) {
     const auto fits = [limit](const QByteArray& data) { return data.size() <= limit; };
     const std::optional<double> defaultQuality = format.lossyQuality();
     int counted = 0;
     const auto full = [&](std::optional<double> q) {
+        JobStop::check();
         ++counted;
         if (encodes) *encodes = counted;
         return encodeFull(q);
@@ -353,6 +405,7 @@ QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, con
         const int width = int(whole.width() * scale);
         const int height = int(whole.height() * scale);
         if (std::min(width, height) < 16) break;
+        JobStop::check();
         std::optional<QByteArray> data;
         try {
             ++counted;
@@ -383,7 +436,21 @@ QString write(const vips::VImage& image, const OutputFile::Name& destination, Im
     return publishBytes(data, destination, planned);
 }
 
+static QString convertDecoded(const QString& sourcePath, ImageFormat format, const ConvertOptions& options);
+
 QString convert(const QString& sourcePath, ImageFormat format, const ConvertOptions& options) {
+    try {
+        return convertDecoded(sourcePath, format, options);
+    } catch (const ConversionError& error) {
+        // The encoders fail alike on a source whose pixels run out and on a disk that refuses
+        // them: a damaged source is that file's failure, not the output's.
+        if (error.kind() == ConversionError::Kind::writeFailed && !decodes(sourcePath))
+            throw ConversionError::unreadable(sourcePath);
+        throw;
+    }
+}
+
+static QString convertDecoded(const QString& sourcePath, ImageFormat format, const ConvertOptions& options) {
     const std::optional<qint64>& limit = options.limit;
     const std::optional<int>& width = options.width;
     const ImageSource source = validatedSource(sourcePath);
@@ -395,15 +462,7 @@ QString convert(const QString& sourcePath, ImageFormat format, const ConvertOpti
     if (width && *width < orientedWidth(sourcePath)) {
         // Narrowing reads the pixels once: a source that needs no turning is read from top to
         // bottom, which for a large image is many times faster than reading it in any order.
-        VImage upright;
-        try {
-            upright = source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
-                                                           : source.image(VIPS_ACCESS_RANDOM).autorot();
-        } catch (const vips::VError&) {
-            vips_error_clear();
-            throw ConversionError::unreadable(sourcePath);
-        }
-        const auto small = narrowed(upright, width, !format.supportsAlpha());
+        const auto small = narrowed(upright(source, sourcePath), width, !format.supportsAlpha());
         if (!small) throw ConversionError::unreadable(sourcePath);
         QByteArray data;
         if (limit) {
@@ -436,14 +495,16 @@ QString convert(const QString& sourcePath, ImageFormat format, const ConvertOpti
         const auto keeping = [&](std::optional<double> q) -> std::optional<QByteArray> {
             try {
                 if (!decoded)
-                    decoded = flattened ? *flattened : source.image(VIPS_ACCESS_RANDOM).copy_memory();
+                    decoded =
+                        flattened ? *flattened : searchPixels(source.image(VIPS_ACCESS_RANDOM)).copy_memory();
                 return saveToMemory(keepingProperties(*decoded, format), format, q);
             } catch (const vips::VError&) {
                 vips_error_clear();
                 return std::nullopt;
             }
         };
-        const QByteArray data = fit(*limit, format, out, keeping, [&] { return orientedImage(sourcePath); });
+        const QByteArray data =
+            fit(*limit, format, out, keeping, [&] { return searchPixels(orientedImage(sourcePath)); });
         return publishBytes(data, destination, out);
     }
 

@@ -36,6 +36,11 @@ QImage toQImage(const vips::VImage& image);
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.
 vips::VImage orientedImage(const QString& path);
+// The same image for a single pass: read from top to bottom when it needs no turning, so the
+// whole picture is never held at once. Throws unreadable or tooLarge.
+vips::VImage uprightForOnePass(const QString& path);
+// What flatten() gives, drawn only as it is read: one encoding streams through it.
+vips::VImage flattenedAsRead(const vips::VImage& image);
 
 // The size search: the unscaled image at the default quality, then (lossy formats) at 0.5 and
 // five bisection steps between 0.5 and the default, then up to eight ever smaller scales at

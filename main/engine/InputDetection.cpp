@@ -1,5 +1,6 @@
 #include "InputDetection.h"
 
+#include "platform/BoundedDrawing.h"
 #include "platform/NaturalOrder.h"
 #include "platform/Vips.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,40 +166,8 @@ bool svgRenderable() {
 }
 
 std::optional<QByteArray> rasterize(const QByteArray& svg) {
-    Vips::start();
-    try {
-        VipsBlob* blob = vips_blob_new(nullptr, svg.constData(), size_t(svg.size()));
-        struct Release {
-            VipsBlob* blob;
-            ~Release() { vips_area_unref(VIPS_AREA(blob)); }
-        } release{blob};
-        // At 72 dots per inch one pixel is one point.
-        const vips::VImage natural = vips::VImage::svgload_buffer(blob);
-        const double w = natural.width(), h = natural.height();
-        if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
-        const double longSide = std::max(w, h);
-        const double target = longSide <= 2048 ? 2048 : longSide > 8192 ? 8192 : longSide;
-        const double scale = target / longSide;
-        const int width = std::max(1, int(std::round(w * scale)));
-        const int height = std::max(1, int(std::round(h * scale)));
-        vips::VImage drawn = vips::VImage::svgload_buffer(blob, vips::VImage::option()->set("scale", scale));
-        // The renderer rounds its own way; the drawing's size is the one computed above.
-        if (drawn.width() != width || drawn.height() != height) {
-            drawn = drawn.embed(0, 0, std::max(width, drawn.width()), std::max(height, drawn.height()),
-                                vips::VImage::option()->set("extend", VIPS_EXTEND_BLACK));
-            drawn = drawn.crop(0, 0, width, height);
-        }
-        void* buffer = nullptr;
-        size_t length = 0;
-        drawn.write_to_buffer(".png", &buffer, &length);
-        QByteArray png(static_cast<const char*>(buffer), qsizetype(length));
-        g_free(buffer);
-        if (png.isEmpty()) return std::nullopt;
-        return png;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return std::nullopt;
-    }
+    // Drawn in the bounded helper: a small drawing can ask for any amount of work.
+    return BoundedDrawing::svg(svg);
 }
 
 ImageSource svgSource(const QString& path) {
@@ -226,22 +196,58 @@ ImageSource svgSource(const QString& path) {
     return *source;
 }
 
+// A name that is not valid in the file system's encoding (UTF-8) reaches us with replacement
+// characters and cannot be opened under that name. It is kept, so that it is reported as a file
+// that cannot be read rather than left out without a word.
+static bool undecodable(const QString& path) {
+    return path.contains(QChar::ReplacementCharacter) && isSupported(path);
+}
+
+namespace {
+struct Entry {
+    QString name;
+    // Whether the name opens the file again: false for bytes that are not UTF-8.
+    bool decodable = true;
+};
+
+// Every entry of the folder but "." and "..". Qt's own listing leaves out names that are not
+// UTF-8 without a word; here they come with replacement characters.
+std::vector<Entry> entriesOf(const QString& folder) {
+    std::vector<Entry> entries;
+    DIR* directory = ::opendir(native(folder).constData());
+    if (!directory) return entries;
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..") continue;
+        const QString name = QFile::decodeName(raw);
+        entries.push_back({name, QFile::encodeName(name) == raw});
+    }
+    ::closedir(directory);
+    return entries;
+}
+} // namespace
+
 std::vector<SourceImage> expand(const QStringList& paths) {
     std::vector<SourceImage> sources;
     for (const QString& path : paths) {
         const auto info = statOf(path);
-        if (!info) continue;
+        if (!info) {
+            if (undecodable(path)) sources.push_back({path, std::nullopt});
+            continue;
+        }
         if (!S_ISDIR(info->st_mode)) {
             if (isSupported(path)) sources.push_back({path, std::nullopt});
             continue;
         }
         QStringList children;
         const QString folder = path.endsWith(QLatin1Char('/')) && path.size() > 1 ? path.chopped(1) : path;
-        const QStringList names =
-            QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            if (name.startsWith(QLatin1Char('.'))) continue;
-            const QString child = folder + QStringLiteral("/") + name;
+        for (const Entry& entry : entriesOf(folder)) {
+            if (entry.name.startsWith(QLatin1Char('.'))) continue;
+            const QString child = folder + QStringLiteral("/") + entry.name;
+            if (!entry.decodable) {
+                if (isSupported(child)) children.append(child);
+                continue;
+            }
             // Only files, also through links: a subfolder named "Album.png" is no image.
             const auto childInfo = statOf(child);
             if (!childInfo || !S_ISREG(childInfo->st_mode)) continue;

@@ -36,7 +36,8 @@ bool svgRenderable();
 
 // Dropped files and folders, in drop order, into inputs: a folder gives the images and PDFs
 // directly inside it, hidden items and subfolders left out, in file-manager order. Missing and
-// unusable items are dropped silently.
+// unusable items are dropped silently; an image or PDF whose name is not valid UTF-8 is kept, to
+// be reported as unreadable.
 std::vector<SourceImage> expand(const QStringList& paths);
 
 // The page count of a PDF, 1 for an image. Throws ConversionError: unreadable, locked, tooLarge.

@@ -4,11 +4,13 @@
 #include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "JobPlan.h"
+#include "JobStop.h"
 #include "OutputNames.h"
 #include "PdfAssembly.h"
 #include "PdfPages.h"
 #include "PdfReduction.h"
 #include "platform/OutputFile.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Vips.h"
 
 #include <QThreadPool>
@@ -16,6 +18,8 @@
 
 #include <vips/vips8>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace ImageConverter {
@@ -37,13 +41,25 @@ public:
         , progress(progress) {}
 
     JobOutcome run() {
-        if (mergesIntoOnePdf(request))
-            return combineIntoPdf(request.files, {.limit = request.limit,
-                                                  .name = request.name,
-                                                  .destination = request.destination,
-                                                  .progress = progress});
-        for (const SourceImage& input : request.files)
-            handle(input);
+        try {
+            JobStop::check();
+            if (mergesIntoOnePdf(request)) {
+                const JobProgress merging = [this](int done) {
+                    if (progress) progress(done);
+                    JobStop::check();
+                };
+                return combineIntoPdf(request.files, {.limit = request.limit,
+                                                      .name = request.name,
+                                                      .destination = request.destination,
+                                                      .progress = merging});
+            }
+            for (const SourceImage& input : request.files) {
+                JobStop::check();
+                handle(input);
+            }
+        } catch (const JobStopped&) {
+            // Quitting: what was finished stays, the rest is not started.
+        }
         return std::move(outcome);
     }
 
@@ -51,6 +67,7 @@ private:
     void step() {
         ++steps;
         if (progress) progress(steps);
+        JobStop::check();
     }
 
     // The destination of an input: the save folder for a loose file, else the output folder of
@@ -185,6 +202,15 @@ QThreadPool& jobThread() {
 }
 
 } // namespace
+
+bool stopJobs(std::chrono::milliseconds wait) {
+    JobStop::request();
+    const bool stopped =
+        jobThread().waitForDone(int(std::min<qint64>(wait.count(), std::numeric_limits<int>::max())));
+    // A writer still busy (one long encoding) must not leave its hidden file behind.
+    TemporaryFile::removeAll();
+    return stopped;
+}
 
 JobOutcome runJob(const JobRequest& request, const JobProgress& progress) {
     return Job(request, progress).run();

@@ -12,6 +12,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,6 +40,11 @@ using JobProgress = std::function<void(int)>;
 JobOutcome runJob(const JobRequest& request, const JobProgress& progress = {});
 // Runs the job on the engine's job thread, one job after another; the caller awaits the future.
 QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress = {});
+
+// The way out of the program: asks the running job to stop at its next step, waits for it up to
+// wait, then removes every temporary file still there. Whether no job runs any more. Every later
+// job stops at its start.
+bool stopJobs(std::chrono::milliseconds wait);
 
 struct Shrunk {
     QString path;

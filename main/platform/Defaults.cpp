@@ -11,7 +11,14 @@
 #include <atomic>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Far above what the settings ever hold (slots, bookmarks and counters fit in a few kilobytes).
+constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
 // JSON has no dates or bytes: they are kept as one-key objects.
 const QString dateTag = QStringLiteral("$date");
@@ -134,14 +141,24 @@ void Defaults::setStandard(Defaults* store) {
 }
 
 void Defaults::load() {
-    QFile file(path);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QByteArray bytes;
+    bool damaged = false;
+    // Opened without blocking: a FIFO put at the path must not hold up the start.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxFileBytes) {
+        // Only a regular file of a plausible size is settings; a device or a FIFO never ends.
+        damaged = true;
+    } else {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly)) bytes = file.read(maxFileBytes + 1);
+        damaged = bytes.size() > maxFileBytes;
+    }
+    ::close(fd);
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const QJsonDocument document = damaged ? QJsonDocument() : QJsonDocument::fromJson(bytes, &error);
+    if (damaged || error.error != QJsonParseError::NoError || !document.isObject()) {
         // Keep what the user had: move the damaged file aside under a free name.
         for (int n = 1; n < 1000; ++n) {
             const QString aside =

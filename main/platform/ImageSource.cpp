@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,18 @@ bool isRegularFile(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Deflate packs at most 1,032 bytes into one: a PNG file smaller than its rows at one bit a
+// pixel allow cannot hold them, and decoding it would only make a huge blank picture.
+bool pngCanHold(qint64 fileBytes, qint64 width, qint64 height) {
+    const qint64 rows = height * (1 + (width + 7) / 8);
+    return fileBytes >= rows / 1032;
+}
+
+qint64 sizeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
+}
+
 bool looksLikeBmp(QIODevice& device) {
     return device.peek(2) == "BM" && QImageReader(&device, "bmp").canRead();
 }
@@ -47,7 +60,9 @@ QString heifKind(const vips::VImage& image) {
 vips::VImage load(const QString& loader, const QString& path, const std::shared_ptr<const QByteArray>& bytes,
                   VipsAccess access) {
     vips::VImage out;
-    vips::VOption* options = vips::VImage::option()->set("access", access)->set("out", &out);
+    // A decoder's error fails the load: a damaged file must not come out half grey or black.
+    vips::VOption* options =
+        vips::VImage::option()->set("access", access)->set("fail_on", VIPS_FAIL_ON_ERROR)->set("out", &out);
     VipsBlob* blob = nullptr;
     const QByteArray name = QFile::encodeName(path);
     if (bytes) {
@@ -135,12 +150,13 @@ std::optional<ImageSource> ImageSource::open(const QString& path) {
     QFile device(path);
     if (!device.open(QIODevice::ReadOnly) || !looksLikeBmp(device)) return std::nullopt;
     QImageReader reader(&device, "bmp");
+    // A negative height is a picture stored top row first, as valid as the usual order.
     const QSize size = reader.size();
-    if (!size.isValid()) return std::nullopt;
+    if (size.width() <= 0 || size.height() == 0) return std::nullopt;
     source.loader = QStringLiteral("bmp");
     source.type = QStringLiteral("image/bmp");
     source.header.width = size.width();
-    source.header.height = size.height();
+    source.header.height = std::abs(qint64(size.height()));
     source.header.hasAlpha =
         QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
     return source;
@@ -168,5 +184,8 @@ vips::VImage ImageSource::image(VipsAccess access) const {
         if (decoded.isNull()) throw vips::VError("bmp: cannot decode " + file.toStdString());
         return fromQImage(decoded);
     }
+    const qint64 held = bytes ? bytes->size() : sizeOf(file);
+    if (type == QLatin1String("image/png") && !pngCanHold(held, header.width, header.height))
+        throw vips::VError("png: the file is too short to hold its pixels: " + file.toStdString());
     return load(loader, file, bytes, access);
 }

@@ -38,7 +38,8 @@ public:
     const Properties& properties() const { return header; }
 
     // The first image, decoded as its pipeline runs. Sequential access reads the file once from
-    // top to bottom; random access allows several passes (each one decodes again).
+    // top to bottom; random access allows several passes (each one decodes again). A decoder's
+    // error, or a PNG too short to hold the pixels it declares, throws.
     vips::VImage image(VipsAccess access = VIPS_ACCESS_SEQUENTIAL) const;
 
     // The file the source reads, empty for bytes in memory.

@@ -76,6 +76,14 @@ QString cutToBytes(const QString& text, qsizetype bytes) {
         if (native(text.left(at)).size() > bytes) break;
         kept = at;
     }
+    if (kept > 0) return text.left(kept);
+    // One character with more marks than fit: keep it with what marks fit rather than leave no
+    // visible name at all.
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype next = at + (text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1);
+        if (native(text.left(next)).size() > bytes) break;
+        kept = at = next;
+    }
     return text.left(kept);
 }
 
@@ -122,6 +130,20 @@ bool placeAt(const QString& finishedPath, const QString& path, bool replacing) {
     if (!copyExclusive(finishedPath, path)) return false;
     ::unlink(from.constData());
     return true;
+}
+
+bool makeDurable(const std::vector<QString>& files, const QString& folder) {
+    int failure = 0;
+    const auto flush = [&failure](const QString& path, int flags) {
+        const int fd = ::open(native(path).constData(), flags | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) failure = failure ? failure : (errno ? errno : EIO);
+        if (fd >= 0) ::close(fd);
+    };
+    for (const QString& file : files)
+        flush(file, 0);
+    flush(folder, O_DIRECTORY);
+    errno = failure;
+    return failure == 0;
 }
 
 bool copyTo(const QString& from, const QString& path) {

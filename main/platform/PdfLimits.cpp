@@ -68,6 +68,9 @@ bool pageTreeWithin(QPDF& pdf) {
         if (!node.pages.isDictionary()) continue;
         QPDFObjectHandle kids = node.pages.getKey("/Kids");
         if (!kids.isArray()) continue;
+        // A page that also has pages under it is one page to some readers and others to others:
+        // what is checked would not be what is drawn.
+        if (node.pages.getKey("/Type").isNameAndEquals("/Page")) return false;
         for (QPDFObjectHandle kid : kids.getArrayAsVector())
             if (kid.isDictionary() && kid.getKey("/Kids").isArray()) waiting.push_back({kid, node.depth + 1});
     }

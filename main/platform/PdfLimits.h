@@ -19,7 +19,8 @@ constexpr std::size_t drawingBytes = std::size_t(128) << 20;
 // The deepest nesting of the page tree, and of the objects a page refers to.
 constexpr int nesting = 1000;
 
-// Whether the page tree nests no deeper than `nesting`. Reads the tree only, not the pages.
+// Whether the page tree nests no deeper than `nesting` and no page node also has pages under
+// it. Reads the tree only, not the pages.
 bool pageTreeWithin(QPDF& pdf);
 // Whether the page's drawing holds at most drawingBytes and nothing it refers to nests deeper
 // than `nesting`. Other pages and the page tree are not followed.

@@ -1,7 +1,7 @@
 #pragma once
 // Draws PDF pages into bitmaps of an exact pixel size and reads their text, through poppler.
-// Sizes are in points as a viewer shows the page: its crop box, with its rotation applied.
-// One renderer serves one thread.
+// Sizes are in points as a viewer shows the page: its crop box, with its rotation applied. The
+// drawing itself runs in the bounded drawing helper. One renderer serves one thread.
 
 #include <QSizeF>
 #include <QString>
@@ -22,7 +22,7 @@ public:
     // The page's text, none when the page is missing.
     std::optional<QString> text(int index) const;
     // The page drawn on white into width × height pixels (8-bit sRGB, three bands); none when
-    // the page is missing or drawing fails.
+    // the page is missing, or drawing fails or goes beyond the drawing limits.
     std::optional<vips::VImage> render(int index, int width, int height) const;
 
 private:

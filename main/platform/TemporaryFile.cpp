@@ -5,16 +5,55 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
+
+namespace {
+
+// The temporary files of this process that are neither published nor removed yet.
+struct Live {
+    std::mutex lock;
+    std::set<QString> paths;
+    bool closed = false;
+};
+
+Live& live() {
+    static Live* files = new Live;
+    return *files;
+}
+
+void forget(const QString& path) {
+    std::lock_guard guard(live().lock);
+    live().paths.erase(path);
+}
+
+} // namespace
 
 std::optional<TemporaryFile> TemporaryFile::create(const QString& folder, const QString& extension) {
     const QString path = folder + QStringLiteral("/.kelvara-") +
                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          (extension.isEmpty() ? QString() : QStringLiteral(".") + extension);
+    std::lock_guard guard(live().lock);
+    if (live().closed) {
+        errno = ECANCELED;
+        return std::nullopt;
+    }
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return std::nullopt;
+    live().paths.insert(path);
     return TemporaryFile(path, fd);
+}
+
+void TemporaryFile::removeAll() {
+    const int saved = errno;
+    std::lock_guard guard(live().lock);
+    live().closed = true;
+    for (const QString& path : live().paths)
+        ::unlink(QFile::encodeName(path).constData());
+    live().paths.clear();
+    errno = saved;
 }
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
@@ -40,7 +79,10 @@ void TemporaryFile::discard() {
     const int saved = errno;
     if (fd >= 0) ::close(fd);
     fd = -1;
-    if (!file.isEmpty()) ::unlink(QFile::encodeName(file).constData());
+    if (!file.isEmpty()) {
+        ::unlink(QFile::encodeName(file).constData());
+        forget(file);
+    }
     file.clear();
     errno = saved;
 }
@@ -64,9 +106,9 @@ bool TemporaryFile::write(const char* data, qint64 length) {
     return true;
 }
 
-bool TemporaryFile::finish() {
+bool TemporaryFile::finish(Sync sync) {
     if (fd < 0) return !failed && !file.isEmpty();
-    bool ok = !failed && ::fsync(fd) == 0;
+    bool ok = !failed && (sync == Sync::later || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     fd = -1;
     failed = !ok;
@@ -78,12 +120,13 @@ bool TemporaryFile::placeAt(const QString& path, bool replacing) {
         discard();
         return false;
     }
+    forget(file);
     file.clear();
     return true;
 }
 
-std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name) {
-    if (!finish()) {
+std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name, Sync sync) {
+    if (!finish(sync)) {
         discard();
         return std::nullopt;
     }
@@ -92,6 +135,7 @@ std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name) {
         discard();
         return std::nullopt;
     }
+    forget(file);
     file.clear();
     return published;
 }

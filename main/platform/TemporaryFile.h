@@ -14,6 +14,9 @@ class TemporaryFile {
 public:
     // A new ".kelvara-<UUID>.<extension>" file in folder; none, with errno set, on failure.
     static std::optional<TemporaryFile> create(const QString& folder, const QString& extension);
+    // The way out of the program: removes every temporary file still open in this process, and
+    // any made later is refused (ECANCELED). For a writer that did not stop in time.
+    static void removeAll();
 
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&& other) noexcept;
@@ -28,11 +31,15 @@ public:
     // Appends bytes; false (errno set) when the disk refuses them.
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 length);
-    // Flushes to the disk and closes; false when anything was lost.
-    bool finish();
+    // Whether finishing waits for the disk, or leaves that to OutputFile::makeDurable, which
+    // flushes a batch of files together.
+    enum class Sync { now, later };
+
+    // Flushes to the disk (unless later) and closes; false when anything was lost.
+    bool finish(Sync sync = Sync::now);
     // Finishes, then moves the file to the first free name; none (errno set) on failure, and the
     // temporary file is removed.
-    std::optional<QString> publish(const OutputFile::Name& name);
+    std::optional<QString> publish(const OutputFile::Name& name, Sync sync = Sync::now);
     // Finishes, then moves the file to exactly path (see OutputFile::placeAt); on failure the
     // temporary file is removed and path is left as it was.
     bool placeAt(const QString& path, bool replacing);

@@ -40,6 +40,17 @@ inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), Setti
 inline const Setting<bool> moverDontAsk{QStringLiteral("mover.dontAsk"), SettingScope::userChoice, false};
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
+// Updates: whether the updater checks by itself once a day, and whether it then fetches what it
+// finds; when it last tried on its own schedule; when the last check ended with an answer.
+inline const Setting<bool> updateAutomaticChecks{QStringLiteral("update.automaticChecks"),
+                                                 SettingScope::userChoice, true};
+inline const Setting<bool> updateAutomaticDownloads{QStringLiteral("update.automaticDownloads"),
+                                                    SettingScope::userChoice, true};
+inline const Setting<QDateTime> updateLastCheckTime{QStringLiteral("update.lastCheckTime"),
+                                                    SettingScope::programState};
+inline const Setting<QDateTime> updateCheckedAt{QStringLiteral("update.checkedAt"),
+                                                SettingScope::programState};
+
 // The usage statistics switch: anything but a stored Bool reads as on.
 inline const Setting<bool> usageEnabled{QStringLiteral("usage.enabled"), SettingScope::programState, true};
 // A run has started and not yet ended cleanly.

@@ -159,6 +159,12 @@ struct FlowTest : ::testing::Test {
     // A press of the left button at the offset, and its release.
     void clickAt(QSizeF offset);
 
+    // Whether a label's frame (relative to the orb centre, y down) lies whole on the screen's
+    // visible area, and with its shadow inside the panel.
+    ::testing::AssertionResult shownWhole(const QRectF& label);
+    // The hint label's frame as the orb draws it now.
+    QRectF hintFrame();
+
     // Runs what is due now: posted task steps, queued calls.
     void settle();
     // Lets the events through until the condition holds (at most 20 s of real time), running

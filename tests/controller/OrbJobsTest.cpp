@@ -85,10 +85,12 @@ TEST_F(JobTest, theTimelineOfAJob) {
     EXPECT_EQ(model().progress(), 0);
     EXPECT_TRUE(model().settling());
     EXPECT_FALSE(model().expanded());
-    EXPECT_EQ(panel().geometry().size(), QSize(346, 346));
+    // The open ring's panel, large enough for its label.
+    const QSize open = panel().geometry().size();
+    EXPECT_GE(open.width(), 346);
 
     advance(299ms);
-    EXPECT_EQ(panel().geometry().size(), QSize(346, 346));
+    EXPECT_EQ(panel().geometry().size(), open);
     EXPECT_TRUE(model().settling());
     advance(1ms);
     EXPECT_EQ(panel().geometry(), OrbController::collapsedFrame({960, 540}));

@@ -267,8 +267,9 @@ TEST_F(ImageEncoding, conversionsToSRGBLeaveTheOldProfileBehind) {
                                ImageFormat::tiff, ImageFormat::gif, ImageFormat::bmp}) {
         for (const Way& way : ways) {
             const std::string what = format.label().toStdString() + " " + way.name;
-            const QString out = convert(at("cmyk.jpg"), format,
-                                        {.limit = way.limit, .width = way.width, .base = QString("cmyk %1").arg(++n)});
+            const QString out =
+                convert(at("cmyk.jpg"), format,
+                        {.limit = way.limit, .width = way.width, .base = QString("cmyk %1").arg(++n)});
             const QByteArray space = OutsideTools::profileSpace(OutsideTools::profile(out));
             EXPECT_TRUE(space.isEmpty() || space == "RGB ") << what << ": " << space.toStdString();
             // Without a megabyte of CMYK profile, a 64 × 48 picture is small in every format.
@@ -366,6 +367,55 @@ TEST_F(ImageEncoding, aFailedWriteLeavesNothingBehind) {
     EXPECT_EQ(failure([&] { convert(at("text.png"), ImageFormat::jpeg); }).kind(),
               ConversionError::Kind::unreadable);
     EXPECT_EQ(files(), (QStringList{"photo.png", "text.png"}));
+}
+
+// A source its decoder reports damaged is that file's failure, whichever way the pixels are
+// read, and never the output's "Can't save".
+TEST_F(ImageEncoding, damagedSourcesAreUnreadable) {
+    VImage::bandjoin({noise(256, 256), VImage::black(256, 256) + 255})
+        .cast(VIPS_FORMAT_UCHAR)
+        .write_to_file(QFile::encodeName(at("whole.png")).constData());
+    noise(256, 256).write_to_file(QFile::encodeName(at("whole.jpg")).constData());
+    const QByteArray jpeg = Fixtures::read(at("whole.jpg"));
+    Fixtures::bytes(at("cut.jpg"), jpeg.left(jpeg.size() / 2));
+    QByteArray png = Fixtures::read(at("whole.png"));
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    for (qsizetype i = data + 40; i < data + 200; ++i)
+        png[i] = char(png[i] ^ 0x5a);
+    Fixtures::bytes(at("corrupt.png"), png);
+    // 17,000 × 17,000 declared in a file of a few dozen bytes.
+    Fixtures::pngHeaderOnly(at("empty.png"), 17000, 17000);
+    QFile::remove(at("whole.png"));
+    QFile::remove(at("whole.jpg"));
+
+    for (const char* name : {"cut.jpg", "corrupt.png", "empty.png"}) {
+        for (const ConvertOptions& options :
+             {ConvertOptions{}, ConvertOptions{.limit = 20'000}, ConvertOptions{.width = 100}}) {
+            for (ImageFormat format : {ImageFormat::png, ImageFormat::webp, ImageFormat::bmp}) {
+                if (ImageFormat::fromFile(at(name)) == format) continue;
+                const ConversionError error = failure([&] { convert(at(name), format, options); });
+                EXPECT_EQ(error.kind(), ConversionError::Kind::unreadable)
+                    << name << " → " << format.label().toStdString() << " limit " << options.limit.value_or(0)
+                    << " width " << options.width.value_or(0);
+            }
+        }
+    }
+    EXPECT_EQ(files(), (QStringList{"corrupt.png", "cut.jpg", "empty.png"}));
+}
+
+// Fitted under a limit, a float image is searched in 8 bits and keeps its colours.
+TEST_F(ImageEncoding, aFloatImageIsFittedInEightBits) {
+    const VImage rgb =
+        VImage::black(300, 200, VImage::option()->set("bands", 3)) + std::vector<double>{0.9, 0.2, 0.1};
+    rgb.cast(VIPS_FORMAT_FLOAT)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
+        .write_to_file(QFile::encodeName(at("float.tif")).constData());
+    for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::png}) {
+        const VImage out = load(convert(at("float.tif"), format, {.limit = 200'000}));
+        EXPECT_EQ(out.format(), VIPS_FORMAT_UCHAR);
+        EXPECT_GT(out[0].avg(), 200) << format.label().toStdString();
+        EXPECT_LT(out[2].avg(), 120) << format.label().toStdString();
+    }
 }
 
 TEST_F(ImageEncoding, writeNarrowsAndFits) {

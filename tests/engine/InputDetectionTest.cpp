@@ -227,6 +227,64 @@ TEST_F(InputDetection, headerReads) {
     EXPECT_EQ(fileSize(at("missing")), 0);
 }
 
+// A BMP with a negative height stores its top row first; it reads like any other.
+TEST_F(InputDetection, aTopDownBmpIsAnImage) {
+    const int width = 4, height = 3;
+    QByteArray pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels += y == 0 ? QByteArray("\x00\x00\xff", 3) : QByteArray("\xff\x00\x00", 3); // BGR
+    QByteArray file("BM");
+    const auto le32 = [&file](qint32 v) {
+        for (int i = 0; i < 4; ++i)
+            file += char((quint32(v) >> (8 * i)) & 0xff);
+    };
+    const auto le16 = [&file](qint16 v) { file += char(v & 0xff), file += char((v >> 8) & 0xff); };
+    le32(54 + pixels.size()), le32(0), le32(54);
+    le32(40), le32(width), le32(-height), le16(1), le16(24), le32(0), le32(pixels.size());
+    le32(2835), le32(2835), le32(0), le32(0);
+    Fixtures::bytes(at("topdown.bmp"), file + pixels);
+
+    EXPECT_EQ(validate(at("topdown.bmp")), 1);
+    EXPECT_EQ(pixelCount(at("topdown.bmp")), 12);
+    const vips::VImage out =
+        ImageSource::open(convert(at("topdown.bmp"), ImageFormat::png)).value().image(VIPS_ACCESS_RANDOM);
+    EXPECT_EQ(out.height(), height);
+    // The first stored row is the top one: red there, blue below.
+    EXPECT_GT(out.crop(0, 0, width, 1)[0].avg(), 200);
+    EXPECT_LT(out.crop(0, 2, width, 1)[0].avg(), 50);
+}
+
+// Names unpacked from archives made with another encoding are not UTF-8: such a file is never
+// left out in silence, it comes in and is reported as unreadable.
+TEST_F(InputDetection, aNameThatIsNotUtf8IsReportedNotSkipped) {
+    QDir(dir.path()).mkpath("album");
+    png("album/ok.png");
+    const QByteArray folder = QFile::encodeName(at("album"));
+    // "café.png" and "사진.png" in Latin-1 and CP949.
+    for (const QByteArray& raw : {QByteArray("caf\xe9.png"), QByteArray("\xbb\xe7\xc1\xf8.png")}) {
+        ASSERT_TRUE(QFile::copy(at("album/ok.png"), at("album/x")));
+        ASSERT_EQ(::rename((folder + "/x").constData(), (folder + "/" + raw).constData()), 0);
+    }
+    const std::vector<SourceImage> inFolder = expand({at("album")});
+    ASSERT_EQ(inFolder.size(), 3u);
+    int unreadable = 0;
+    for (const SourceImage& source : inFolder) {
+        try {
+            validate(source.path);
+        } catch (const ConversionError& error) {
+            EXPECT_EQ(error.kind(), ConversionError::Kind::unreadable);
+            ++unreadable;
+        }
+    }
+    EXPECT_EQ(unreadable, 2);
+    // Dropped on its own, the same file arrives under its decoded name.
+    const QString loose = QFile::decodeName(folder + "/caf\xe9.png");
+    EXPECT_EQ(expand({loose}).size(), 1u);
+    // A missing file with an ordinary name is still dropped silently.
+    EXPECT_TRUE(expand({at("album/gone.png")}).empty());
+}
+
 TEST_F(InputDetection, oddNamesWork) {
     for (const QString& name : {QString("사진 1.png"), QString("写真.png"), QString("emoji 😀.png"),
                                 QString("50% \"quoted\".png"), QString("new\nline.png")}) {

@@ -1,4 +1,5 @@
 #include "engine/ImageConverter.h"
+#include "engine/JobStop.h"
 #include "engine/SizeLimit.h"
 
 #include "Fixtures.h"
@@ -279,4 +280,44 @@ TEST_F(JobRunner, aJobThatNeverTouchesAnImageEndsCleanly) {
     const JobOutcome outcome = convertAll({{{at("Notes.pdf"), {}}}, ImageFormat::pdf}).result();
     EXPECT_EQ(outcome.outputs.size(), 3u);
     EXPECT_TRUE(outcome.messages.empty());
+}
+
+// Quitting stops the job at its next step, whatever kind of work it is doing: what is finished
+// stays, nothing else is started, no hidden file is left.
+TEST_F(JobRunner, aStopEndsTheJobAtItsNextStep) {
+    for (int n = 1; n <= 3; ++n)
+        Fixtures::image(at(QString("p%1.png").arg(n)), 40, 30);
+    Fixtures::pdf(at("three.pdf"), 3);
+    const std::vector<SourceImage> images{{at("p1.png"), {}}, {at("p2.png"), {}}, {at("p3.png"), {}}};
+    struct Case {
+        const char* name;
+        JobRequest request;
+        int outputs;
+    };
+    const std::vector<Case> cases = {
+        {"convert", {.files = images, .to = ImageFormat::jpeg}, 1},
+        // A stopped page run lists no pages.
+        {"render pages", {.files = {{at("three.pdf"), {}}}, .to = ImageFormat::png}, 0},
+        {"under a limit", {.files = images, .to = ImageFormat::webp, .limit = 100'000}, 1},
+        {"merge", {.files = images, .to = ImageFormat::pdf, .mode = PageMode::combined}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> steps;
+        const JobOutcome outcome = runJob(c.request, [&](int n) {
+            steps.push_back(n);
+            JobStop::request();
+        });
+        JobStop::clear();
+        EXPECT_EQ(steps, std::vector<int>{1});
+        EXPECT_EQ(int(outcome.outputs.size()), c.outputs);
+        EXPECT_TRUE(outcome.messages.empty());
+        for (const QString& file : everything())
+            EXPECT_FALSE(QFileInfo(file).fileName().startsWith(".kelvara-")) << file.toStdString();
+    }
+    // A job that starts after the stop does nothing.
+    JobStop::request();
+    const Run stopped = run({.files = images, .to = ImageFormat::gif});
+    JobStop::clear();
+    EXPECT_TRUE(stopped.outcome.outputs.empty() && stopped.steps.empty());
 }

@@ -9,6 +9,7 @@
 #include "Fixtures.h"
 #include "TestSupport.h"
 #include "WriterProcess.h"
+#include "platform/BoundedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,24 @@ TEST_F(ResourceLimits, aRealImageAtTheCapConvertsAndOneJustOverIsNeverDecoded) {
     EXPECT_TRUE(hidden().isEmpty());
 }
 
+TEST_F(ResourceLimits, aFloatImageIsFittedWithoutItsFullDepthInMemory) {
+    // 24 megapixels of float RGBA: 384 MB at full depth, 96 MB in 8 bits; a flat colour keeps the
+    // file small.
+    const vips::VImage rgb = vips::VImage::black(6000, 4000, vips::VImage::option()->set("bands", 3)) +
+                             std::vector<double>{0.6, 0.3, 0.2};
+    vips::VImage::bandjoin({rgb, vips::VImage::black(6000, 4000) + 255.0})
+        .cast(VIPS_FORMAT_FLOAT)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_scRGB))
+        .tiffsave(QFile::encodeName(at("float.tif")).constData(),
+                  vips::VImage::option()->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE));
+    QDir(dir.path()).mkdir("out");
+    const WriterRun run = runWriter({"convert", at("float.tif"), "jpeg", at("out"), "100000", "-"});
+    EXPECT_EQ(run.failures, QStringList());
+    EXPECT_EQ(run.outputs.size(), 1);
+    // Held at full depth, the search needs about 900 MB here.
+    EXPECT_LT(run.peakKB, 750'000);
+}
+
 TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
     QDir(dir.path()).mkdir("out");
     // An image that claims 100 × 100 pixels and inflates to a gigabyte.
@@ -306,4 +325,67 @@ TEST_F(ResourceLimits, thousandsOfPages) {
     EXPECT_EQ(split.outputs.size(), count);
     EXPECT_EQ(QFileInfo(split.outputs.back()).fileName(), "2000.pdf");
     EXPECT_LT(split.peakKB, 1'000'000);
+}
+
+// Drawing outside content runs in the drawing helper under its limits: a page of a few kilobytes
+// that asks for gigabytes, or an SVG blur that asks for minutes, is that file's "Can't read",
+// while ordinary pages and drawings draw as before under the same limits.
+TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
+    struct Restore {
+        BoundedDrawing::Limits saved = BoundedDrawing::limits();
+        ~Restore() { BoundedDrawing::setLimits(saved); }
+    } restore;
+    QDir(dir.path()).mkdir("out");
+    {
+        // Three million saved graphics states: the renderer keeps every one.
+        QByteArray saves;
+        for (int n = 0; n < 3'000'000; ++n)
+            saves += "q ";
+        RawPdf pdf;
+        onePage(at("saves.pdf"), pdf, "<< >>",
+                pdf.addStream("<< /Filter /FlateDecode >>", qCompress(saves).mid(4)));
+    }
+    Fixtures::pdf(at("text.pdf"), 1);
+    Fixtures::bytes(at("blur.svg"),
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8192\" height=\"8192\">"
+                    "<filter id=\"b\"><feGaussianBlur stdDeviation=\"900\"/></filter>"
+                    "<rect width=\"8192\" height=\"8192\" fill=\"red\" filter=\"url(#b)\"/></svg>");
+    Fixtures::bytes(at("icon.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                                    "<rect width=\"64\" height=\"64\" fill=\"blue\"/></svg>");
+
+    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
+                               .processorTime = std::chrono::seconds(2),
+                               .deadline = std::chrono::milliseconds(60'000)});
+    EXPECT_EQ(pdfThumbnail(at("saves.pdf"), 256), std::nullopt);
+    EXPECT_EQ(failureOf([&] { pdfToImages(at("saves.pdf"), ImageFormat::png, {.destination = at("out")}); }),
+              ConversionError::Kind::unreadable);
+    EXPECT_EQ(failureOf([&] { validate(at("blur.svg")); }), ConversionError::Kind::unreadable);
+    EXPECT_TRUE(pdfThumbnail(at("text.pdf"), 256));
+    EXPECT_EQ(failureOf([&] { validate(at("icon.svg")); }), std::nullopt);
+    EXPECT_EQ(pdfToImages(at("text.pdf"), ImageFormat::png, {.destination = at("out")}).files.size(), 1u);
+
+    // Past its deadline the helper is killed, whatever time it was still allowed.
+    BoundedDrawing::setLimits({.memoryBytes = qint64(2048) << 20,
+                               .processorTime = std::chrono::seconds(600),
+                               .deadline = std::chrono::milliseconds(500)});
+    Fixtures::bytes(at("blur2.svg"), Fixtures::read(at("blur.svg")));
+    EXPECT_EQ(failureOf([&] { validate(at("blur2.svg")); }), ConversionError::Kind::unreadable);
+    EXPECT_TRUE(hidden().isEmpty());
+
+    // A page node that also has pages under it: the checks would read one page and the drawing
+    // another.
+    {
+        RawPdf pdf;
+        const int pages = pdf.reserve(), outer = pdf.reserve();
+        const int inner =
+            pdf.add("<< /Type /Page /Parent " + RawPdf::ref(outer) + " /MediaBox [0 0 595 842] /Contents " +
+                    RawPdf::ref(pdf.addStream("<< >>", "0 0 10 10 re f")) + " >>");
+        pdf.set(outer, "<< /Type /Page /Parent " + RawPdf::ref(pages) + " /Kids [" + RawPdf::ref(inner) +
+                           "] /Count 1 /MediaBox [0 0 595 842] /Contents " +
+                           RawPdf::ref(pdf.addStream("<< >>", "0 0 595 842 re f")) + " >>");
+        pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(outer) + "] /Count 1 >>");
+        pdf.write(at("two-ways.pdf"), pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
+    }
+    EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf")); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256), std::nullopt);
 }

@@ -4,12 +4,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointF>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +99,44 @@ TEST_F(DefaultsTest, aDamagedFileIsKeptAsideNotOverwritten) {
     QFile aside(path() + ".damaged");
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), "{ not json");
+    EXPECT_EQ(Defaults(path()).boolean("x"), true);
+}
+
+// A FIFO would block the start for ever and /dev/zero never ends: anything but a regular file
+// of a plausible size is moved aside, and the store starts empty and usable.
+TEST_F(DefaultsTest, onlyARegularFileOfPlausibleSizeIsRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); }},
+        {"link to /dev/zero", [](const QString& at) { ASSERT_TRUE(QFile::link("/dev/zero", at)); }},
+        {"oversized",
+         [](const QString& at) {
+             QFile file(at);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(qint64(64) << 20)); // sparse: costs no disk
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.path() + "/sub").removeRecursively();
+        QDir().mkpath(folder.path() + "/sub");
+        c.make(path());
+        Defaults store(path());
+        EXPECT_FALSE(store.contains("x"));
+        EXPECT_TRUE(QFileInfo(path() + ".damaged").isSymLink() || QFileInfo::exists(path() + ".damaged"));
+        EXPECT_TRUE(store.set("x", true));
+        EXPECT_EQ(Defaults(path()).boolean("x"), true);
+    }
+}
+
+TEST_F(DefaultsTest, aLinkToARegularFileIsRead) {
+    writeFile(R"({"x": true})");
+    const QString target = folder.path() + "/target.json";
+    ASSERT_TRUE(QFile::rename(path(), target));
+    ASSERT_TRUE(QFile::link(target, path()));
     EXPECT_EQ(Defaults(path()).boolean("x"), true);
 }
 

@@ -114,3 +114,17 @@ TEST(OutputFile, longNamesAreCutInTheBaseOnly) {
     ASSERT_TRUE(folder.path);
     EXPECT_TRUE(QFileInfo(*folder.path).isDir());
 }
+
+TEST(OutputFile, aNameOfOneLongCharacterKeepsAVisibleBase) {
+    QTemporaryDir dir;
+    // An "e" carrying 125 combining accents: one character of 251 bytes.
+    const QString base = QStringLiteral("e") + QString(125, QChar(0x0301));
+    const OutputFile::Name name{dir.path(), base, QString::fromUtf8(" (JPG·1200px)"), "heic"};
+    const QString file = QFileInfo(OutputFile::candidate(name, 1)).fileName();
+    EXPECT_LE(QFile::encodeName(file).size(), 255);
+    EXPECT_TRUE(file.startsWith(QStringLiteral("e\u0301"))) << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QString::fromUtf8(" (JPG·1200px).heic")));
+    auto temporary = TemporaryFile::create(dir.path(), "heic");
+    temporary->write(QByteArray("x"));
+    EXPECT_TRUE(temporary->publish(name));
+}

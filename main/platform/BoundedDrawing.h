@@ -1,0 +1,38 @@
+#pragma once
+// Drawing of outside content, PDF pages and SVG drawings, in the drawing helpers (kelvara-draw and
+// kelvara-draw-svg, programs of our own beside the running one) under a memory limit, a processor-time limit
+// and a deadline after which it is killed. A drawing that hits any of them, or fails in any other way, is
+// simply no drawing: the caller treats the file as unreadable. Safe from any thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <chrono>
+#include <optional>
+
+namespace BoundedDrawing {
+
+struct Limits {
+    // The helper's whole address space.
+    qint64 memoryBytes = qint64(1536) << 20;
+    std::chrono::seconds processorTime{30};
+    // Wall-clock time, waiting included. Generous: the processor time is the real bound, this
+    // one ends a helper that waits instead of working, without failing honest drawings on a busy
+    // machine.
+    std::chrono::milliseconds deadline{120'000};
+};
+Limits limits();
+// Replaces the limits, for tests of hostile files.
+void setLimits(const Limits& limits);
+
+// Page index of the PDF drawn on white into width × height pixels, 8-bit sRGB, three bands.
+std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height);
+// The PNG drawing of SVG bytes (see the helper for its size).
+std::optional<QByteArray> svg(const QByteArray& svg);
+
+// Where a helper is looked for: beside the running program.
+QString helperPath(const QString& name);
+
+} // namespace BoundedDrawing

@@ -81,7 +81,10 @@ int KelvaraMain::main(int argc, char** argv) {
     AppDelegate delegate;
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     std::unique_ptr<TrayIcon> tray;
-    if (TrayIcon::isAvailable()) tray = std::make_unique<TrayIcon>(delegate);
+    if (TrayIcon::isAvailable())
+        tray = std::make_unique<TrayIcon>(delegate);
+    else
+        delegate.offerDockItemsInOrbMenu();
     delegate.setCanUnhide(tray || role == SingleInstance::Role::first);
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
                      [&delegate](const QStringList& paths) { delegate.open(paths); });

@@ -203,21 +203,25 @@ std::optional<QRegion> OrbContainerView::inputRegion() const {
 }
 
 QRegion OrbContainerView::paintedRegion() {
-    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    hosting->paint(painter);
-    painter.end();
-    // Pixels at least half covered; fainter ones (shadows, glows) would show black.
-    QRegion region(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
+    return shapeOf(hosting->picture(devicePixelRatioF()));
+}
+
+QRegion OrbContainerView::shapeOf(const QImage& picture) const {
+    // In points: one bit per point, whatever the picture's pixel ratio.
+    QImage points = picture.size() == size() ? picture : picture.scaled(size(), Qt::IgnoreAspectRatio);
+    points.setDevicePixelRatio(1);
+    QRegion region(QBitmap::fromImage(points.createAlphaMask(Qt::ThresholdAlphaDither)));
     // An empty mask means no mask at all.
     return region.isEmpty() ? QRegion(width() / 2, height() / 2, 1, 1) : region;
 }
 
 bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
-    // Just before the orb is drawn, so the mask and the picture show the same moment.
-    if (watched == hosting && event->type() == QEvent::Paint && compositing == false)
-        applyMask(paintedRegion());
+    // Just before the orb is drawn: the picture that shapes the panel is the one it shows.
+    if (watched == hosting && event->type() == QEvent::Paint && !hosting->isCompositing()) {
+        QImage picture = hosting->picture(devicePixelRatioF());
+        applyMask(shapeOf(picture));
+        hosting->showAtNextPaint(std::move(picture));
+    }
     return false;
 }
 
@@ -231,20 +235,19 @@ void OrbContainerView::applyMask(const std::optional<QRegion>& mask) {
     appliedMask = mask;
 }
 
-void OrbContainerView::updateWindowShape(bool askCompositor) {
+void OrbContainerView::updateWindowShape(bool reshapeNow) {
     auto* panel = qobject_cast<OrbPanel*>(window());
     if (!panel || panel->contentView() != this) return;
-    // Asking the window system is a round trip: only when the panel changes size or phase.
-    if (askCompositor || !compositing) compositing = WindowSystem::current().isCompositing();
     const std::optional<QRegion> input = inputRegion();
     if (appliedInput != input) {
         panel->windowSide().setInputRegion(input);
         appliedInput = input;
     }
     // Without a compositor the orb's next drawing shapes the panel; a new size or phase is shaped
-    // at once, so the panel never shows unshaped.
-    if (*compositing)
+    // at once, so the panel never shows unshaped. Whether a compositor runs the hosted views have
+    // asked the window system (a round trip) on that new size or phase, before this runs.
+    if (hosting->isCompositing())
         applyMask(std::nullopt);
-    else if (askCompositor)
+    else if (reshapeNow)
         applyMask(paintedRegion());
 }

@@ -16,6 +16,7 @@
 #include "engine/SourceImage.h"
 #include "orb/OrbModel.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRegion>
 #include <QSizeF>
@@ -45,8 +46,8 @@ public:
 
     // Where the panel takes pointer input; none for all of it.
     std::optional<QRegion> inputRegion() const;
-    // Where the orb's drawing of this moment is at least half opaque: the window's shape where no
-    // compositor draws translucent windows.
+    // Where the orb's drawing of this moment is opaque: the window's shape where no compositor
+    // draws translucent windows (the drawing then leaves out what is less than half covered).
     QRegion paintedRegion();
 
     OrbRootView* hostingView() const { return hosting; }
@@ -98,8 +99,10 @@ private:
     static void acceptCopy(QDropEvent* event);
     // Reads the drag's files and offers them; answers whether they were taken.
     bool offerDrag(QDropEvent* event);
-    void updateWindowShape(bool askCompositor);
+    void updateWindowShape(bool reshapeNow);
     void applyMask(const std::optional<QRegion>& mask);
+    // The opaque part of a picture of the orb, in points.
+    QRegion shapeOf(const QImage& picture) const;
 
     OrbModel& model;
     OrbRootView* hosting = nullptr;
@@ -111,5 +114,4 @@ private:
     std::optional<bool> enterAnswer;
     std::optional<std::optional<QRegion>> appliedInput;
     std::optional<QRegion> appliedMask;
-    std::optional<bool> compositing;
 };

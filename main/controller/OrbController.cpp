@@ -1,67 +1,48 @@
 #include "OrbController.h"
 
+#include "Mails.h"
 #include "OrbContainerView.h"
+#include "OrbMenu.h"
 #include "OrbPanel.h"
+#include "ResultToolTip.h"
 #include "ScreenSpace.h"
+#include "VersionText.h"
 #include "controller/services/IntroWindow.h"
+#include "engine/LS.h"
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
+#include "orb/OrbRootView.h"
 #include "platform/AppInfo.h"
 #include "platform/TestRun.h"
 #include "platform/UserSettings.h"
 #include "platform/window/WindowSystem.h"
+#include "settings/SettingsWindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace std::chrono_literals;
 
-using ScreenSpace::holds;
 using ScreenSpace::YUp;
 using ScreenSpace::yUpFor;
-
-namespace {
-
-double distance(const QRectF& rect, QPointF p) {
-    const double dx = std::max({rect.left() - p.x(), 0.0, p.x() - rect.right()});
-    const double dy = std::max({rect.top() - p.y(), 0.0, p.y() - rect.bottom()});
-    return std::hypot(dx, dy);
-}
-
-bool onVisibleArea(QPointF point) {
-    const WindowSystem& system = WindowSystem::current();
-    const YUp up = yUpFor(system.mainScreen());
-    for (const ScreenArea& screen : system.screens())
-        if (holds(up.rect(screen.visible), up.point(point))) return true;
-    return false;
-}
-
-// A centre off every screen's visible area, brought 30 points inside the visible area of the
-// screen it is on, or else of the nearest screen, so that the whole disc shows.
-QPointF keptVisible(QPointF centre) {
-    if (onVisibleArea(centre)) return centre;
-    const std::vector<ScreenArea> screens = WindowSystem::current().screens();
-    if (screens.empty()) return centre;
-    const auto nearer = [&](const ScreenArea& a, const ScreenArea& b) {
-        return distance(a.frame, centre) < distance(b.frame, centre);
-    };
-    const ScreenArea& target = *std::min_element(screens.begin(), screens.end(), nearer);
-    const QRectF inner = target.visible.adjusted(30, 30, -30, -30);
-    if (inner.isEmpty()) return target.visible.center();
-    return {std::clamp(centre.x(), inner.left(), inner.right()),
-            std::clamp(centre.y(), inner.top(), inner.bottom())};
-}
-
-} // namespace
 
 OrbController::OrbController(QObject* parent)
     : QObject(parent)
     , arguments(QCoreApplication::arguments())
-    , defaults(Defaults::standard()) {}
+    , defaults(Defaults::standard())
+    , onboarding(
+          orbModel, this, [this] { return panel.get(); },
+          [this] { return !UserSettings::areIgnored() && !TestRun::requested(arguments); }) {
+    connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == UserSettings::slotList.key()) followSlots();
+    });
+}
 
 OrbController::~OrbController() = default;
 
@@ -79,6 +60,7 @@ void OrbController::show() {
     applyLevel();
     panel->windowSide().orderFront();
     updateToolTip();
+    watchScreens();
 
     const bool onboarded = UserSettings::orbOnboarded.value(defaults);
     const bool selfTest = TestRun::requested(arguments);
@@ -155,8 +137,9 @@ QPointF OrbController::homeCenter() const {
     const YUp up = yUpFor(main);
 
     if (const std::optional<QString> stored = UserSettings::orbCenter.stored(defaults))
-        if (const std::optional<QPointF> centre = pointFromText(*stored); centre && onVisibleArea(*centre))
-            return *centre;
+        if (const std::optional<QPointF> centre = pointFromText(*stored);
+            centre && ScreenSpace::onVisibleArea(*centre))
+            return ScreenSpace::keptWhole(*centre, OrbMetrics::orb / 2);
 
     const QRectF frame = main ? up.rect(main->visible) : QRectF(0, 0, 1440, 900);
     if (const std::optional<QString> stored = UserSettings::orbHomeFraction.stored(defaults))
@@ -195,7 +178,7 @@ void OrbController::didFinishMovingOrb() {
     if (!panel) return;
     const QRectF frame(panel->geometry());
     const QPointF centre = frame.center();
-    const QPointF kept = keptVisible(centre);
+    const QPointF kept = ScreenSpace::keptWhole(centre, OrbMetrics::orb / 2);
     if (kept != centre) moveOrb(kept - QPointF(frame.width() / 2, frame.height() / 2));
     UserSettings::orbCenter.set(pointText(QRectF(panel->geometry()).center()), defaults);
 }
@@ -214,8 +197,7 @@ QString OrbController::feedbackAddress() {
 }
 
 QString OrbController::version() {
-    const std::optional<QString> short_ = AppInfo::current().version();
-    return short_ && !short_->isEmpty() ? *short_ : QStringLiteral("–");
+    return VersionText::version();
 }
 
 QString OrbController::pointText(QPointF point) {
@@ -272,6 +254,37 @@ void OrbController::connectContainer(OrbContainerView& view) {
     connect(&view, &View::orbMoved, this, &OrbController::moveOrb);
     connect(&view, &View::orbMoveFinished, this, &OrbController::didFinishMovingOrb);
     connect(&view, &View::menuRequested, this, &OrbController::popUpMenu);
+    connect(view.hostingView(), &OrbRootView::sideWanted, this, &OrbController::makeRoom);
+}
+
+void OrbController::makeRoom(double side) {
+    if (!panel || side <= std::min(panel->width(), panel->height())) return;
+    resize(squareFrame(QRectF(panel->geometry()).center(), side));
+}
+
+void OrbController::screensChanged() {
+    // A gesture, a job or a label keeps its place; the orb goes home when it is back at rest.
+    if (!panel || orbModel.phase().kind() != OrbPhase::Kind::idle || orbModel.expanded() || orbModel.notice())
+        return;
+    resize(collapsedFrame(homeCenter()));
+}
+
+void OrbController::watchScreens() {
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &OrbController::screensChangedLater);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        screensChangedLater();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &OrbController::screensChangedLater);
+}
+
+void OrbController::screensChangedLater() {
+    // A screen being removed may still be listed while its signal runs.
+    QMetaObject::invokeMethod(this, &OrbController::screensChanged, Qt::QueuedConnection);
 }
 
 void OrbController::popUpMenu(QPoint at) {
@@ -282,10 +295,14 @@ void OrbController::popUpMenu(QPoint at) {
 }
 
 std::optional<QUrl> OrbController::requestMail(const ImprovementRequest& request) {
-    return mails.request(request);
+    return Mails::request(request);
 }
 
-void OrbController::showOnboarding(const std::optional<QString>& tip, bool sound) {
+QUrl OrbController::feedbackMail() {
+    return Mails::feedback();
+}
+
+void OrbController::showOnboarding(const std::optional<OnboardingTip>& tip, bool sound) {
     onboarding.showTip(tip, sound);
 }
 
@@ -302,11 +319,44 @@ void OrbController::attention() {
 }
 
 QMenu* OrbController::contextMenu() {
-    return orbMenu.make();
+    OrbMenu::State state;
+    state.hasLastResult = !lastOutputs.isEmpty();
+    state.hasCroppableResult = !croppableOutputs().isEmpty();
+    state.pinnedToDesktop = pinnedToDesktop();
+    state.launchesAtLogin = launchAtLogin();
+    state.version = version();
+
+    const QPointer<OrbController> self(this);
+    const auto call = [self](void (OrbController::*action)()) {
+        return [self, action] {
+            if (self) (self.data()->*action)();
+        };
+    };
+    OrbMenu::Actions actions;
+    actions.menuChooseFiles = call(&OrbController::menuChooseFiles);
+    actions.revealLastOutputs = call(&OrbController::revealLastOutputs);
+    actions.cropLastOutputs = call(&OrbController::cropLastOutputs);
+    actions.chooseAndCrop = call(&OrbController::chooseAndCrop);
+    actions.togglePinned = call(&OrbController::togglePinned);
+    actions.toggleLaunchAtLogin = call(&OrbController::toggleLaunchAtLogin);
+    actions.openSettings = call(&OrbController::openSettings);
+    actions.openFeedbackMail = call(&OrbController::openFeedbackMail);
+    actions.terminate = [] { QCoreApplication::quit(); };
+    QMenu* menu = OrbMenu::make(state, actions);
+    if (extendMenu) extendMenu(*menu, menu->findChild<QAction*>(QStringLiteral("version")));
+    return menu;
 }
 
 void OrbController::updateToolTip() {
-    toolTip.update(panel ? panel->contentView() : nullptr, orbModel.phase());
+    ResultToolTip::update(panel ? panel->contentView() : nullptr, orbModel.phase());
+}
+
+void OrbController::menuChooseFiles() {
+    chooseFiles();
+}
+
+void OrbController::togglePinned() {
+    setPinnedToDesktop(!pinnedToDesktop());
 }
 
 bool OrbController::launchAtLogin() const {
@@ -317,6 +367,11 @@ void OrbController::toggleLaunchAtLogin() {
     loginItem.toggle();
 }
 
+void OrbController::openSettings() {
+    SettingsWindow::show();
+}
+
 void OrbController::openFeedbackMail() {
-    mails.openFeedback();
+    Mails::openFeedback();
+    showNotice(L("메일 주소를 복사해 두었습니다"));
 }

@@ -14,13 +14,12 @@
 //   failure alert, merges waiting for the running job, and the crop entry points of the menu;
 // - OrbControllerLabels.cpp: refusals with their fix-request action, and timed notices.
 // Smaller parts of their own hold what is not a gesture or a job: the tip and locate pulses
-// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails) and the
-// result's tool tip (ResultToolTip). The content view reports input as signals that show()
-// connects to the operations below.
-// The operations that the application calls are virtual so that tests can watch the calls. The
-// windows and services of other parts of the program (the engine, the order, crop and alert
-// windows, the open panel, the usage counters) are reached through protected virtual calls that
-// tests replace.
+// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails), the
+// version texts (VersionText) and the result's tool tip (ResultToolTip). The content view reports input as
+// signals that show() connects to the operations below. The operations that the application calls are virtual
+// so that tests can watch the calls. The windows and services of other parts of the program (the engine, the
+// order, crop and alert windows, the open panel, the usage counters) are reached through protected virtual
+// calls that tests replace.
 //
 // Screen points are Qt's global coordinates (y down); rules written for screens with y pointing
 // up are followed in that space (ScreenSpace) and the results turned over at the edges. Pointer
@@ -29,11 +28,8 @@
 
 #include "FileCheckTask.h"
 #include "LoginItem.h"
-#include "Mails.h"
 #include "Onboarding.h"
 #include "OpenPanel.h"
-#include "OrbMenu.h"
-#include "ResultToolTip.h"
 #include "engine/DropTarget.h"
 #include "engine/ImprovementRequest.h"
 #include "engine/JobRunner.h"
@@ -65,6 +61,7 @@ class OrbContainerView;
 class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
+class QAction;
 class QMenu;
 struct ScreenArea;
 
@@ -84,7 +81,8 @@ public:
     OrbPanel* qaPanel() const { return panel.get(); }
 
     // The centre of the collapsed orb: the saved centre while it lies on a screen's visible
-    // area, else the saved fraction of the main screen, else near its top-right corner.
+    // area (moved so that the disc lies whole on that screen), else the saved fraction of the
+    // main screen, else near its top-right corner.
     QPointF homeCenter() const;
 
     // Sits just above the desktop instead of over the windows. Stored; writing it re-applies the
@@ -96,8 +94,10 @@ public:
 
     // Puts the panel's top-left corner at origin (no animation).
     void moveOrb(QPointF origin);
-    // Stores where the user left the orb.
+    // Stores where the user left the orb, moved so that its disc lies whole on a screen.
     void didFinishMovingOrb();
+    // The screens changed: an orb at rest goes home, its disc whole on a screen.
+    void screensChanged();
 
     // The address that feedback and fix-request mails go to, from the information file.
     static QString feedbackAddress();
@@ -135,6 +135,8 @@ public:
     void resize(const QRect& frame);
     // Closes the ring, leaving the phase as it is.
     void foldPetals();
+    // Gives the laid-out petals the slots as stored now, so an edit in the settings shows at once.
+    void followSlots();
     // Closes the ring, goes idle, and 0.3 s later shrinks the panel and resets.
     void collapseToIdle();
     // Clears every per-gesture state and puts the collapsed orb back home.
@@ -206,7 +208,7 @@ public:
                                              const QStringList& failures);
     // The notice that outputs went next to the originals because the slot's folder was gone.
     void afterConversion(const DropTarget& target);
-    // The images among the last result (an output folder stands for the files in it).
+    // The images the last result wrote, as its job reported them.
     QStringList croppableOutputs() const;
     // Menu actions: the last result's images, or chosen images, to the crop window.
     void cropLastOutputs();
@@ -222,21 +224,38 @@ public:
     // A timed notice beside the idle orb; dropped while the orb is busy or open.
     void showNotice(const QString& text, const std::optional<QString>& detail = std::nullopt,
                     const std::optional<QString>& action = std::nullopt);
-    // The mail link of a fix request; none where the program has none.
+    // The mail link of a fix request.
     virtual std::optional<QUrl> requestMail(const ImprovementRequest& request);
+    // The feedback mail's link.
+    static QUrl feedbackMail();
 
-    // The first-run tip, the locate pulses and the short bump that draw the eye to the orb.
-    virtual void showOnboarding(const std::optional<QString>& tip, bool sound);
+    // The first-run tip (none: the default one) beside the orb with three locate pulses, which
+    // sound where asked; it closes by itself 12 s later.
+    virtual void showOnboarding(const std::optional<OnboardingTip>& tip, bool sound);
+    // Closes the tip and stops the locate glow.
     virtual void dismissOnboarding();
+    // The tip's window while it is open.
+    QWidget* onboardingTip() const { return onboarding.popover; }
+    // Pulses the glow around the disc, with a sound per pulse where asked (never in a test run).
     virtual void locate(int pulses, bool sound);
+    // Brings the orb to the front without activating the program and bumps the disc.
     virtual void attention();
 
-    // The orb's own menu, made afresh for each right-click; the caller owns it. None: no menu.
+    // The orb's own menu, made afresh for each right-click; the caller owns it.
     virtual QMenu* contextMenu();
+    // The tool tip of a finished result, removed in every other phase.
     virtual void updateToolTip();
+    // Menu actions.
+    virtual void menuChooseFiles();
+    virtual void togglePinned();
     virtual bool launchAtLogin() const;
     virtual void toggleLaunchAtLogin();
+    virtual void openSettings();
+    // Copies the feedback address, opens the feedback mail and says the address was copied.
     virtual void openFeedbackMail();
+
+    // Adds items of the program's own to the orb's menu, before the given item (the version).
+    std::function<void(QMenu& menu, QAction* before)> extendMenu;
 
     // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;
@@ -276,8 +295,9 @@ protected:
     // The drag's files are still being checked; a drop meanwhile waits for the result there.
     bool checking = false;
     std::function<void()> afterCheck;
-    // What the file manager shows for the last result.
+    // What the file manager shows for the last result, and the images that result wrote.
     QStringList lastOutputs;
+    QStringList lastImages;
     // The one pending delayed step of the gesture or job, the notice's timer, the crop dwell.
     MainTask pendingTask;
     MainTask noticeTask;
@@ -293,10 +313,7 @@ protected:
     std::vector<std::function<void()>> queuedJobs;
     // The parts that are not gestures or jobs.
     Onboarding onboarding;
-    OrbMenu orbMenu;
     LoginItem loginItem;
-    Mails mails;
-    ResultToolTip toolTip;
 
 private:
     // Connects the content view's reports to the operations they ask for.
@@ -304,6 +321,10 @@ private:
     // Pops up the orb's menu at a screen point, where there is one.
     void popUpMenu(QPoint at);
     void moveToPointerScreenOnFirstRun();
+    // Grows the panel around its centre to a square of that side, where it is smaller.
+    void makeRoom(double side);
+    void watchScreens();
+    void screensChangedLater();
     // Puts the label (refusal or notice) below the orb, or above it near the screen's bottom,
     // held margin points inside the screen, and makes the panel a square of that side.
     void placeLabel(double margin, double side);

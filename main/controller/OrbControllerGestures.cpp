@@ -13,8 +13,10 @@
 #include "engine/ImageConverter.h"
 #include "engine/JobPlan.h"
 #include "engine/LS.h"
+#include "engine/SaveLocation.h"
 #include "engine/Slots.h"
 #include "order/Thumbnail.h"
+#include "platform/TestRun.h"
 #include "platform/WhenFinished.h"
 #include "platform/desktop/Sounds.h"
 #include "platform/desktop/Workspace.h"
@@ -394,7 +396,13 @@ void OrbController::openCrop(const QStringList& paths) {
     showCropWindow(paths, [self](const QStringList& written) {
         if (!self) return;
         self->lastOutputs = written;
-        if (!written.isEmpty()) Usage::add(QStringLiteral("crop"));
+        self->lastImages = written;
+        if (written.isEmpty()) return;
+        Usage::add(QStringLiteral("crop"));
+        // Crops go beside their originals when the default save folder is gone, told as after a
+        // conversion.
+        if (SaveLocation::resolved().missing && !TestRun::requested(self->arguments))
+            self->showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
     });
 }
 

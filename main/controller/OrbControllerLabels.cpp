@@ -28,8 +28,10 @@ bool onLabel(const QRectF& label, QSizeF offset) {
 void OrbController::placeLabel(double margin, double side) {
     if (!panel) return;
     const QPointF middle = QRectF(panel->geometry()).center();
+    const QRectF visible = ScreenSpace::visibleAround(middle);
+    orbModel.setLabelArea(ScreenSpace::areaAround(middle, visible));
     // 58 from the centre: half the disc, 6, and half the label's height.
-    orbModel.setHintOffset(ScreenSpace::labelOffset(middle, ScreenSpace::visibleAround(middle), 58, margin));
+    orbModel.setHintOffset(ScreenSpace::labelOffset(middle, visible, 58, margin));
     resize(squareFrame(middle, side));
 }
 

@@ -38,17 +38,19 @@ double fromMiddle(QSizeF offset, const Petal& petal) {
 void OrbController::expand(QPointF around) {
     const QRectF visible = ScreenSpace::visibleAround(around);
     const std::vector<Slot> slots = Slots::current();
-    const RadialLayout layout = RadialLayout::makeOnScreen(static_cast<int>(slots.size()), around, visible);
+    // The sub-choices reach beyond the ring when a petal offers them, and the label beyond those.
+    double beyond = 0;
+    if (std::any_of(slots.begin(), slots.end(),
+                    [&](const Slot& slot) { return orbModel.hasChoices(slot.format); }))
+        beyond = OrbMetrics::subGap + OrbMetrics::subThickness;
+    const RadialLayout layout =
+        RadialLayout::makeInsideOnScreen(static_cast<int>(slots.size()), around, visible, beyond);
     orbModel.setInnerRadius(layout.innerRadius);
     orbModel.setOuterRadius(layout.outerRadius);
 
-    // The label sits below the ring, or above it when the screen's bottom is too near; beyond the
-    // sub-choices when a petal offers them.
-    double reach = layout.outerRadius + 22;
-    if (std::any_of(slots.begin(), slots.end(),
-                    [&](const Slot& slot) { return orbModel.hasChoices(slot.format); }))
-        reach += OrbMetrics::subGap + OrbMetrics::subThickness;
-    orbModel.setHintOffset(ScreenSpace::labelOffset(around, visible, reach, 80));
+    // The label sits below the ring, or above it when the screen's bottom is too near.
+    orbModel.setLabelArea(ScreenSpace::areaAround(around, visible));
+    orbModel.setHintOffset(ScreenSpace::labelOffset(around, visible, layout.outerRadius + 22 + beyond, 80));
 
     orbModel.setPetals(Petal::fromLayout(slots, layout));
     resize(squareFrame(around, layout.windowSide()));
@@ -63,6 +65,17 @@ void OrbController::expand(QPointF around) {
         }
         co_return;
     });
+}
+
+void OrbController::followSlots() {
+    std::vector<Petal> petals = orbModel.petals();
+    if (petals.empty()) return;
+    const std::vector<Slot> slots = Slots::current();
+    // A list of another length is laid out anew at the next opening.
+    if (slots.size() != petals.size()) return;
+    for (Petal& petal : petals)
+        petal.item = slots[std::size_t(petal.slot)];
+    orbModel.setPetals(petals);
 }
 
 void OrbController::foldPetals() {

@@ -34,6 +34,17 @@ std::optional<ScreenArea> screenHolding(QPointF point);
 // rectangle (Qt coordinates).
 QRectF visibleAround(QPointF point);
 
+// Whether the point lies on some screen's visible area (Qt coordinates).
+bool onVisibleArea(QPointF point);
+// A centre moved the least so that a disc of that radius around it lies whole on the visible area
+// of the screen whose visible area holds the centre, or else of the screen nearest to it; the
+// centre as it is where there is no screen or the disc already lies whole on one.
+QPointF keptWhole(QPointF centre, double radius);
+
+// The visible area relative to a centre (Qt coordinates), as the orb's labels keep inside it;
+// empty for an empty area.
+QRectF areaAround(QPointF centre, const QRectF& visible);
+
 // Where a label goes around a centre (Qt coordinates), as the offset from it with y down: reach
 // below it, or above when the visible area's bottom is nearer than reach and 12 more, and at
 // least margin from the area's sides. No area bounds it by the empty rectangle at the origin.

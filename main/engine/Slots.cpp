@@ -213,7 +213,8 @@ QString clampName(const QString& text) {
         total += weight;
         kept += character;
     }
-    return kept;
+    // A name of blanks alone would show as an empty title.
+    return kept.trimmed().isEmpty() ? QString() : kept;
 }
 
 DropTarget target(const Slot& slot) {

@@ -34,7 +34,7 @@ std::vector<Slot> migrated(const Defaults& store);
 // Repetitions stay; the list stays shorter when fewer different formats can be written.
 std::vector<ImageFormat> fill(std::vector<ImageFormat> formats);
 // A typed name cleaned: line breaks and emoji dropped, then cut where six wide or ten narrow
-// characters are exceeded.
+// characters are exceeded; what holds nothing but blanks is no name.
 QString clampName(const QString& text);
 // What a drop on the slot converts to, and where the outputs go right now.
 DropTarget target(const Slot& slot);

@@ -2,6 +2,7 @@
 
 #include "CardStyle.h"
 #include "OrbDrawing.h"
+#include "ShadowCache.h"
 #include "Theme.h"
 #include "UiFont.h"
 
@@ -15,6 +16,9 @@ using OrbDrawing::TextBlock;
 namespace {
 
 constexpr double tracking = 0.2;
+// The label's ambient shadow: its blur radius and how far it falls.
+constexpr double shadowRadius = 5.5;
+constexpr double shadowDrop = 4;
 
 const ThemeColor dividerColor = Win::pair(withOpacity(Sky::soft, 0.5), withOpacity(Silver::frost, 0.18));
 
@@ -103,7 +107,15 @@ struct Layout {
 } // namespace
 
 QSizeF HintLabel::idealSize() const {
-    return Layout(*this).size;
+    if (!measured) measured = Layout(*this).size;
+    return *measured;
+}
+
+QMarginsF HintLabel::shadowMargins() {
+    // The ambient shadow is the wider one; it falls shadowDrop lower. A point more for the
+    // antialiased edge.
+    const double blur = ShadowCache::extent(shadowRadius) + 1;
+    return {blur, std::max(blur - shadowDrop, 0.0), blur, blur + shadowDrop};
 }
 
 void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, double actionPresence) const {
@@ -112,7 +124,7 @@ void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, dou
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(centre - QPointF(layout.size.width() / 2, layout.size.height() / 2));
 
-    elevation(painter, layout.background, 0.08, 0.06, 5.5, 4);
+    elevation(painter, layout.background, 0.08, 0.06, shadowRadius, shadowDrop);
     painter.fillPath(layout.background, OrbTone::labelFill.resolve());
     const QColor edge = OrbTone::edge.resolve();
     if (edge.alpha() > 0) {

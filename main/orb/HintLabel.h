@@ -6,6 +6,7 @@
 // them as plain text. It draws only: clicks on the action are the orb controller's, against the
 // frame the root view reports.
 
+#include <QMarginsF>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -38,7 +39,11 @@ struct HintLabel {
     std::optional<QString> detail;
 
     bool isTwoLine() const { return detail.has_value(); }
+    // Measured once per label, frames, room and hit areas asking for it several times a frame: a
+    // label is made anew for other texts, never changed after it has been measured.
     QSizeF idealSize() const;
+    // How far the label's shadow reaches beyond its frame on each side.
+    static QMarginsF shadowMargins();
 
     // Draws the label with its centre at centre. active is how far the text shows active (0…1),
     // actionPresence how far the action has come in (0…1).
@@ -46,4 +51,7 @@ struct HintLabel {
     void paint(QPainter& painter, QPointF centre) const {
         paint(painter, centre, this->active ? 1 : 0, action ? 1 : 0);
     }
+
+private:
+    mutable std::optional<QSizeF> measured;
 };

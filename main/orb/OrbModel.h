@@ -6,7 +6,7 @@
 // Writing a published property reports changed(property, anim) on every write, also when the
 // value is the same: observers redraw on each report, and anim is the animation the write was
 // made under (Anim::current(), set by an AnimScope), so a view animates or jumps as the write did.
-// The plain properties (locatePulses, requestRect, noticeRect) report nothing; a view picks them
+// The plain properties (locatePulses, labelArea, requestRect, noticeRect) report nothing; a view picks them
 // up at its next redraw.
 
 #include "Anim.h"
@@ -161,6 +161,10 @@ public:
     // Where the hint, refusal or notice label sits from the orb centre, y down.
     const QSizeF& hintOffset() const { return state.hintOffset; }
     void setHintOffset(const QSizeF& value) { write(state.hintOffset, value, Property::hintOffset); }
+    // The visible area of the orb's screen, relative to the orb centre, y down: the labels keep
+    // inside it. Empty for no bound. Plain: written before the hint offset, which redraws.
+    const QRectF& labelArea() const { return state.labelArea; }
+    void setLabelArea(const QRectF& value) { state.labelArea = value; }
     // The pointer is over the idle disc.
     bool orbHover() const { return state.orbHover; }
     void setOrbHover(bool value) { write(state.orbHover, value, Property::orbHover); }
@@ -263,6 +267,7 @@ private:
         qint64 locateRun = 0;
         qint64 locatePulses = 1;
         QSizeF hintOffset{0, 123};
+        QRectF labelArea;
         bool orbHover = false;
         bool cropHover = false;
         std::optional<QString> notice;

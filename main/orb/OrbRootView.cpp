@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -117,10 +118,28 @@ QString OrbRootView::hintText(const OrbModel& m) {
     return text;
 }
 
-QRectF OrbRootView::labelFrame(const HintLabel& label, QSizeF hintOffset) {
+QRectF OrbRootView::labelFrame(const HintLabel& label, QSizeF hintOffset, const QRectF& area) {
     const QSizeF size = label.idealSize();
-    return {hintOffset.width() - size.width() / 2, hintOffset.height() - size.height() / 2, size.width(),
-            size.height()};
+    QRectF frame(hintOffset.width() - size.width() / 2, hintOffset.height() - size.height() / 2, size.width(),
+                 size.height());
+    if (area.isEmpty()) return frame;
+    // Back inside, the left and top edges winning where the area is too small for the label.
+    const QRectF room = area.marginsRemoved(HintLabel::shadowMargins());
+    frame.moveLeft(std::max(std::min(frame.left(), room.right() - frame.width()), room.left()));
+    frame.moveTop(std::max(std::min(frame.top(), room.bottom() - frame.height()), room.top()));
+    return frame;
+}
+
+double OrbRootView::labelSide() const {
+    double reach = 0;
+    for (const Presence<HintLabel>* label : {&hint, &refusal, &notice}) {
+        if (!label->current()) continue;
+        const QRectF drawn = labelFrame(label->current()->content, model.hintOffset(), model.labelArea())
+                                 .marginsAdded(HintLabel::shadowMargins());
+        reach = std::max({reach, -drawn.left(), drawn.right(), -drawn.top(), drawn.bottom()});
+    }
+    // An even side keeps the centre of a panel grown around it on the same point.
+    return 2 * std::ceil(reach);
 }
 
 void OrbRootView::sync(const Anim& transaction) {
@@ -153,6 +172,7 @@ void OrbRootView::sync(const Anim& transaction) {
     orb.sync(t);
     syncLabels(t);
     measureLabels();
+    if (const double side = labelSide(); side > std::min(width(), height())) Q_EMIT sideWanted(side);
 }
 
 void OrbRootView::syncPetals(const Anim& t) {
@@ -220,8 +240,9 @@ void OrbRootView::syncLabels(const Anim& t) {
 void OrbRootView::measureLabels() {
     // Writing the frames publishes nothing, so this never feeds back into a redraw.
     const auto report = [this](const Presence<HintLabel>& label, const QRectF& kept, auto write) {
-        const QRectF frame =
-            label.current() ? labelFrame(label.current()->content, model.hintOffset()) : QRectF();
+        const QRectF frame = label.current()
+                                 ? labelFrame(label.current()->content, model.hintOffset(), model.labelArea())
+                                 : QRectF();
         if (frame != kept) (model.*write)(frame);
     };
     report(refusal, model.requestRect(), &OrbModel::setRequestRect);
@@ -260,18 +281,29 @@ void OrbRootView::paint(QPainter& painter) {
         paintLayers(painter, std::nullopt);
         return;
     }
-    const QColor ground = OrbTone::backdrop.resolve();
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    QImage layer(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
-                 std::max(1, static_cast<int>(std::ceil(height() * ratio))),
+    painter.drawImage(QPointF(0, 0), picture(painter.device() ? painter.device()->devicePixelRatioF() : 1));
+}
+
+QImage OrbRootView::picture(double pixelRatio) {
+    QImage layer(std::max(1, static_cast<int>(std::ceil(width() * pixelRatio))),
+                 std::max(1, static_cast<int>(std::ceil(height() * pixelRatio))),
                  QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
+    layer.setDevicePixelRatio(pixelRatio);
     layer.fill(Qt::transparent);
+    const std::optional<QColor> ground =
+        compositing ? std::nullopt : std::optional<QColor>(OrbTone::backdrop.resolve());
     {
         QPainter inner(&layer);
         paintLayers(inner, ground);
     }
-    painter.drawImage(QPointF(0, 0), OrbDrawing::flattened(layer, ground));
+    if (!ground) return layer;
+    QImage flat = OrbDrawing::flattened(layer, *ground);
+    flat.setDevicePixelRatio(pixelRatio);
+    return flat;
+}
+
+void OrbRootView::showAtNextPaint(QImage made) {
+    madeForNextPaint = std::move(made);
 }
 
 void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
@@ -336,12 +368,13 @@ void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& op
 
     orb.paint(painter, QPointF(0, 0));
 
-    const QPointF labelCentre(model.hintOffset().width(), model.hintOffset().height());
     const auto paintLabels = [&](const Presence<HintLabel>& labels, double active, double action) {
         for (const auto& item : labels.items()) {
             painter.save();
             painter.setOpacity(painter.opacity() * clamp01(item.shown()));
-            item.content.paint(painter, labelCentre, active, action);
+            item.content.paint(painter,
+                               labelFrame(item.content, model.hintOffset(), model.labelArea()).center(),
+                               active, action);
             painter.restore();
         }
     };
@@ -379,7 +412,10 @@ void OrbRootView::requestFrame() {
 
 void OrbRootView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint(painter);
+    if (!madeForNextPaint.isNull())
+        painter.drawImage(QPointF(0, 0), std::exchange(madeForNextPaint, QImage()));
+    else
+        paint(painter);
     // A hidden orb is never painted, so its animations and turning arcs ask for no frames.
     if (isVisible() && needsFrames()) requestFrame();
 }

@@ -26,6 +26,7 @@
 #include "SegmentView.h"
 #include "SubChoices.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -45,17 +46,36 @@ public:
     // and which of them it skips, in the interface language.
     static QString hintText(const OrbModel& model);
 
-    // A label's frame relative to the panel's centre (y down), placed at the hint offset.
-    static QRectF labelFrame(const HintLabel& label, QSizeF hintOffset);
+    // A label's frame relative to the panel's centre (y down), placed at the hint offset and
+    // moved, where it would reach out of area (also relative to the centre; empty for none), back
+    // inside it with its shadow.
+    static QRectF labelFrame(const HintLabel& label, QSizeF hintOffset, const QRectF& area = {});
+
+    // Side of the square around the centre that holds every label now shown, with its shadow.
+    double labelSide() const;
 
     // Draws the whole orb at the view's size: what paintEvent draws, and what tests and tools draw
     // into images.
     void paint(QPainter& painter);
+    // The same drawing as a picture of the view's size at that pixel ratio. Without a compositor
+    // every pixel of it is opaque or clear, so its opaque pixels are the window's shape.
+    QImage picture(double pixelRatio);
+    // Shows that picture at the coming paint instead of drawing the orb once more: for the caller
+    // that has just made it to shape the window.
+    void showAtNextPaint(QImage made);
     // Something still moves or turns: another frame is wanted.
     bool needsFrames() const;
 
+    // Whether it draws for a compositor, as the window system last said (asked when the view is
+    // made, resized or shown and when the phase changes).
+    bool isCompositing() const { return compositing; }
+
     // The disc, for looking into its state.
     const OrbView& disc() const { return orb; }
+
+Q_SIGNALS:
+    // A label now shown needs a view of this side (larger than the present one) to be drawn whole.
+    void sideWanted(double side);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -100,4 +120,5 @@ private:
     AnimatedValue noticeAction{0};
     QPointer<AnimationClock> clock;
     bool compositing = true;
+    QImage madeForNextPaint;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -87,36 +88,30 @@ std::vector<int> circleRings(int count) {
     return shares;
 }
 
-} // namespace
+// The screen edges a fan is turned away from.
+struct Near {
+    bool left = false;
+    bool right = false;
+    bool bottom = false;
+    bool top = false;
 
-double RadialLayout::windowSide() const {
-    return (outerRadius + OrbMetrics::outerPadding) * 2;
-}
+    bool any() const { return left || right || bottom || top; }
+    friend bool operator==(const Near&, const Near&) = default;
+};
 
-double RadialLayout::rowMid(int k) {
-    return fullRingRadius + (OrbMetrics::ringThickness + segmentGap) * k;
-}
-
-RadialLayout RadialLayout::make(int count, QPointF center, QRectF visible) {
+RadialLayout layOut(int count, const Near& near) {
     RadialLayout layout{innerMost, fullRingRadius + halfThickness, {}};
     if (count < 1) return layout;
-    count = std::min(count, maxCount);
-
-    // A centre outside the frame gives a negative distance on that side, which counts as near.
-    visible = visible.normalized();
-    const bool nearLeft = center.x() - visible.x() < edgeThreshold;
-    const bool nearRight = visible.x() + visible.width() - center.x() < edgeThreshold;
-    const bool nearBottom = center.y() - visible.y() < edgeThreshold;
-    const bool nearTop = visible.y() + visible.height() - center.y() < edgeThreshold;
+    count = std::min(count, RadialLayout::maxCount);
 
     double span = 2 * pi;
     double middle = pi / 2;
-    if (nearLeft || nearRight || nearBottom || nearTop) {
-        double x = nearLeft && !nearRight ? 1 : nearRight && !nearLeft ? -1 : 0;
-        double y = nearBottom && !nearTop ? 1 : nearTop && !nearBottom ? -1 : 0;
+    if (near.any()) {
+        double x = near.left && !near.right ? 1 : near.right && !near.left ? -1 : 0;
+        double y = near.bottom && !near.top ? 1 : near.top && !near.bottom ? -1 : 0;
         if (x == 0 && y == 0) y = 1;
         middle = std::atan2(y, x);
-        span = (nearBottom || nearTop) && (nearLeft || nearRight) ? pi / 2 : pi;
+        span = (near.bottom || near.top) && (near.left || near.right) ? pi / 2 : pi;
     }
     const bool fullCircle = span == 2 * pi;
 
@@ -132,12 +127,12 @@ RadialLayout RadialLayout::make(int count, QPointF center, QRectF visible) {
     int k = 0;
     for (int n : rings) {
         if (n <= 0) continue;
-        const double r = rowMid(k);
+        const double r = RadialLayout::rowMid(k);
         const double width = span / n;
         const double first = fullCircle ? pi / 2 : middle + span / 2 - width / 2;
         for (int j = 0; j < n; ++j) {
             const double centre = first - j * width;
-            Segment s{
+            RadialLayout::Segment s{
                 centre - width / 2, centre + width / 2, r - halfThickness, r + halfThickness, k, gap, gap};
             if (!fullCircle) {
                 if (j == 0) s.endInset = 0;
@@ -147,14 +142,80 @@ RadialLayout RadialLayout::make(int count, QPointF center, QRectF visible) {
         }
         ++k;
     }
-    layout.outerRadius = rowMid(k - 1) + halfThickness;
+    layout.outerRadius = RadialLayout::rowMid(k - 1) + halfThickness;
     return layout;
 }
 
+// The edges closer to the centre than the layout's threshold. A centre outside the frame gives a
+// negative distance on that side, which counts as near.
+Near nearEdges(QPointF center, const QRectF& visible) {
+    const double t = RadialLayout::edgeThreshold;
+    return {center.x() - visible.x() < t, visible.x() + visible.width() - center.x() < t,
+            center.y() - visible.y() < t, visible.y() + visible.height() - center.y() < t};
+}
+
+// How far the segments reach from the centre towards direction (an angle), out to reach.
+double extentTowards(const RadialLayout& layout, double direction, double reach) {
+    double most = -std::numeric_limits<double>::infinity();
+    for (const RadialLayout::Segment& s : layout.segments) {
+        // The largest cosine of an angle of the segment against the direction.
+        double turned = std::fmod(direction - s.start, 2 * pi);
+        if (turned < 0) turned += 2 * pi;
+        const double c = turned <= s.end - s.start
+                             ? 1.0
+                             : std::max(std::cos(s.start - direction), std::cos(s.end - direction));
+        most = std::max(most, c > 0 ? reach * c : s.inner * c);
+    }
+    return most;
+}
+
+// Qt's screen coordinates (y down) turned over into the layout's (y up). Turning y over keeps
+// every distance the layout measures; only top and bottom trade names.
+QPointF turnedOver(QPointF point) {
+    return {point.x(), -point.y()};
+}
+
+QRectF turnedOver(QRectF rect) {
+    rect = rect.normalized();
+    return {rect.x(), -(rect.y() + rect.height()), rect.width(), rect.height()};
+}
+
+} // namespace
+
+double RadialLayout::windowSide() const {
+    return (outerRadius + OrbMetrics::outerPadding) * 2;
+}
+
+double RadialLayout::rowMid(int k) {
+    return fullRingRadius + (OrbMetrics::ringThickness + segmentGap) * k;
+}
+
+RadialLayout RadialLayout::make(int count, QPointF center, QRectF visible) {
+    return layOut(count, nearEdges(center, visible.normalized()));
+}
+
+RadialLayout RadialLayout::makeInside(int count, QPointF center, QRectF visible, double beyond) {
+    visible = visible.normalized();
+    Near near = nearEdges(center, visible);
+    RadialLayout layout = layOut(count, near);
+    // Each round only adds edges, so this ends after at most four more layouts.
+    for (;;) {
+        const double reach = layout.outerRadius + std::max(beyond, 0.0);
+        Near crossed = near;
+        crossed.left |= center.x() - extentTowards(layout, pi, reach) < visible.left();
+        crossed.right |= center.x() + extentTowards(layout, 0, reach) > visible.x() + visible.width();
+        crossed.bottom |= center.y() - extentTowards(layout, -pi / 2, reach) < visible.y();
+        crossed.top |= center.y() + extentTowards(layout, pi / 2, reach) > visible.y() + visible.height();
+        if (crossed == near) return layout;
+        near = crossed;
+        layout = layOut(count, near);
+    }
+}
+
 RadialLayout RadialLayout::makeOnScreen(int count, QPointF center, QRectF available) {
-    // Turning y over keeps every distance the layout measures; only top and bottom trade names.
-    available = available.normalized();
-    return make(
-        count, QPointF(center.x(), -center.y()),
-        QRectF(available.x(), -(available.y() + available.height()), available.width(), available.height()));
+    return make(count, turnedOver(center), turnedOver(available));
+}
+
+RadialLayout RadialLayout::makeInsideOnScreen(int count, QPointF center, QRectF available, double beyond) {
+    return makeInside(count, turnedOver(center), turnedOver(available), beyond);
 }

@@ -57,5 +57,13 @@ struct RadialLayout {
     // The same from Qt screen coordinates (y down), as QScreen::availableGeometry() gives them.
     static RadialLayout makeOnScreen(int count, QPointF center, QRectF available);
 
+    // Lays out as make() does, and further treats an edge as near when the fan would reach past
+    // it, drawn out to `beyond` points outside its outer radius (the sub-choices): the ring then
+    // opens as the half or quarter fan make() gives at that edge, so that it stays on the screen
+    // wherever the screen has room for it.
+    static RadialLayout makeInside(int count, QPointF center, QRectF visible, double beyond);
+    // makeInside() from Qt screen coordinates (y down).
+    static RadialLayout makeInsideOnScreen(int count, QPointF center, QRectF available, double beyond);
+
     friend bool operator==(const RadialLayout&, const RadialLayout&) = default;
 };

@@ -44,9 +44,29 @@ Setting<qint64> usageCount(const QString& counterKey) {
 
 const std::vector<const SettingKey*>& all() {
     static const std::vector<const SettingKey*> settings = {
-        &orbCenter,    &orbHomeFraction, &orbPinnedToDesktop, &orbOnboarded,   &orbLastBuild,
-        &slotList,     &slotListBackup,  &formatMenu,         &saveFolder,     &mergeAsksOrder,
-        &usageEnabled, &usageRunning,    &usageLastDay,       &usageFirstSent, &usageSkipRelayOnce,
+        &orbCenter,
+        &orbHomeFraction,
+        &orbPinnedToDesktop,
+        &orbOnboarded,
+        &orbLastBuild,
+        &slotList,
+        &slotListBackup,
+        &formatMenu,
+        &saveFolder,
+        &mergeAsksOrder,
+        &usageEnabled,
+        &usageRunning,
+        &usageLastDay,
+        &usageFirstSent,
+        &usageSkipRelayOnce,
+        &updateAutomaticChecks,
+        &updateAutomaticDownloads,
+        &updateLastCheckTime,
+        &updateCheckedAt,
+        &cropRatio,
+        &cropSize,
+        &cropFormat,
+        &cropLimit,
     };
     return settings;
 }

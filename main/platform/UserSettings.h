@@ -38,6 +38,25 @@ inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), Setti
 // Whether a merge of several files asks for the order first.
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
+// Updates: whether the updater checks by itself once a day, and whether it then fetches what it
+// finds; when it last tried on its own schedule; when the last check ended with an answer.
+inline const Setting<bool> updateAutomaticChecks{QStringLiteral("update.automaticChecks"),
+                                                 SettingScope::userChoice, true};
+inline const Setting<bool> updateAutomaticDownloads{QStringLiteral("update.automaticDownloads"),
+                                                    SettingScope::userChoice, true};
+inline const Setting<QDateTime> updateLastCheckTime{QStringLiteral("update.lastCheckTime"),
+                                                    SettingScope::programState};
+inline const Setting<QDateTime> updateCheckedAt{QStringLiteral("update.checkedAt"),
+                                                SettingScope::programState};
+
+// The crop window's last choices: the ratio's stored word, the typed output size as [width,
+// height] (0 for an empty field), the output format's stored word (unset: each image's own) and
+// the byte limit (0: original size; unset: the older per-format limit).
+inline const Setting<QString> cropRatio{QStringLiteral("crop.ratio"), SettingScope::userChoice};
+inline const Setting<QVariantList> cropSize{QStringLiteral("crop.size"), SettingScope::userChoice};
+inline const Setting<QString> cropFormat{QStringLiteral("crop.format"), SettingScope::userChoice};
+inline const Setting<qint64> cropLimit{QStringLiteral("crop.limit"), SettingScope::userChoice};
+
 // The usage statistics switch: anything but a stored Bool reads as on.
 inline const Setting<bool> usageEnabled{QStringLiteral("usage.enabled"), SettingScope::programState, true};
 // A run has started and not yet ended cleanly.

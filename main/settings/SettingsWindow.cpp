@@ -1,3 +1,231 @@
 #include "SettingsWindow.h"
 
-void SettingsWindow::show() {}
+#include "MenuCard.h"
+#include "SettingsStore.h"
+#include "SettingsView.h"
+#include "TopBoard.h"
+#include "engine/LS.h"
+#include "orb/Motion.h"
+#include "orb/Theme.h"
+#include "orb/WindowBackground.h"
+#include "platform/desktop/Accessibility.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+
+constexpr int firstHostHeight = 1400;
+constexpr int hostGrowth = 400;
+constexpr int firstWindowHeight = 600;
+
+struct State {
+    QPointer<QWidget> window;
+    QPointer<QWidget> host;
+    QPointer<SettingsStore> store;
+    QPointer<SettingsView> view;
+    QPointer<QVariantAnimation> resizing;
+    qreal latest = 0;
+    bool sized = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void setContentHeight(QWidget* window, int height) {
+    window->setFixedSize(SettingsWindow::width, height);
+}
+
+// The controls' colours in the window's appearance; the window's own background follows it too.
+class ControlColors final : public QObject {
+public:
+    explicit ControlColors(QWidget* window)
+        : QObject(window)
+        , window(window) {
+        connect(&Appearance::instance(), &Appearance::changed, this, &ControlColors::apply);
+        apply();
+    }
+
+    void apply() {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::WindowText, Win::ink.resolve());
+        palette.setColor(QPalette::Text, Win::ink.resolve());
+        palette.setColor(QPalette::ButtonText, Win::ink.resolve());
+        palette.setColor(QPalette::Base, Win::card.resolve());
+        palette.setColor(QPalette::AlternateBase, Win::base.resolve());
+        palette.setColor(QPalette::Button, Win::card.resolve());
+        palette.setColor(QPalette::Light, Win::card.resolve());
+        palette.setColor(QPalette::Midlight, Win::card.resolve());
+        palette.setColor(QPalette::Mid, Win::line.withOpacity(0.25).resolve());
+        palette.setColor(QPalette::Dark, Win::line.withOpacity(0.35).resolve());
+        palette.setColor(QPalette::Shadow, Win::line.withOpacity(0.35).resolve());
+        palette.setColor(QPalette::PlaceholderText, Win::text.withOpacity(0.45).resolve());
+        palette.setColor(QPalette::Highlight, Win::selectionEdge.resolve());
+        palette.setColor(QPalette::HighlightedText, Win::card.resolve());
+        palette.setColor(QPalette::Window, Win::veil.resolve());
+        window->setPalette(palette);
+    }
+
+private:
+    QWidget* window;
+};
+
+// Shows the stored state again each time the window comes to the front: a folder may have gone
+// meanwhile.
+class Refresher final : public QObject {
+public:
+    explicit Refresher(QWidget* window)
+        : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            if (SettingsView* view = state().view) view->menuCard()->sync();
+        return false;
+    }
+};
+
+void make() {
+    State& s = state();
+    auto* store = new SettingsStore;
+    auto* board = new TopBoard(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowCloseButtonHint);
+    board->setObjectName(QStringLiteral("settingsWindow"));
+    // Closing only hides it; the program goes on without it.
+    board->setAttribute(Qt::WA_QuitOnClose, false);
+    store->setParent(board);
+
+    auto* host = new QWidget(board);
+    host->setGeometry(0, 0, SettingsWindow::width, firstHostHeight);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* view = new SettingsView(*store, host);
+    column->addWidget(view, 0, Qt::AlignTop);
+    column->addStretch(1);
+
+    board->setWindowTitle(L("Kelvara 설정"));
+    useKelvaraBackground(board, Win::veil);
+    new ControlColors(board);
+    new Refresher(board);
+    setContentHeight(board, firstWindowHeight);
+
+    s.window = board;
+    s.host = host;
+    s.store = store;
+    s.view = view;
+    QObject::connect(view, &SettingsView::heightChanged, board,
+                     [](qreal height) { SettingsWindow::fit(height); });
+    // Lays the content out now: the height it reports already sizes the window.
+    host->layout()->activate();
+    SettingsWindow::fit(view->contentHeight());
+    if (s.latest > 0) SettingsWindow::fit(s.latest);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = board->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        board->move(frame.topLeft());
+    }
+}
+
+void stopResizing() {
+    State& s = state();
+    if (s.resizing) delete s.resizing.data();
+}
+
+void animate(QWidget* window, int to) {
+    State& s = state();
+    stopResizing();
+    auto* animation = new QVariantAnimation(window);
+    animation->setDuration(int(Motion::layoutDuration * 1000));
+    animation->setEasingCurve(Motion::layout.easingCurve());
+    animation->setStartValue(window->height());
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, window,
+                     [window](const QVariant& value) { setContentHeight(window, value.toInt()); });
+    s.resizing = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+void SettingsWindow::show() {
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (!state().window) make();
+    QWidget* window = state().window;
+    // Brought back also when the desktop had minimised it.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* SettingsWindow::current() {
+    QWidget* window = state().window;
+    return window && window->isVisible() ? window : nullptr;
+}
+
+void SettingsWindow::fit(qreal height) {
+    State& s = state();
+    if (height > 0) s.latest = height;
+    if (!s.window || !s.host || height <= 0) return;
+    const int content = int(std::ceil(height));
+    QWidget* window = s.window;
+    // The host stays taller than the window, so the content lays out at its own height.
+    if (s.host->height() < content) s.host->resize(s.host->width(), content + hostGrowth);
+
+    if (s.sized && window->isVisible()) {
+        const bool running = s.resizing && s.resizing->state() == QAbstractAnimation::Running;
+        const qreal shown = running ? s.resizing->endValue().toInt() : window->height();
+        if (std::abs(shown - height) <= 0.5) return;
+        if (!Accessibility::instance().reduceMotion()) {
+            animate(window, content);
+            return;
+        }
+    }
+    stopResizing();
+    setContentHeight(window, content);
+    s.sized = true;
+}
+
+QWidget* SettingsWindow::window() {
+    return state().window;
+}
+
+QWidget* SettingsWindow::host() {
+    return state().host;
+}
+
+SettingsStore* SettingsWindow::store() {
+    return state().store;
+}
+
+SettingsView* SettingsWindow::view() {
+    return state().view;
+}
+
+qreal SettingsWindow::latest() {
+    return state().latest;
+}
+
+bool SettingsWindow::sized() {
+    return state().sized;
+}
+
+void SettingsWindow::discard() {
+    State& s = state();
+    delete s.window.data();
+    s = State();
+}

@@ -1,8 +1,38 @@
 #pragma once
-// The Settings window. Not part of this build yet: showing it does nothing.
+// The one Settings window: made the first time it is shown, over one SettingsStore and one
+// SettingsView, and kept for the life of the process; closing only hides it, so the store, the
+// open editor and the slots as loaded then serve every later opening. 380 wide, its height
+// follows what the content reports, keeping its top edge in place.
+
+#include <QtGlobal>
+
+class QWidget;
+class SettingsStore;
+class SettingsView;
 
 class SettingsWindow {
 public:
+    static constexpr int width = 380;
+
     // Makes the window the first time, then brings it to the front.
     static void show();
+    // The window while it exists and shows; else none. Parent of the sheets the settings open.
+    static QWidget* current();
+    // Sizes the window's content to height, rounded up to a whole pixel: at once while the window
+    // is hidden or not sized yet, else animated; changes under half a pixel are left alone.
+    // Heights of 0 or less are ignored; before the window exists, a positive one is kept for
+    // its first showing.
+    static void fit(qreal height);
+
+    // The window, its content host, store and view; none before the first show().
+    static QWidget* window();
+    static QWidget* host();
+    static SettingsStore* store();
+    static SettingsView* view();
+    // The last positive height given to fit().
+    static qreal latest();
+    // Whether fit() has given the window its first size.
+    static bool sized();
+    // Deletes the window and forgets it, so the next show() makes a new one (tests).
+    static void discard();
 };

@@ -1,8 +1,10 @@
 #include "FlowTesting.h"
 
 #include "Fixtures.h"
+#include "QtPrinters.h"
 #include "controller/OrbContainerView.h"
 #include "engine/Slots.h"
+#include "orb/OrbRootView.h"
 #include "platform/Haptics.h"
 #include "platform/UserSettings.h"
 
@@ -160,6 +162,26 @@ void FlowTest::clickAt(QSizeF offset) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(panel().contentView(), &release);
+}
+
+::testing::AssertionResult FlowTest::shownWhole(const QRectF& label) {
+    const QRectF drawn = label.marginsAdded(HintLabel::shadowMargins()).translated(centre());
+    const QRectF onScreen = label.translated(centre());
+    if (label.isEmpty()) return ::testing::AssertionFailure() << "no label";
+    if (!QRectF(panel().geometry()).contains(drawn))
+        return ::testing::AssertionFailure()
+               << "label and shadow " << ::testing::PrintToString(drawn) << " outside the panel "
+               << ::testing::PrintToString(panel().geometry());
+    for (const ScreenArea& screen : screens.screens())
+        if (screen.visible.contains(onScreen)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "label " << ::testing::PrintToString(onScreen) << " off the visible area";
+}
+
+QRectF FlowTest::hintFrame() {
+    const bool active = model().hoveredSlot().has_value() || model().cropHover();
+    return OrbRootView::labelFrame(HintLabel(OrbRootView::hintText(model()), active), model().hintOffset(),
+                                   model().labelArea());
 }
 
 void FlowTest::settle() {

@@ -93,10 +93,14 @@ public:
         QStringList failures;
     };
     std::vector<Counted> counted;
+    // Times the Settings window was asked for.
+    int settingsShown = 0;
+    void openSettings() override { ++settingsShown; }
 
     using OrbController::dragged;
     using OrbController::draggedRaw;
     using OrbController::files;
+    using OrbController::lastImages;
     using OrbController::lastOutputs;
     using OrbController::noticeTask;
     using OrbController::pendingTask;
@@ -164,6 +168,12 @@ struct FlowTest : ::testing::Test {
     void leave(QSizeF pointerOffset = {400, 0});
     // A press of the left button at the offset, and its release.
     void clickAt(QSizeF offset);
+
+    // Whether a label's frame (relative to the orb centre, y down) lies whole on the screen's
+    // visible area, and with its shadow inside the panel.
+    ::testing::AssertionResult shownWhole(const QRectF& label);
+    // The hint label's frame as the orb draws it now.
+    QRectF hintFrame();
 
     // Runs what is due now: posted task steps, queued calls.
     void settle();

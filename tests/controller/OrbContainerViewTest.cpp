@@ -83,6 +83,10 @@ struct ContainerTest : ::testing::Test {
     OrbPanel& panel() { return *orb.qaPanel(); }
     OrbContainerView& view() { return *panel().contentView(); }
     QPointF centre() { return QRectF(panel().geometry()).center(); }
+    // The point of the view at an offset from its centre: a shown label may have grown the panel.
+    QPointF fromCentre(double dx, double dy) {
+        return QPointF(view().width() / 2.0 + dx, view().height() / 2.0 + dy);
+    }
 
     void mouse(QEvent::Type type, QPointF local, Qt::MouseButton button, Qt::MouseButtons buttons,
                std::optional<QPointF> global = std::nullopt) {
@@ -211,17 +215,18 @@ TEST_F(ContainerTest, pressesElsewhereAndInOtherPhases) {
 
     calls.clear();
     orb.model().setExpanded(true);
-    press(QPointF(56, 56));
+    const QPoint open = panel().pos();
+    press(fromCentre(0, 0));
     dragTo(centre() + QPointF(50, 50));
     release(centre() + QPointF(50, 50));
-    EXPECT_EQ(panel().pos(), origin);
+    EXPECT_EQ(panel().pos(), open);
     EXPECT_EQ(calls, Calls{"pressed"});
 
     calls.clear();
     orb.model().setPhase(OrbPhase::picking());
-    press(QPointF(80, 20));
+    press(fromCentre(24, -36));
     orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
-    press(QPointF(10, 100));
+    press(fromCentre(-46, 44));
     EXPECT_EQ(calls, Calls({"pressed", "clicked (24, -36)", "pressed", "refusalClicked (-46, 44)"}));
 }
 
@@ -253,9 +258,9 @@ TEST_F(ContainerTest, pointerMovesByPhase) {
     EXPECT_FALSE(orb.model().orbHover());
 
     orb.model().setPhase(OrbPhase::picking());
-    hover(QPointF(10, 20));
+    hover(fromCentre(-46, -36));
     orb.model().setPhase(OrbPhase::refused(QStringLiteral("no")));
-    hover(QPointF(60, 56));
+    hover(fromCentre(4, 0));
     EXPECT_EQ(calls, Calls({"pointerMoved (-46, -36)", "refusalHovered (4, 0)"}));
 }
 

@@ -47,9 +47,9 @@ struct ControllerTest : ::testing::Test {
 
 } // namespace
 
-// The saved centre while it lies on a screen's visible area, else the saved fraction of the
-// main screen's visible area held 60 points inside, else near its top-right corner; whatever is
-// stored, the orb stands on a screen.
+// The saved centre while it lies on a screen's visible area, moved so that the whole disc lies
+// on that screen, else the saved fraction of the main screen's visible area held 60 points
+// inside, else near its top-right corner; whatever is stored, the orb stands on a screen.
 TEST_F(ControllerTest, homeCenterRules) {
     struct Case {
         std::optional<QString> center;
@@ -66,8 +66,12 @@ TEST_F(ControllerTest, homeCenterRules) {
         // A display that is gone.
         {QStringLiteral("{5000, 500}"), std::nullopt, corner},
         // The right and top edges of a visible area are outside it, the left and bottom inside.
-        {QStringLiteral("{1920, 500}"), std::nullopt, QPointF(1920, 500)},
-        {QStringLiteral("{0, 1080}"), std::nullopt, QPointF(0, 1080)},
+        // There the disc would be three-quarters off its screen: it is held 30 points inside.
+        {QStringLiteral("{1920, 500}"), std::nullopt, QPointF(1950, 500)},
+        {QStringLiteral("{0, 1080}"), std::nullopt, QPointF(30, 1050)},
+        // Half on each screen: whole on the one that holds its centre.
+        {QStringLiteral("{1910, 500}"), std::nullopt, QPointF(1890, 500)},
+        {QStringLiteral("{1919, 40}"), std::nullopt, QPointF(1890, 62)},
         {QStringLiteral("{3200, 500}"), std::nullopt, corner},
         {QStringLiteral("{500, 32}"), std::nullopt, corner},
         {QStringLiteral("{nan, 100}"), std::nullopt, corner},
@@ -324,6 +328,11 @@ TEST_F(ControllerTest, movingTheOrbSavesWhereItWasLeft) {
         {QPointF(4944, 4944), QPointF(3170, 994)},
         // Between the screens' lower edges, under the second screen.
         {QPointF(1944, 1000), QPointF(2000, 994)},
+        // Three-quarters off the main screen's corner, its centre still on it.
+        {QPointF(-51, 1019), QPointF(30, 1050)},
+        // Across the line between the screens: whole on the one its centre is on.
+        {QPointF(1850, 444), QPointF(1890, 500)},
+        {QPointF(1870, 444), QPointF(1950, 500)},
     };
     orb.show();
     for (const Case& c : cases) {
@@ -334,6 +343,26 @@ TEST_F(ControllerTest, movingTheOrbSavesWhereItWasLeft) {
         EXPECT_EQ(defaults->string(UserSettings::orbCenter.key()), OrbController::pointText(c.centre));
         EXPECT_EQ(orb.homeCenter(), c.centre);
     }
+}
+
+// A screen removed with the orb on it: the orb at rest goes home onto a screen that is there; the
+// saved centre stays for when the screen comes back. A gesture keeps its place meanwhile.
+TEST_F(ControllerTest, aRemovedScreenTakesTheOrbHome) {
+    store(UserSettings::orbCenter.key(), QStringLiteral("{2500, 500}"));
+    orb.show();
+    EXPECT_EQ(QRectF(orb.qaPanel()->geometry()).center(), QPointF(2500, 500));
+    screens.screenList.pop_back();
+    orb.screensChanged();
+    EXPECT_EQ(orb.qaPanel()->geometry(), OrbController::collapsedFrame({1920 - 110, 32 + 130}));
+    EXPECT_EQ(defaults->string(UserSettings::orbCenter.key()), QStringLiteral("{2500, 500}"));
+
+    screens.screenList.push_back({secondFrame, secondFrame});
+    orb.model().setPhase(OrbPhase::picking());
+    orb.screensChanged();
+    EXPECT_EQ(orb.qaPanel()->geometry(), OrbController::collapsedFrame({1920 - 110, 32 + 130}));
+    orb.model().setPhase(OrbPhase::idle());
+    orb.screensChanged();
+    EXPECT_EQ(QRectF(orb.qaPanel()->geometry()).center(), QPointF(2500, 500));
 }
 
 TEST_F(ControllerTest, theDiscTakesClicksWithin36Points) {

@@ -12,6 +12,7 @@
 #include "doubles/FakeWorkspace.h"
 #include "engine/Slots.h"
 #include "platform/UserSettings.h"
+#include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,11 @@ struct DesktopTest : ::testing::Test {
             QProcess::execute("xdotool", {"version"}) != 0)
             return;
         live = true;
+        // The desktop runs a compositor when asked to (with-desktop.sh): the orb is made once it
+        // is there, so that the orb draws for it from the start.
+        composited = qEnvironmentVariableIsSet("KELVARA_DESKTOP_COMPOSITED");
+        compositorReady =
+            eventually([&] { return WindowSystem::current().isCompositing() == composited; }, 15000);
         defaults->set(UserSettings::orbOnboarded.key(), true);
         defaults->set(UserSettings::orbCenter.key(), QStringLiteral("{640, 400}"));
         std::vector<Slot> slots(6);
@@ -88,6 +94,7 @@ struct DesktopTest : ::testing::Test {
     }
     void SetUp() override {
         if (!live) GTEST_SKIP() << "needs a desktop of its own and xdotool (with-desktop.sh)";
+        ASSERT_TRUE(compositorReady) << (composited ? "no compositor came up" : "a compositor runs");
     }
 
     // The drag source window at (40, 40), 200 × 150, holding the files.
@@ -125,6 +132,8 @@ struct DesktopTest : ::testing::Test {
     OrbModel& model() { return orb.model(); }
 
     bool live = false;
+    bool composited = false;
+    bool compositorReady = false;
     QTemporaryDir folder;
     ScopedDefaults defaults;
     FakeSounds sounds;
@@ -147,7 +156,9 @@ TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
         return model().phase().kind() == OrbPhase::Kind::dragging && model().expanded();
     })) << int(model().phase().kind())
         << model().expanded();
-    EXPECT_EQ(orb.qaPanel()->geometry().size(), QSize(346, 346));
+    // The full ring's panel, grown for the label under it.
+    EXPECT_EQ(QRectF(orb.qaPanel()->geometry()).center(), home);
+    EXPECT_GE(orb.qaPanel()->width(), 346);
 
     // The PNG petal: 0° to 60°, once it is drawn.
     ASSERT_TRUE(panelTakes(onRing(home, 25, 70)) && panelTakes(onRing(home, 30, 75)));
@@ -166,7 +177,8 @@ TEST_F(DesktopTest, photosDraggedFromAnotherProgramAreDroppedOnAPetal) {
 }
 
 // A hand moves a few pixels at a time: from the disc across the gap onto a petal, the drag stays
-// with the orb, also where no compositor runs and the panel exists only where it draws.
+// with the orb, where no compositor runs and the panel exists only where it draws, and where one
+// does (orb_desktop_tests.composited).
 TEST_F(DesktopTest, aSlowDragCrossesTheGapOntoAPetal) {
     const QString photo = folder.filePath("one.jpg");
     Fixtures::image(photo, 320, 240);

@@ -6,6 +6,7 @@
 
 #include "Fixtures.h"
 #include "engine/ImageConverter.h"
+#include "engine/SaveLocation.h"
 #include "engine/Slots.h"
 #include "platform/Haptics.h"
 
@@ -352,6 +353,15 @@ TEST_F(GestureTest, aDropOnTheArmedDiscCrops) {
     // The crop window's saves become the last result.
     orb.cropSaved({files[0]});
     EXPECT_EQ(orb.lastOutputs, QStringList{files[0]});
+    EXPECT_EQ(model().notice(), std::nullopt);
+
+    // Saved beside the originals because the default save folder is gone: the same notice as
+    // after a conversion.
+    const QString gone = subfolder("gone");
+    ASSERT_TRUE(SaveLocation::set(gone));
+    QDir(gone).removeRecursively();
+    orb.cropSaved({files[2]});
+    EXPECT_EQ(model().notice(), L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
 }
 
 // Text, web addresses and folders without images give nothing to convert: text and web links

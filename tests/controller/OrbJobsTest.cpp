@@ -85,10 +85,12 @@ TEST_F(JobTest, theTimelineOfAJob) {
     EXPECT_EQ(model().progress(), 0);
     EXPECT_TRUE(model().settling());
     EXPECT_FALSE(model().expanded());
-    EXPECT_EQ(panel().geometry().size(), QSize(346, 346));
+    // The open ring's panel, large enough for its label.
+    const QSize open = panel().geometry().size();
+    EXPECT_GE(open.width(), 346);
 
     advance(299ms);
-    EXPECT_EQ(panel().geometry().size(), QSize(346, 346));
+    EXPECT_EQ(panel().geometry().size(), open);
     EXPECT_TRUE(model().settling());
     advance(1ms);
     EXPECT_EQ(panel().geometry(), OrbController::collapsedFrame({960, 540}));
@@ -487,20 +489,31 @@ TEST_F(JobTest, theNoticeAfterAJob) {
     EXPECT_EQ(model().notice(), std::nullopt);
 }
 
-// The crop entries of the menu: the images of the last result (an output folder stands for its
-// files), or images chosen in the open panel.
+// The crop entries of the menu: the images the last result wrote, as its job reported them (never
+// other files of an output folder, and nothing after a job that wrote PDFs), or images chosen in
+// the open panel.
 TEST_F(JobTest, cropEntryPoints) {
     orb.cropLastOutputs();
     EXPECT_EQ(sounds.beeps, 1);
     const QString pages = subfolder("doc (PNG)");
     const QString first = image("doc (PNG)/doc 1.png"), second = image("doc (PNG)/doc 2.png");
-    pdf("doc (PNG)/extra.pdf", 1);
-    const QString photo = image("photo.jpg");
-    orb.lastOutputs = {pages, photo};
-    EXPECT_EQ(orb.croppableOutputs(), (QStringList{first, second, photo}));
+    image("doc (PNG)/unrelated.png");
+    choose({pdf("doc.pdf", 2)}, 30);
+    advance(300ms);
+    finish(outcome({first, second}, {}, {pages}));
+    EXPECT_EQ(orb.croppableOutputs(), (QStringList{first, second}));
     orb.cropLastOutputs();
-    EXPECT_EQ(orb.crops.back(), (QStringList{first, second, photo}));
+    EXPECT_EQ(orb.crops.back(), (QStringList{first, second}));
 
+    advance(1800ms);
+    const QString merged = path("merged.pdf");
+    choose({image("photo.jpg")}, 150);
+    advance(300ms);
+    finish(outcome({merged}, {}, {merged}));
+    EXPECT_EQ(orb.lastOutputs, QStringList{merged});
+    EXPECT_TRUE(orb.croppableOutputs().isEmpty());
+
+    const QString photo = image("photo2.jpg");
     orb.chooseAndCrop();
     EXPECT_EQ(orb.crops.size(), 1u);
     orb.panelAnswer = QStringList{photo};

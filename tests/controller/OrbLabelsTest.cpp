@@ -4,6 +4,8 @@
 
 #include "FlowTesting.h"
 
+#include "QtPrinters.h"
+
 using namespace std::chrono_literals;
 using Kind = OrbPhase::Kind;
 
@@ -143,7 +145,8 @@ TEST_F(LabelTest, hoveringTheAction) {
 }
 
 // Up to 18 characters: a 300-point panel, 80 points inside the screen, hidden after 2.6 s; from
-// 19 on: 440 points, 170 inside, 4.2 s. 0.4 s after hiding, the panel is collapsed again.
+// 19 on: 440 points, 170 inside, 4.2 s. The panel grows where the label needs more room. 0.4 s
+// after hiding, the panel is collapsed again.
 TEST_F(LabelTest, noticeSizesAndDurations) {
     struct Case {
         QString text;
@@ -163,14 +166,17 @@ TEST_F(LabelTest, noticeSizesAndDurations) {
         placeOrb({10, 300});
         orb.showNotice(c.text);
         EXPECT_EQ(model().notice(), c.text);
-        EXPECT_EQ(panel().geometry(), OrbController::squareFrame({10, 300}, c.side));
+        EXPECT_EQ(centre(), QPointF(10, 300));
+        EXPECT_GE(panel().width(), c.side);
+        const QSize shown = panel().geometry().size();
         EXPECT_EQ(model().hintOffset(), QSizeF(c.margin - 10, 58));
+        EXPECT_TRUE(shownWhole(model().noticeRect()));
         advance(c.shown - 1ms);
         EXPECT_EQ(model().notice(), c.text);
         advance(1ms);
         EXPECT_EQ(model().notice(), std::nullopt);
         advance(399ms);
-        EXPECT_EQ(panel().geometry().size(), QSize(c.side, c.side));
+        EXPECT_EQ(panel().geometry().size(), shown);
         advance(1ms);
         EXPECT_EQ(panel().geometry(), OrbController::collapsedFrame({10, 300}));
     }
@@ -220,4 +226,23 @@ TEST_F(LabelTest, aNewGestureClearsTheNotice) {
     orb.showNotice(QStringLiteral("Saved"));
     orb.refuse(QStringLiteral("no"), std::nullopt);
     EXPECT_EQ(model().notice(), std::nullopt);
+}
+
+// A refusal at any edge of the screen keeps its label, with the fix-request action, whole on the
+// screen and in the panel.
+TEST_F(LabelTest, aRefusalLabelStaysWholeAtEveryEdge) {
+    const QString message = QStringLiteral("These files can't be used here, not one of them");
+    for (const QPointF place : {QPointF(1890, 540), QPointF(30, 540), QPointF(960, 1050), QPointF(960, 62),
+                                QPointF(1890, 1050), QPointF(30, 62), QPointF(960, 540)}) {
+        SCOPED_TRACE(::testing::PrintToString(place));
+        placeOrb(place);
+        orb.refuse(message, request());
+        orb.showRequest();
+        settle();
+        ASSERT_TRUE(model().requestShown());
+        EXPECT_EQ(centre(), place);
+        EXPECT_TRUE(shownWhole(model().requestRect()));
+        orb.collapseToIdle();
+        advance(300ms);
+    }
 }

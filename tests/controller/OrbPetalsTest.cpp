@@ -4,8 +4,10 @@
 
 #include "FlowTesting.h"
 
+#include "QtPrinters.h"
 #include "engine/Slots.h"
 #include "orb/Motion.h"
+#include "orb/OrbMetrics.h"
 #include "orb/RadialLayout.h"
 #include "platform/Haptics.h"
 
@@ -253,11 +255,14 @@ TEST_F(PetalTest, theCropDwell) {
 }
 
 // The ring opens around the point on the next turn, in a panel of (outer + 72) × 2 centred on
-// it, with the label below the ring (farther when a PDF petal offers sub-choices).
+// it, with the label below the ring (farther when a PDF petal offers sub-choices); the panel
+// grows as far as the label and its shadow need.
 TEST_F(PetalTest, theRingOpensOnTheNextTurn) {
     pickTwoImages();
-    EXPECT_EQ(panel().geometry(), QRect(787, 367, 346, 346));
+    EXPECT_EQ(centre(), QPointF(960, 540));
+    EXPECT_GT(panel().width(), 346);
     EXPECT_EQ(model().hintOffset(), QSizeF(0, 101 + 22 + 40));
+    EXPECT_TRUE(shownWhole(hintFrame()));
     EXPECT_EQ(model().petals().size(), 6u);
     EXPECT_TRUE(model().expanded());
     EXPECT_EQ(screens.lastPanel->current, PanelLevel::raised);
@@ -334,4 +339,49 @@ TEST_F(PetalTest, resettingClearsTheGesture) {
     EXPECT_EQ(model().disabled(), QSet<int>{});
     EXPECT_EQ(model().thumbnail(), std::nullopt);
     EXPECT_TRUE(orb.files.empty() && orb.dragged.empty());
+}
+
+// Wherever the ring opens, at the home corner, in every corner and along every edge, its petals,
+// the sub-choices of the PDF petal and the hint label lie on the screen's visible area, the label
+// whole in the panel with its shadow.
+TEST_F(PetalTest, theRingAndItsLabelStayOnTheScreen) {
+    useSlots(sixFormats);
+    const QRectF visible(0, 32, 1920, 1048);
+    const QPointF places[] = {{1920 - 110, 32 + 130},
+                              {0, 0},
+                              {1920, 0},
+                              {0, 1080},
+                              {1920, 1080},
+                              {960, 0},
+                              {960, 1080},
+                              {0, 540},
+                              {1920, 540},
+                              {960, 540},
+                              {200, 150},
+                              {1800, 900},
+                              {130, 1000}};
+    for (const QPointF place : places) {
+        SCOPED_TRACE(::testing::PrintToString(place));
+        orb.present({image(QStringLiteral("a.jpg")), image(QStringLiteral("b.png"))}, place);
+        settle();
+        ASSERT_TRUE(model().expanded());
+        const QPointF c = centre();
+        const double subOuter = model().outerRadius() + OrbMetrics::subGap + OrbMetrics::subThickness;
+        for (const Petal& petal : model().petals())
+            for (int i = 0; i <= 32; ++i) {
+                const double a = petal.startAngle + (petal.endAngle - petal.startAngle) * i / 32;
+                const double r = petal.format() == ImageFormat::pdf ? subOuter : petal.outer;
+                const QPointF point = c + QPointF(r * std::cos(a), -r * std::sin(a));
+                EXPECT_TRUE(visible.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(point))
+                    << "slot " << petal.slot << " at " << ::testing::PrintToString(point);
+            }
+        EXPECT_TRUE(shownWhole(hintFrame()));
+        // And while a petal is hovered, when the label says more.
+        const Petal& pdf = model().petals().back();
+        orb.pointerMoved(polarRadians(pdf.midAngle(), (pdf.inner + pdf.outer) / 2));
+        ASSERT_EQ(model().hoveredSlot(), pdf.slot);
+        EXPECT_TRUE(shownWhole(hintFrame()));
+        orb.collapseToIdle();
+        advance(300ms);
+    }
 }

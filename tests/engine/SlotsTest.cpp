@@ -374,6 +374,10 @@ TEST(SlotsClampName, keepsSixWideOrTenNarrowCharacters) {
         {"ab사진정리폴더", "ab사진정리"},
         {"写真フォルダです", "写真フォルダ"},
         {"", ""},
+        // Nothing but blanks is no name: the format's label shows instead.
+        {"      ", ""},
+        {"\u3000\u00a0 ", ""},
+        {"😀 \n", ""},
         {"Line\nbreak\r\nhere", "Linebreakh"},
         {"a\u2028b\u2029c\u0085d\u000be\u000cf", "abcdef"},
         {"😀photo🎉", "photo"},

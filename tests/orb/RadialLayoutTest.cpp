@@ -326,3 +326,57 @@ TEST(Petal, builtFromSlotsAndSegmentsInLayoutOrder) {
 
     EXPECT_EQ(Petal::fromLayout(slots, RadialLayout::make(4, middle, screen)).size(), 4u);
 }
+
+namespace {
+
+// Whether every segment, drawn out to beyond past the outer radius, lies inside the frame; each
+// arc is walked in small steps.
+bool inside(const RadialLayout& layout, QPointF centre, const QRectF& frame, double beyond) {
+    const QRectF room = frame.adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+    for (const auto& s : layout.segments)
+        for (int i = 0; i <= 64; ++i) {
+            const double a = s.start + (s.end - s.start) * i / 64;
+            for (const double r : {s.inner, layout.outerRadius + beyond})
+                if (!room.contains(centre + QPointF(r * std::cos(a), r * std::sin(a)))) return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// Where the threshold alone would leave part of the ring or its sub-choices off the screen, the
+// fan turns away from that edge too; where everything fits, the layout is the threshold's own.
+TEST(RadialLayout, theRingAndItsSubChoicesStayInsideTheFrame) {
+    const double sub = OrbMetrics::subGap + OrbMetrics::subThickness;
+    // The home corner: 110 from the right, 130 from the top. The right edge alone gives a half
+    // fan reaching 199 up; with the top it is a quarter fan into the screen.
+    const QPointF home(1920 - 110, 1080 - 130);
+    EXPECT_FALSE(inside(RadialLayout::make(6, home, screen), home, screen, sub));
+    const RadialLayout quarter = RadialLayout::makeInside(6, home, screen, sub);
+    EXPECT_EQ(ringsOf(quarter), (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(quarter.segments[0].start, degrees(-180), tolerance);
+    EXPECT_NEAR(quarter.segments[0].end, degrees(-90), tolerance);
+    // 170 from the top the half fan fits, but not its sub-choices.
+    const QPointF lower(1920 - 110, 1080 - 170);
+    EXPECT_EQ(RadialLayout::makeInside(6, lower, screen, 0), RadialLayout::make(6, lower, screen));
+    EXPECT_EQ(RadialLayout::makeInside(6, lower, screen, sub), quarter);
+    for (const QPointF centre : {middle, nearLeft, nearBottom, bottomLeft, topRight})
+        EXPECT_EQ(RadialLayout::makeInside(6, centre, screen, sub), RadialLayout::make(6, centre, screen));
+
+    // Every place the disc can stand whole on the screen, for one to six slots.
+    for (int count = 1; count <= 6; ++count)
+        for (double x = 30; x <= 1890; x += 24)
+            for (double y = 30; y <= 1050; y += 24) {
+                const RadialLayout layout = RadialLayout::makeInside(count, {x, y}, screen, sub);
+                ASSERT_TRUE(inside(layout, {x, y}, screen, sub)) << count << " at " << x << ", " << y;
+            }
+}
+
+TEST(RadialLayout, insideTheFrameFromScreenCoordinates) {
+    const QRectF available(0, 30, 1920, 1050);
+    const QPointF home(1920 - 110, 30 + 130);
+    EXPECT_EQ(RadialLayout::makeInsideOnScreen(6, home, available, 40),
+              RadialLayout::makeInside(6, {home.x(), 1080 - 160}, screen, 40));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(RadialLayout::makeInside(6, {nan, nan}, screen, 40), RadialLayout::make(6, middle, screen));
+}

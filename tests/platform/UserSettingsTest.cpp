@@ -48,11 +48,19 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&formatMenu, "menu.formats", choice},
         {&saveFolder, "save.folder", choice},
         {&mergeAsksOrder, "merge.asksOrder", choice},
+        {&updateAutomaticChecks, "update.automaticChecks", choice},
+        {&updateAutomaticDownloads, "update.automaticDownloads", choice},
+        {&updateLastCheckTime, "update.lastCheckTime", state},
+        {&updateCheckedAt, "update.checkedAt", state},
         {&usageEnabled, "usage.enabled", state},
         {&usageRunning, "usage.running", state},
         {&usageLastDay, "usage.lastDay", state},
         {&usageFirstSent, "usage.firstSent", state},
         {&usageSkipRelayOnce, "usage.skipRelayOnce", state},
+        {&cropRatio, "crop.ratio", choice},
+        {&cropSize, "crop.size", choice},
+        {&cropFormat, "crop.format", choice},
+        {&cropLimit, "crop.limit", choice},
     };
     ASSERT_EQ(all().size(), std::size(cases));
     QSet<QString> keys;

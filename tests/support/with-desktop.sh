@@ -3,7 +3,9 @@
 # openbox window manager, and Qt on X11. Exits 77 (skipped) when xvfb-run is missing.
 #
 #   with-desktop.sh <command> [arguments...]
-# DESKTOP_SIZE (default 1280x800) sets the screen.
+# DESKTOP_SIZE (default 1280x800) sets the screen. DESKTOP_COMPOSITOR=1 also runs a compositor
+# (xcompmgr) and tells the command so through KELVARA_DESKTOP_COMPOSITED=1; it exits 77 when
+# xcompmgr is missing.
 set -euo pipefail
 
 if [ -z "${KELVARA_ON_DESKTOP:-}" ]; then
@@ -21,7 +23,10 @@ scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 wm=""
+compositor=""
 cleanup() {
+    # A compositor ended by the signal reports it; that is no failure of the command.
+    if [ -n "$compositor" ]; then kill "$compositor" 2>/dev/null && wait "$compositor" 2>/dev/null || true; fi
     [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
     rm -rf "$scratch"
 }
@@ -54,6 +59,19 @@ if command -v openbox >/dev/null; then
         { echo "openbox did not come up:" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
 else
     echo "note: openbox is not installed; running without a window manager" >&2
+fi
+
+if [ -n "${DESKTOP_COMPOSITOR:-}" ]; then
+    if ! command -v xcompmgr >/dev/null; then
+        echo "skipped: xcompmgr is not installed (Debian package xcompmgr)" >&2
+        exit 77
+    fi
+    # The command waits for the compositor to take its selection: it knows that it expects one.
+    xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
+    compositor=$!
+    export KELVARA_DESKTOP_COMPOSITED=1
+else
+    unset KELVARA_DESKTOP_COMPOSITED
 fi
 
 "$@"

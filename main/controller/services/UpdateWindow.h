@@ -1,0 +1,23 @@
+#pragma once
+// The update window: shown when an update has been downloaded, with its version and release
+// notes, from which the user installs at once or later. One at a time: showing it again closes
+// the one before.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace UpdateWindow {
+
+// The window last shown; kept after it closes, until the next one replaces it.
+extern QPointer<QDialog> window;
+
+// Shows a new window for the version and the raw release notes, in front, centred on the screen.
+void show(const QString& version, const QString& notes);
+
+// The release notes as plain lines: markup tags become line breaks, character references are
+// resolved, and each line loses its list marks ("-", "·", "•") and blanks; empty lines go.
+QStringList lines(const QString& notes);
+
+} // namespace UpdateWindow

@@ -1,0 +1,184 @@
+#include "UpdateDownloader.h"
+
+#include <QHostAddress>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+struct UpdateDownloader::Transfer {
+    // The most the body may hold.
+    qint64 limit = 0;
+    std::optional<qint64> exact;
+    qint64 received = 0;
+    QByteArray body;
+    std::unique_ptr<QFile> file;
+    std::optional<UpdateError> failure;
+    Fetched fetched;
+    Downloaded downloaded;
+};
+
+namespace {
+
+bool isLoopback(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+UpdateError insecure(const QUrl& url) {
+    return UpdateError::ofUpdater(UpdateError::insecureUrl, QStringLiteral("refused address ") +
+                                                                url.toDisplayString(QUrl::RemoveUserInfo));
+}
+
+} // namespace
+
+UpdateDownloader::UpdateDownloader(std::chrono::milliseconds transferTimeout, QObject* parent)
+    : QObject(parent)
+    , timeout(transferTimeout) {
+    network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+UpdateDownloader::~UpdateDownloader() {
+    cancel();
+}
+
+bool UpdateDownloader::isAllowed(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+}
+
+void UpdateDownloader::fetch(const QUrl& url, qint64 cap, Fetched done) {
+    auto t = std::make_unique<Transfer>();
+    t->limit = cap;
+    t->fetched = std::move(done);
+    start(url, std::move(t));
+}
+
+void UpdateDownloader::download(const QUrl& url, std::optional<qint64> length, qint64 cap,
+                                const QString& path, Downloaded done) {
+    auto t = std::make_unique<Transfer>();
+    t->limit = length ? std::min(*length, cap) : cap;
+    t->exact = length;
+    t->downloaded = std::move(done);
+    t->file = std::make_unique<QFile>(path);
+    QFile::remove(path);
+    if (length && *length > cap)
+        t->failure = UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("the archive is too large"));
+    else if (!t->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        t->failure = UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot write ") +
+                                                                               path + QStringLiteral(": ") +
+                                                                               t->file->errorString());
+    start(url, std::move(t));
+}
+
+void UpdateDownloader::cancel() {
+    if (QNetworkReply* reply = current.data()) {
+        current = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (transfer && transfer->file) {
+        transfer->file->close();
+        transfer->file->remove();
+    }
+    transfer.reset();
+}
+
+void UpdateDownloader::start(const QUrl& url, std::unique_ptr<Transfer> t) {
+    cancel();
+    transfer = std::move(t);
+    if (!transfer->failure && !isAllowed(url)) transfer->failure = insecure(url);
+    if (transfer->failure) {
+        // Answer later, as a transfer would.
+        QTimer::singleShot(0, this, [this, owned = transfer.get()] {
+            if (transfer.get() == owned) finish(nullptr);
+        });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = network.get(request);
+    current = reply;
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, from = url](const QUrl& to) {
+        const bool downgrade =
+            from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
+        if (downgrade || !isAllowed(to)) return stop(reply, insecure(to));
+        Q_EMIT reply->redirectAllowed();
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > transfer->limit)
+            stop(reply,
+                 UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("the body is too large")));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+}
+
+void UpdateDownloader::take(QNetworkReply* reply) {
+    if (reply != current || transfer->failure) return;
+    const QByteArray bytes = reply->readAll();
+    transfer->received += bytes.size();
+    if (transfer->received > transfer->limit)
+        return stop(reply,
+                    UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("more bytes than allowed")));
+    if (!transfer->file) {
+        transfer->body += bytes;
+        return;
+    }
+    if (transfer->file->write(bytes) != bytes.size())
+        stop(reply, UpdateError::ofUpdater(UpdateError::extractionFailed,
+                                           QStringLiteral("cannot write the download: ") +
+                                               transfer->file->errorString()));
+}
+
+void UpdateDownloader::stop(QNetworkReply* reply, UpdateError error) {
+    if (reply != current || transfer->failure) return;
+    transfer->failure = std::move(error);
+    reply->abort();
+}
+
+std::optional<UpdateError> UpdateDownloader::replyError(QNetworkReply* reply) const {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300) {
+        auto http = std::make_shared<const UpdateError>(
+            UpdateError::make(UpdateError::http, status, reply->errorString()));
+        return UpdateError::ofUpdater(UpdateError::badResponse, QStringLiteral("the server refused"), http);
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError) return std::nullopt;
+    if (error < 200) return UpdateError::make(UpdateError::network, error, reply->errorString());
+    return UpdateError::ofUpdater(UpdateError::badResponse, reply->errorString());
+}
+
+void UpdateDownloader::finish(QNetworkReply* reply) {
+    if (!transfer || reply != current.data()) return;
+    if (reply) {
+        take(reply);
+        if (!transfer->failure) transfer->failure = replyError(reply);
+        current = nullptr;
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+    std::unique_ptr<Transfer> t = std::move(transfer);
+    if (!t->failure && t->exact && t->received != *t->exact)
+        t->failure =
+            UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("fewer bytes than announced"));
+    if (t->file) {
+        if (!t->failure && !t->file->flush())
+            t->failure = UpdateError::ofUpdater(UpdateError::extractionFailed,
+                                                QStringLiteral("cannot write the download: ") +
+                                                    t->file->errorString());
+        t->file->close();
+        if (t->failure) t->file->remove();
+        if (t->downloaded) t->downloaded(t->failure);
+        return;
+    }
+    if (t->failure)
+        t->fetched(*t->failure);
+    else
+        t->fetched(std::move(t->body));
+}

@@ -1,0 +1,422 @@
+#include "platform/update/SoftwareUpdater.h"
+#include "platform/AppInfo.h"
+#include "platform/UserSettings.h"
+#include "platform/update/UpdateDownloader.h"
+
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+#include "UpdateFixtures.h"
+#include "doubles/VirtualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using UpdateFixtures::Entry;
+using UpdateFixtures::FeedItem;
+
+namespace {
+
+const QString identifier = QStringLiteral("app.kelvara.prototype");
+
+struct RecordingDelegate : SoftwareUpdaterDelegate {
+    std::optional<QString> address;
+    QStringList calls;
+    std::optional<AppcastItem> item;
+    std::function<void()> installNow;
+    std::optional<UpdateError> error;
+
+    std::optional<QString> feedURLString() override {
+        calls.append(QStringLiteral("address"));
+        return address;
+    }
+    void didFinishLoadingAppcast() override { calls.append(QStringLiteral("loaded")); }
+    bool willInstallUpdateOnQuit(const AppcastItem& found, std::function<void()> action) override {
+        calls.append(QStringLiteral("ready"));
+        item = found;
+        installNow = std::move(action);
+        return true;
+    }
+    void didNotFindUpdate() override { calls.append(QStringLiteral("nothing")); }
+    void didAbortWithError(const UpdateError& e) override {
+        calls.append(QStringLiteral("error"));
+        error = e;
+    }
+    bool ended() const {
+        return calls.contains(QStringLiteral("ready")) || calls.contains(QStringLiteral("nothing")) ||
+               calls.contains(QStringLiteral("error"));
+    }
+};
+
+class UpdatePath : public ::testing::Test {
+protected:
+    ScopedDefaults defaults;
+    QTemporaryDir folder;
+    LocalHttpServer server;
+    UpdateFixtures::KeyPair keys = UpdateFixtures::makeKeyPair();
+    RecordingDelegate delegate;
+    QStringList relaunched;
+    int quits = 0;
+    QString bundle = folder.filePath(QStringLiteral("Applications/Kelvara"));
+
+    UpdatePath() {
+        UpdateFixtures::writeFolder(folder.filePath(QStringLiteral("Applications")),
+                                    UpdateFixtures::bundleEntries(QStringLiteral("Kelvara"), identifier,
+                                                                  QStringLiteral("1"),
+                                                                  QStringLiteral("1.0")));
+    }
+
+    SoftwareUpdater::Config config() {
+        SoftwareUpdater::Config c;
+        c.feedUrl = server.url(QStringLiteral("/appcast.xml")).toString();
+        c.publicKey = keys.publicKey;
+        c.identifier = identifier;
+        c.build = QStringLiteral("1");
+        c.bundlePath = bundle;
+        c.launchPath = bundle + QStringLiteral("/bin/kelvara");
+        c.cacheFolder = folder.filePath(QStringLiteral("cache"));
+        c.transferTimeout = std::chrono::milliseconds(400);
+        c.relaunch = [this](const QString& path) {
+            relaunched.append(path);
+            return true;
+        };
+        c.quit = [this] { ++quits; };
+        return c;
+    }
+
+    // Serves a signed archive of the entries at /k.tar.gz and a feed offering it as build 2.
+    FeedItem offer(const QList<Entry>& entries) {
+        const QString path = folder.filePath(QStringLiteral("k.tar.gz"));
+        QFile::remove(path);
+        UpdateFixtures::writeArchive(path, entries);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        LocalHttpServer::Response archive;
+        archive.body = file.readAll();
+        server.route(QStringLiteral("/k.tar.gz"), archive);
+        FeedItem item{QStringLiteral("2"), QStringLiteral("2.0"), server.url(QStringLiteral("/k.tar.gz")),
+                      archive.body.size(), UpdateFixtures::sign(path, keys.secretKey)};
+        serveFeed(UpdateFixtures::feed({item}));
+        return item;
+    }
+    FeedItem offerBuild2() {
+        return offer(UpdateFixtures::bundleEntries(QStringLiteral("Kelvara"), identifier, QStringLiteral("2"),
+                                                   QStringLiteral("2.0")));
+    }
+    void serveFeed(const QByteArray& feed) {
+        LocalHttpServer::Response r;
+        r.body = feed;
+        server.route(QStringLiteral("/appcast.xml"), r);
+    }
+
+    static QString buildOf(const QString& at) {
+        return AppInfo::fromFile(AppInfo::filePathFor(at + QStringLiteral("/bin")))
+            .build()
+            .value_or(QString());
+    }
+    QStringList besideBundle() const {
+        return QDir(folder.filePath(QStringLiteral("Applications")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    }
+    QStringList downloads() const {
+        QStringList found;
+        QDir cache(folder.filePath(QStringLiteral("cache/updates")));
+        for (const QString& build : cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            found += QDir(cache.filePath(build)).entryList(QDir::Files);
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(UpdatePath, checksDownloadsVerifiesStagesAndInstallsThenRelaunches) {
+    offerBuild2();
+    SoftwareUpdater updater(config(), &delegate);
+    updater.start();
+    EXPECT_TRUE(updater.canCheckForUpdates());
+    updater.checkForUpdatesInBackground();
+    EXPECT_FALSE(updater.canCheckForUpdates());
+    ASSERT_TRUE(eventually([&] { return delegate.ended(); }, 20000));
+    EXPECT_EQ(delegate.calls, (QStringList{"address", "loaded", "ready"}));
+    ASSERT_TRUE(delegate.item);
+    EXPECT_EQ(delegate.item->displayVersion, QStringLiteral("2.0"));
+    EXPECT_EQ(server.paths(), (QStringList{"/appcast.xml", "/k.tar.gz"}));
+    EXPECT_TRUE(downloads().isEmpty());
+    // Staged, not installed; no more checks.
+    EXPECT_TRUE(updater.hasStagedUpdate());
+    EXPECT_FALSE(updater.canCheckForUpdates());
+    EXPECT_EQ(buildOf(bundle), QStringLiteral("1"));
+    EXPECT_EQ(besideBundle().size(), 2);
+
+    delegate.installNow();
+    EXPECT_EQ(buildOf(bundle), QStringLiteral("2"));
+    EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
+    EXPECT_EQ(relaunched, QStringList{bundle + QStringLiteral("/bin/kelvara")});
+    EXPECT_EQ(quits, 1);
+    // Quitting afterwards installs nothing more.
+    EXPECT_FALSE(updater.installStaged());
+    EXPECT_EQ(buildOf(bundle), QStringLiteral("2"));
+}
+
+TEST_F(UpdatePath, theStagedUpdateIsInstalledWhenTheProgramQuits) {
+    offerBuild2();
+    delegate.address = server.url(QStringLiteral("/appcast.xml")).toString();
+    SoftwareUpdater::Config c = config();
+    c.feedUrl = QStringLiteral("https://unused.invalid/appcast.xml");
+    SoftwareUpdater updater(c, &delegate);
+    updater.start();
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(eventually([&] { return delegate.ended(); }, 20000));
+    ASSERT_EQ(delegate.calls.last(), QStringLiteral("ready"));
+    EXPECT_FALSE(updater.installStaged());
+    EXPECT_EQ(buildOf(bundle), QStringLiteral("2"));
+    EXPECT_TRUE(relaunched.isEmpty());
+    EXPECT_EQ(quits, 0);
+}
+
+// Every way the feed, the server or the archive can go wrong ends in silence (no update) or a
+// typed error, with the installed copy untouched and nothing staged or downloaded left behind.
+TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
+    const auto bundleOf = [](const QString& name, const QString& id, const QString& build,
+                             const QString& version) {
+        return UpdateFixtures::bundleEntries(name, id, build, version);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString domain;
+        int code;
+    };
+    const auto feedBody = [this](const QByteArray& body) { return [this, body] { serveFeed(body); }; };
+    const auto withItem = [this](std::function<void(FeedItem&)> change) {
+        return [this, change] {
+            FeedItem item = offerBuild2();
+            change(item);
+            serveFeed(UpdateFixtures::feed({item}));
+        };
+    };
+    const QList<Case> cases = {
+        {"a feed that is not XML", feedBody("garbage"), UpdateError::updater, 2000},
+        {"a feed of 2 MiB", feedBody(QByteArray(2 << 20, ' ')), UpdateError::updater, 3001},
+        {"a feed with entities",
+         feedBody("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"b\">]><rss><channel/></rss>"),
+         UpdateError::updater, 2000},
+        {"a feed for other platforms only",
+         withItem([](FeedItem& i) { i.os = QStringLiteral("macos"); }),
+         {},
+         0},
+        {"a feed offering an older build",
+         withItem([](FeedItem& i) { i.build = QStringLiteral("1"); }),
+         {},
+         0},
+        {"a missing signature", withItem([](FeedItem& i) { i.signature.clear(); }), UpdateError::updater,
+         3002},
+        {"a wrong signature", withItem([this](FeedItem& i) {
+             i.signature = UpdateFixtures::sign(folder.filePath(QStringLiteral("k.tar.gz")),
+                                                UpdateFixtures::makeKeyPair().secretKey);
+         }),
+         UpdateError::updater, 3002},
+        {"a flipped byte in the archive",
+         [this] {
+             offerBuild2();
+             LocalHttpServer::Response r;
+             QFile file(folder.filePath(QStringLiteral("k.tar.gz")));
+             file.open(QIODevice::ReadOnly);
+             r.body = file.readAll();
+             r.body[r.body.size() / 3] = char(r.body[r.body.size() / 3] ^ 0x10);
+             server.route(QStringLiteral("/k.tar.gz"), r);
+         },
+         UpdateError::updater, 3002},
+        {"more bytes than the feed announces", withItem([](FeedItem& i) { *i.length -= 10; }),
+         UpdateError::updater, 3001},
+        {"fewer bytes than the feed announces", withItem([](FeedItem& i) { *i.length += 10; }),
+         UpdateError::updater, 3001},
+        {"an archive that is not there",
+         withItem([this](FeedItem& i) { i.url = server.url(QStringLiteral("/gone.tar.gz")); }),
+         UpdateError::updater, 2001},
+        {"a server that closes without answering",
+         [this] {
+             LocalHttpServer::Response r;
+             r.closeAtOnce = true;
+             server.route(QStringLiteral("/appcast.xml"), r);
+         },
+         UpdateError::network, -1},
+        {"a server that stalls",
+         [this] {
+             const FeedItem item = offerBuild2();
+             LocalHttpServer::Response r;
+             r.stall = true;
+             r.announcedLength = item.length;
+             server.route(QStringLiteral("/k.tar.gz"), r);
+         },
+         UpdateError::network, -1},
+        {"a redirect to plain http elsewhere",
+         [this] {
+             offerBuild2();
+             server.redirect(QStringLiteral("/k.tar.gz"),
+                             QUrl(QStringLiteral("http://example.com/k.tar.gz")));
+         },
+         UpdateError::updater, 2002},
+        {"an archive address that is plain http elsewhere",
+         withItem([](FeedItem& i) { i.url = QUrl(QStringLiteral("http://example.com/k.tar.gz")); }),
+         UpdateError::updater, 2002},
+        {"an old signed archive under a higher claimed build",
+         [&] {
+             offer(
+                 bundleOf(QStringLiteral("Kelvara"), identifier, QStringLiteral("1"), QStringLiteral("1.0")));
+         },
+         UpdateError::updater, 3004},
+        {"another program's archive",
+         [&] {
+             offer(bundleOf(QStringLiteral("Kelvara"), QStringLiteral("app.other"), QStringLiteral("2"),
+                            QStringLiteral("2.0")));
+         },
+         UpdateError::updater, 3004},
+        {"an archive with a ../ entry",
+         [&] {
+             QList<Entry> entries =
+                 bundleOf(QStringLiteral("Kelvara"), identifier, QStringLiteral("2"), QStringLiteral("2.0"));
+             entries.append({QStringLiteral("Kelvara/../../escaped"), Entry::file, "x"});
+             offer(entries);
+         },
+         UpdateError::updater, 3003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDelegate recorder;
+        c.prepare();
+        SoftwareUpdater updater(config(), &recorder);
+        updater.start();
+        updater.checkForUpdatesInBackground();
+        ASSERT_TRUE(eventually([&] { return recorder.ended(); }, 20000));
+        if (c.domain.isEmpty()) {
+            EXPECT_EQ(recorder.calls, (QStringList{"address", "loaded", "nothing"}));
+        } else {
+            ASSERT_TRUE(recorder.error);
+            EXPECT_EQ(recorder.error->domain, c.domain) << qPrintable(recorder.error->describe());
+            if (c.code >= 0) {
+                EXPECT_EQ(recorder.error->code, c.code) << qPrintable(recorder.error->describe());
+            }
+            EXPECT_EQ(recorder.error->isNetwork(), c.domain == UpdateError::network);
+        }
+        EXPECT_TRUE(updater.canCheckForUpdates());
+        EXPECT_FALSE(updater.hasStagedUpdate());
+        EXPECT_EQ(buildOf(bundle), QStringLiteral("1"));
+        EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
+        EXPECT_TRUE(downloads().isEmpty()) << qPrintable(downloads().join(' '));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escaped"))));
+    }
+}
+
+TEST_F(UpdatePath, anOfflineMachineGivesANetworkError) {
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        port = closed.serverPort();
+    }
+    SoftwareUpdater::Config c = config();
+    c.feedUrl = QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port);
+    SoftwareUpdater updater(c, &delegate);
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(eventually([&] { return delegate.ended(); }));
+    ASSERT_TRUE(delegate.error);
+    EXPECT_TRUE(delegate.error->isNetwork());
+    EXPECT_FALSE(delegate.calls.contains(QStringLiteral("loaded")));
+}
+
+TEST_F(UpdatePath, aBundleThatCannotBeReplacedIsNotDownloaded) {
+    offerBuild2();
+    ReadOnlyFolder locked(folder.filePath(QStringLiteral("Applications")));
+    if (!locked.holds()) GTEST_SKIP() << "cannot take write access away here";
+    SoftwareUpdater updater(config(), &delegate);
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(eventually([&] { return delegate.ended(); }));
+    ASSERT_TRUE(delegate.error);
+    EXPECT_EQ(delegate.error->code, UpdateError::notWritable);
+    EXPECT_EQ(server.paths(), QStringList{"/appcast.xml"});
+}
+
+TEST_F(UpdatePath, startingRemovesWhatEarlierRunsLeft) {
+    QDir().mkpath(folder.filePath(QStringLiteral("Applications/.Kelvara-update-5/Kelvara")));
+    QDir().mkpath(folder.filePath(QStringLiteral("cache/updates/5")));
+    QFile leftover(folder.filePath(QStringLiteral("cache/updates/5/update.tar.gz")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    SoftwareUpdater updater(config(), &delegate);
+    updater.start();
+    EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("cache/updates"))));
+}
+
+TEST_F(UpdatePath, automaticChecksRunDailyFromStartOrTheLastAttempt) {
+    serveFeed(UpdateFixtures::feed({}));
+    const QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    struct Case {
+        const char* what;
+        std::optional<qint64> lastCheckAgoSeconds;
+        bool automatic;
+        std::optional<qint64> firstAfterSeconds;
+    };
+    const Case cases[] = {
+        {"never checked", std::nullopt, true, 10},
+        {"checked two days ago", 2 * 86400, true, 10},
+        {"checked an hour ago", 3600, true, 86400 - 3600},
+        {"automatic checks off", std::nullopt, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualScheduler scheduler;
+        UserSettings::updateLastCheckTime.remove();
+        if (c.lastCheckAgoSeconds) UserSettings::updateLastCheckTime.set(t0.addSecs(-*c.lastCheckAgoSeconds));
+        UserSettings::updateAutomaticChecks.set(c.automatic);
+        QDateTime now = t0;
+        SoftwareUpdater::Config config = this->config();
+        config.now = [&] { return now.addMSecs(scheduler.now().count()); };
+        RecordingDelegate recorder;
+        SoftwareUpdater updater(config, &recorder);
+        updater.start();
+        if (!c.firstAfterSeconds) {
+            EXPECT_EQ(scheduler.pending(), 0u);
+            continue;
+        }
+        scheduler.advance(std::chrono::seconds(*c.firstAfterSeconds) - std::chrono::milliseconds(1));
+        EXPECT_TRUE(recorder.calls.isEmpty());
+        scheduler.advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(recorder.calls, QStringList{"address"});
+        ASSERT_TRUE(eventually([&] { return recorder.ended(); }));
+        EXPECT_EQ(UserSettings::updateLastCheckTime.stored(), t0.addSecs(*c.firstAfterSeconds));
+        // The next one a day later.
+        recorder.calls.clear();
+        scheduler.advance(std::chrono::hours(24) - std::chrono::milliseconds(1));
+        EXPECT_TRUE(recorder.calls.isEmpty());
+        scheduler.advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(recorder.calls, QStringList{"address"});
+        ASSERT_TRUE(eventually([&] { return recorder.ended(); }));
+    }
+}
+
+TEST(UpdateDownloaderRules, onlyHttpsOrLoopbackHttpAddressesAreFetched) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://updates.kelvara.app/appcast.xml", true},
+        {"http://127.0.0.1:8080/a", true},
+        {"http://127.1.2.3/a", true},
+        {"http://[::1]/a", true},
+        {"http://localhost/a", true},
+        {"http://updates.kelvara.app/a", false},
+        {"ftp://127.0.0.1/a", false},
+        {"file:///etc/passwd", false},
+        {"https://user:pw@updates.kelvara.app/a", false},
+        {"", false},
+        {"https:///nohost", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdateDownloader::isAllowed(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+}

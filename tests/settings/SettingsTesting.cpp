@@ -1,0 +1,57 @@
+#include "SettingsTesting.h"
+
+#include "settings/FixedPopUp.h"
+
+#include "engine/Slots.h"
+#include "platform/UserSettings.h"
+
+#include <QAbstractItemView>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace SettingsTesting {
+
+bool pick(FixedPopUp& popUp, qint64 tag) {
+    const int index = popUp.findData(QVariant::fromValue(tag));
+    if (index < 0) return false;
+    popUp.showPopup();
+    QAbstractItemView* menu = popUp.view();
+    if (!QTest::qWaitFor([&] { return menu->isVisible(); })) return false;
+    const QRect item = menu->visualRect(popUp.model()->index(index, 0));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, item.center());
+    return QTest::qWaitFor([&] { return !menu->isVisible(); });
+}
+
+QJsonArray storedRecords() {
+    const auto bytes = UserSettings::slotList.stored();
+    if (!bytes) return {};
+    return QJsonDocument::fromJson(*bytes).array();
+}
+
+std::vector<Slot> storedSlots() {
+    std::vector<Slot> slots;
+    for (const QJsonValue& record : storedRecords())
+        if (const auto slot = Slot::fromJson(record)) slots.push_back(*slot);
+    return slots;
+}
+
+std::vector<Slot> storeSixSlots() {
+    std::vector<Slot> slots = Slots::defaults();
+    Slots::save(slots);
+    return slots;
+}
+
+std::vector<QUuid> idsOf(const std::vector<Slot>& slots) {
+    std::vector<QUuid> ids;
+    for (const Slot& slot : slots)
+        ids.push_back(slot.id);
+    return ids;
+}
+
+WriteCount::WriteCount(Defaults& store, QString key) {
+    connect(&store, &Defaults::changed, this, [this, key](const QString& written) {
+        if (written == key) ++count;
+    });
+}
+
+} // namespace SettingsTesting

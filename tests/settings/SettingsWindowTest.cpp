@@ -1,0 +1,187 @@
+// The Settings window: made once and kept, sized to its content with the top edge in place, and
+// pictures of it in both appearances and languages.
+
+#include "SettingsTesting.h"
+
+#include "settings/MenuCard.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindow.h"
+#include "settings/SlotBlock.h"
+#include "settings/SlotEditor.h"
+#include "settings/SlotRow.h"
+
+#include "engine/SaveLocation.h"
+#include "engine/Slots.h"
+#include "orb/Theme.h"
+#include "platform/desktop/Accessibility.h"
+
+#include "ScopedScheme.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    ScopedDefaults defaults;
+    std::vector<Slot> six = SettingsTesting::storeSixSlots();
+
+    WindowTest() { Accessibility::instance().forceReduceMotion(true); }
+    ~WindowTest() override {
+        SettingsWindow::discard();
+        Accessibility::instance().forceReduceMotion(std::nullopt);
+    }
+
+    static QWidget* open() {
+        SettingsWindow::show();
+        QWidget* window = SettingsWindow::window();
+        if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, oneWindowServesEveryOpening) {
+    QWidget* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvara 설정"));
+    EXPECT_EQ(window->width(), 380);
+    // The content decides the height: the title, six rows and the paddings.
+    const qreal content = SettingsWindow::view()->contentHeight();
+    EXPECT_GE(content, 18 + 6 * SlotRow::height + 22);
+    EXPECT_EQ(window->height(), int(std::ceil(content)));
+    EXPECT_EQ(SettingsWindow::current(), window);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 4);
+
+    SettingsStore* store = SettingsWindow::store();
+    store->setSelected(store->slots()[2].id);
+    window->move(window->pos() + QPoint(30, 20));
+    const QPoint placed = window->pos();
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(SettingsWindow::current(), nullptr);
+
+    ASSERT_EQ(open(), window);
+    EXPECT_EQ(SettingsWindow::store(), store);
+    EXPECT_EQ(window->pos(), placed);
+    EXPECT_TRUE(SettingsWindow::view()->menuCard()->block(store->slots()[2].id)->isOpen());
+    EXPECT_EQ(SettingsWindow::current(), window);
+}
+
+// An editor opening or closing resizes the window to the content's new height.
+TEST_F(WindowTest, theHeightFollowsTheContent) {
+    QWidget* window = open();
+    ASSERT_TRUE(window);
+    const int closed = window->height();
+    SettingsStore* store = SettingsWindow::store();
+    store->setSelected(store->slots()[0].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == closed + 4 * SlotEditor::rowHeight; }))
+        << window->height() << " " << closed;
+    store->setSelected(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() == closed; }));
+}
+
+TEST_F(WindowTest, fitRoundsUpIgnoresSmallChangesAndKeepsTheTopEdge) {
+    QWidget* window = open();
+    ASSERT_TRUE(window);
+    SettingsWindow::fit(612.3);
+    EXPECT_EQ(window->height(), 613);
+    EXPECT_EQ(SettingsWindow::latest(), 612.3);
+    SettingsWindow::fit(600);
+    SettingsWindow::fit(600.4);
+    EXPECT_EQ(window->height(), 600);
+    SettingsWindow::fit(0);
+    SettingsWindow::fit(-3);
+    EXPECT_EQ(window->height(), 600);
+    EXPECT_EQ(SettingsWindow::latest(), 600.4);
+
+    // Animated while the window shows, the top edge staying where it was.
+    Accessibility::instance().forceReduceMotion(false);
+    const int top = window->geometry().top();
+    SettingsWindow::fit(700);
+    EXPECT_EQ(window->height(), 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 700; }));
+    EXPECT_EQ(window->geometry().top(), top);
+
+    // At once while hidden.
+    window->hide();
+    SettingsWindow::fit(650);
+    EXPECT_EQ(window->height(), 650);
+}
+
+TEST_F(WindowTest, theHostIsAlwaysTallerThanTheContent) {
+    ASSERT_TRUE(open());
+    QWidget* host = SettingsWindow::host();
+    EXPECT_EQ(host->height(), 1400);
+    SettingsWindow::fit(1400);
+    EXPECT_EQ(host->height(), 1400);
+    SettingsWindow::fit(1500);
+    EXPECT_EQ(host->height(), 1900);
+    SettingsWindow::fit(700);
+    EXPECT_EQ(host->height(), 1900);
+    EXPECT_EQ(host->width(), 380);
+}
+
+TEST_F(WindowTest, aHeightGivenBeforeTheWindowIsKept) {
+    SettingsWindow::fit(-1);
+    EXPECT_EQ(SettingsWindow::window(), nullptr);
+    SettingsWindow::fit(640);
+    EXPECT_EQ(SettingsWindow::latest(), 640);
+    EXPECT_EQ(SettingsWindow::window(), nullptr);
+}
+
+// Pictures of the window in both appearances and languages, with an editor open, written to
+// <build>/settings-window.
+TEST_F(WindowTest, pictures) {
+    const QString pictures = QStringLiteral(KELVARA_SETTINGS_PICTURES_DIR);
+    QDir().mkpath(pictures);
+    QTemporaryDir root;
+    QDir().mkpath(root.path() + QStringLiteral("/Exports"));
+    SaveLocation::set(root.path() + QStringLiteral("/Exports"));
+    std::vector<Slot> slots = six;
+    slots[0].name = QStringLiteral("웹용");
+    slots[0].limit = 500'000;
+    slots[1].place = SlotPlace::beside();
+    slots[5].limit = 3'000'000;
+    Slots::save(slots);
+
+    for (Lang lang : {Lang::ko, Lang::en}) {
+        LangScope language(lang);
+        SettingsWindow::discard();
+        QWidget* window = open();
+        ASSERT_TRUE(window);
+        SettingsStore* store = SettingsWindow::store();
+        for (const bool editing : {false, true}) {
+            store->setSelected(editing ? std::optional<QUuid>(store->slots()[0].id) : std::nullopt);
+            for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+                ScopedScheme forced(scheme);
+                QCoreApplication::processEvents();
+                const int content = int(std::ceil(SettingsWindow::view()->contentHeight()));
+                ASSERT_EQ(window->height(), content);
+                QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(2);
+                picture.fill(Qt::transparent);
+                window->render(&picture);
+                const QString name = QStringLiteral("settings-%1%2-%3.png")
+                                         .arg(lang == Lang::ko ? "ko" : "en", editing ? "-editor" : "",
+                                              scheme == ColorScheme::dark ? "dark" : "light");
+                ASSERT_TRUE(picture.save(pictures + QLatin1Char('/') + name));
+                // The window's own background, not a transparent or black picture.
+                EXPECT_EQ(picture.pixel(4, 4), Win::veil.resolve(scheme).rgba());
+            }
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrent>
 
+#include <atomic>
 #include <mutex>
 
 struct FileCheckTask::State {
@@ -16,6 +17,8 @@ struct FileCheckTask::State {
 };
 
 namespace {
+std::atomic<int> running{0};
+
 // The checks' own threads, left running at exit: the program does not wait minutes for a reader
 // of a damaged file before it quits, as it would for Qt's shared pool.
 QThreadPool& checkThreads() {
@@ -31,6 +34,7 @@ QThreadPool& checkThreads() {
 FileCheckTask FileCheckTask::start(const QStringList& paths) {
     FileCheckTask task;
     task.state = std::make_shared<State>();
+    ++running;
     task.work = QtConcurrent::run(&checkThreads(), [state = task.state, paths] {
         std::vector<SourceImage> given = ImageConverter::expand(paths);
         FileCheck check = FileCheck::of(given);
@@ -41,8 +45,13 @@ FileCheckTask FileCheckTask::start(const QStringList& paths) {
             state->result = Result{std::move(given), std::move(check), std::move(refusal)};
         }
         state->finished.release();
+        --running;
     });
     return task;
+}
+
+bool FileCheckTask::anyRunning() {
+    return running.load() > 0;
 }
 
 std::optional<FileCheckTask::Result> FileCheckTask::result(std::chrono::milliseconds wait) const {

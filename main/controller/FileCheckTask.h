@@ -29,6 +29,9 @@ public:
 
     // The result, when it is known within the wait.
     std::optional<Result> result(std::chrono::milliseconds wait) const;
+    // Whether a check is still reading files: one may go on for minutes, and the program does not
+    // wait for it when it quits.
+    static bool anyRunning();
     // Hands the result to done on the context's thread once known; never once the context is gone.
     void whenDone(QObject* context, std::function<void(const Result&)> done) const;
 

@@ -4,6 +4,8 @@
 //   bench_inputs photos <folder> <count> <width> <height>
 //   bench_inputs scanned-pdf <file> <pages>     pages that are photos of paper, no text
 //   bench_inputs text-pdf <file> <pages>        pages of plain text
+//   bench_inputs quality <source> <output>       PSNR (dB, RGB) and SSIM (luma) of the decoded
+//                                                output against the decoded source
 
 #include "platform/PdfBuilder.h"
 #include "platform/Vips.h"
@@ -17,6 +19,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <vips/vips8>
 
+#include <cmath>
 #include <cstdio>
 
 using vips::VImage;
@@ -111,6 +114,40 @@ void textPdf(const QString& path, int pages) {
     write(pdf, path);
 }
 
+// The image upright, 8-bit RGB, as floats: what a viewer shows of it.
+VImage shown(const char* path) {
+    VImage image = VImage::new_from_file(path).autorot();
+    if (image.has_alpha())
+        image = image.flatten(VImage::option()->set("background", std::vector<double>{255}));
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    return image.extract_band(0, VImage::option()->set("n", 3)).cast(VIPS_FORMAT_FLOAT);
+}
+
+int quality(const char* sourcePath, const char* outputPath) {
+    const VImage source = shown(sourcePath), output = shown(outputPath);
+    if (source.width() != output.width() || source.height() != output.height()) {
+        std::printf("- -\n");
+        return 0;
+    }
+    const VImage difference = source - output;
+    const double mse = (difference * difference).avg();
+    const double psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    // SSIM on luma with the usual Gaussian window (sigma 1.5), in floating point throughout.
+    const auto blur = [](const VImage& x) {
+        return x.gaussblur(1.5, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
+    };
+    const auto luma = [](const VImage& rgb) { return rgb[0] * 0.299 + rgb[1] * 0.587 + rgb[2] * 0.114; };
+    const VImage a = luma(source), b = luma(output);
+    const VImage ma = blur(a), mb = blur(b);
+    const VImage varianceA = blur(a * a) - ma * ma, varianceB = blur(b * b) - mb * mb;
+    const VImage covariance = blur(a * b) - ma * mb;
+    const double c1 = 6.5025, c2 = 58.5225;
+    const VImage map = ((ma * mb * 2 + c1) * (covariance * 2 + c2)) /
+                       ((ma * ma + mb * mb + c1) * (varianceA + varianceB + c2));
+    std::printf("%.2f %.4f\n", psnr, map.avg());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,9 +161,11 @@ int main(int argc, char** argv) {
         kind == "scanned-pdf" ? scannedPdf(path, std::atoi(argv[3])) : textPdf(path, std::atoi(argv[3]));
         return 0;
     }
+    if (kind == "quality" && argc == 4) return quality(argv[2], argv[3]);
     if (argc != 6 || kind != "photos") {
         std::fprintf(stderr, "usage: bench_inputs photos <folder> <count> <width> <height>\n"
-                             "       bench_inputs scanned-pdf|text-pdf <file> <pages>\n");
+                             "       bench_inputs scanned-pdf|text-pdf <file> <pages>\n"
+                             "       bench_inputs quality <source> <output>\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[2]);

@@ -19,6 +19,9 @@ for format in ${BENCH_FORMATS:-jpeg png heic webp tiff gif bmp}; do
     rm -rf "$out" && mkdir -p "$out/ours" "$out/magick" "$out/vips"
     ours=0 ours_peak=0
     timed ours ours_peak "$build/bin/convert_bench" convert "$format" "$out/ours" "${inputs[@]}"
+    [ "$format" = heic ] && echo "note: HEIC: x265 (preset fast) kept $last_cores of $(nproc) cores busy"
+    first=$(ls "$out/ours" | head -n 1)
+    echo "note: convert to $format: quality of the first photo (PSNR dB, SSIM): $(quality_of "${inputs[0]}" "$out/ours/$first")"
     magick=0 magick_peak=0
     for input in "${inputs[@]}"; do
         # shellcheck disable=SC2086

@@ -18,12 +18,16 @@ exec unshare -m sh -c 'mount --bind "$policy" /etc/ImageMagick-6/policy.xml && e
 SCRIPT
 chmod +x "$magick_pdf"
 
-ours=0 peak=0
-timed ours peak "$build/bin/pdf_bench" merge "$out" "${inputs[@]}"
-img2pdf_s=0 img2pdf_peak=0
-timed img2pdf_s img2pdf_peak img2pdf -o "$out/img2pdf.pdf" "${inputs[@]}"
-row="row\tmerge ${#inputs[@]} photos\t$ours\t$(megabytes "$peak")\t$(bytes_of "$out/merged.pdf")"
-row+="\timg2pdf\t$img2pdf_s\t$(megabytes "$img2pdf_peak")\t$(bytes_of "$out/img2pdf.pdf")"
+# The merge re-encodes every photo as the Part asks, where img2pdf embeds the files unchanged:
+# its fair anchor is converting the same photos to JPEG at the same quality.
+paired tojpeg "rm -f '$out'/merged.pdf; exec '$build/bin/pdf_bench' merge '$out' ${inputs[*]}" \
+    "rm -rf '$out/jpeg' && mkdir -p '$out/jpeg' && exec '$build/bin/convert_bench' convert jpeg '$out/jpeg' ${inputs[*]}"
+paired img2pdf "rm -f '$out'/merged.pdf; exec '$build/bin/pdf_bench' merge '$out' ${inputs[*]}" \
+    "exec img2pdf -o '$out/img2pdf.pdf' ${inputs[*]}"
+row="row\tmerge ${#inputs[@]} photos\t$tojpeg_ours\t$(megabytes "$tojpeg_ours_peak")\t$(bytes_of "$out/merged.pdf")"
+row+="\tto JPEG\t$tojpeg_anchor\t$(megabytes "$tojpeg_anchor_peak")\t$(bytes_of "$out/jpeg")"
+row+="\timg2pdf\t$img2pdf_anchor\t$(megabytes "$img2pdf_anchor_peak")\t$(bytes_of "$out/img2pdf.pdf")"
+echo "note: merge: paired ratio to JPEG conversion ×$tojpeg_ratio, to img2pdf ×$img2pdf_ratio (img2pdf embeds the JPEGs unchanged, no decoding or encoding: other work, other quality)"
 if "$magick_pdf" -size 1x1 xc:white "$out/probe.pdf" 2>/dev/null; then
     magick_s=0 magick_peak=0
     timed magick_s magick_peak "$magick_pdf" "${inputs[@]}" "$out/magick.pdf"
@@ -32,17 +36,21 @@ else
     echo "note: ImageMagick's PDF writer could not be enabled here (needs a private mount namespace)"
 fi
 echo -e "$row"
+# Memory is flat when a quarter of the photos needs about as much.
+rm -f "$out/merged.pdf"
+quarter=0 quarter_peak=0
+timed quarter quarter_peak "$build/bin/pdf_bench" merge "$out" "${inputs[@]:0:$(((${#inputs[@]} + 3) / 4))}"
+echo "note: merge peak memory: $(megabytes "$quarter_peak") MB for $(((${#inputs[@]} + 3) / 4)) photos, $(megabytes "$tojpeg_ours_peak") MB for ${#inputs[@]}"
 
 # The photos as pages, one 12-megapixel JPEG each.
 [ -f "$data/photos-${#inputs[@]}.pdf" ] || img2pdf -o "$data/photos-${#inputs[@]}.pdf" "${inputs[@]}"
 "$build/bin/bench_inputs" text-pdf "$data/text-100.pdf" 100
 for source in "photos-${#inputs[@]}" text-100; do
     mkdir -p "$out/$source-ours" "$out/$source-qpdf"
-    ours=0 peak=0
-    timed ours peak "$build/bin/pdf_bench" split "$data/$source.pdf" "$out/$source-ours"
-    qpdf_s=0 qpdf_peak=0
-    timed qpdf_s qpdf_peak qpdf --split-pages "$data/$source.pdf" "$out/$source-qpdf/page-%d.pdf"
-    echo -e "row\tsplit $source\t$ours\t$(megabytes "$peak")\t$(bytes_of "$out/$source-ours")\tqpdf\t$qpdf_s\t$(megabytes "$qpdf_peak")\t$(bytes_of "$out/$source-qpdf")"
+    paired split "rm -rf '$out/$source-ours'/*; exec '$build/bin/pdf_bench' split '$data/$source.pdf' '$out/$source-ours'" \
+        "rm -rf '$out/$source-qpdf'/*; exec qpdf --split-pages '$data/$source.pdf' '$out/$source-qpdf/page-%d.pdf'"
+    echo -e "row\tsplit $source\t$split_ours\t$(megabytes "$split_ours_peak")\t$(bytes_of "$out/$source-ours")\tqpdf\t$split_anchor\t$(megabytes "$split_anchor_peak")\t$(bytes_of "$out/$source-qpdf")"
+    echo "note: split $source: paired ratio to qpdf ×$split_ratio (whole processes: ours loads Qt, libvips and poppler first)"
 done
 
 "$build/bin/bench_inputs" scanned-pdf "$data/scanned-20.pdf" 20

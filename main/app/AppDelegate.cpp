@@ -5,6 +5,7 @@
 #include "MainMenu.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
+#include "controller/VersionText.h"
 #include "controller/services/AppMover.h"
 #include "controller/services/AppUpdater.h"
 #include "controller/services/Usage.h"
@@ -112,6 +113,18 @@ QMenu* AppDelegate::applicationDockMenu() {
     return DockMenu::make(OrbController::version(), services.updates(), find, check);
 }
 
+void AppDelegate::offerDockItemsInOrbMenu() {
+    orbController->extendMenu = [this](QMenu& menu, QAction* before) {
+        // The items' connections live as long as their own menu: it goes with the orb's.
+        QMenu* dock = applicationDockMenu();
+        dock->setParent(&menu, dock->windowFlags());
+        const QList<QAction*> items = dock->actions();
+        // Its first item names the program, as the orb's version item already does.
+        for (qsizetype k = 1; k < items.size(); ++k)
+            menu.insertAction(before, items[k]);
+    };
+}
+
 void AppDelegate::applicationWillTerminate() {
     services.countCleanExit();
 }
@@ -135,7 +148,7 @@ void AppDelegate::reveal() {
 }
 
 void AppDelegate::togglePinned() {
-    orbController->setPinnedToDesktop(!orbController->pinnedToDesktop());
+    orbController->togglePinned();
 }
 
 void AppDelegate::toggleLogin() {
@@ -152,12 +165,10 @@ void AppDelegate::openSettings() {
 
 void AppDelegate::orderFrontAboutPanel() {
     if (!about) {
-        const AppInfo& info = AppInfo::current();
-        about =
-            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Kelvara"),
-                            QStringLiteral("Kelvara\n%1 (%2)")
-                                .arg(OrbController::version(), info.build().value_or(QStringLiteral("–"))),
-                            QMessageBox::Ok);
+        about = new QMessageBox(
+            QMessageBox::NoIcon, QStringLiteral("Kelvara"),
+            QStringLiteral("Kelvara\n%1 (%2)").arg(VersionText::version(), VersionText::build()),
+            QMessageBox::Ok);
         about->setTextFormat(Qt::PlainText);
         about->setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
         about->setAttribute(Qt::WA_DeleteOnClose);

@@ -70,6 +70,9 @@ public:
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     // The tray icon's own items, made afresh; the caller owns the menu.
     QMenu* applicationDockMenu();
+    // Where the desktop has no tray: the tray's items ("Find Kelvara", the update check) go into
+    // the orb's menu instead, just above its version item.
+    void offerDockItemsInOrbMenu();
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
     void applicationWillTerminate();
 

@@ -1,9 +1,14 @@
 #include "OrbController.h"
 
+#include "Mails.h"
 #include "OrbContainerView.h"
+#include "OrbMenu.h"
 #include "OrbPanel.h"
+#include "ResultToolTip.h"
 #include "ScreenSpace.h"
+#include "VersionText.h"
 #include "controller/services/IntroWindow.h"
+#include "engine/LS.h"
 #include "orb/Anim.h"
 #include "orb/OrbMetrics.h"
 #include "orb/OrbRootView.h"
@@ -11,6 +16,7 @@
 #include "platform/TestRun.h"
 #include "platform/UserSettings.h"
 #include "platform/window/WindowSystem.h"
+#include "settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,7 +35,10 @@ using ScreenSpace::yUpFor;
 OrbController::OrbController(QObject* parent)
     : QObject(parent)
     , arguments(QCoreApplication::arguments())
-    , defaults(Defaults::standard()) {
+    , defaults(Defaults::standard())
+    , onboarding(
+          orbModel, this, [this] { return panel.get(); },
+          [this] { return !UserSettings::areIgnored() && !TestRun::requested(arguments); }) {
     connect(&defaults, &Defaults::changed, this, [this](const QString& key) {
         if (key == UserSettings::slotList.key()) followSlots();
     });
@@ -188,8 +197,7 @@ QString OrbController::feedbackAddress() {
 }
 
 QString OrbController::version() {
-    const std::optional<QString> short_ = AppInfo::current().version();
-    return short_ && !short_->isEmpty() ? *short_ : QStringLiteral("–");
+    return VersionText::version();
 }
 
 QString OrbController::pointText(QPointF point) {
@@ -232,9 +240,7 @@ QRect OrbController::squareFrame(QPointF centre, double side) {
 void OrbController::connectContainer(OrbContainerView& view) {
     using View = OrbContainerView;
     connect(&view, &View::dragEntered, this,
-            [this](const std::vector<SourceImage>& files, const QStringList& paths, bool* taken) {
-                *taken = dragEntered(files, paths);
-            });
+            [this](const QStringList& paths, bool* taken) { *taken = dragEntered(paths); });
     connect(&view, &View::dragExited, this, &OrbController::dragExited);
     connect(&view, &View::dragEnded, this, &OrbController::dragEnded);
     connect(&view, &View::dropped, this, [this](bool* taken) { *taken = dragDropped(); });
@@ -289,10 +295,14 @@ void OrbController::popUpMenu(QPoint at) {
 }
 
 std::optional<QUrl> OrbController::requestMail(const ImprovementRequest& request) {
-    return mails.request(request);
+    return Mails::request(request);
 }
 
-void OrbController::showOnboarding(const std::optional<QString>& tip, bool sound) {
+QUrl OrbController::feedbackMail() {
+    return Mails::feedback();
+}
+
+void OrbController::showOnboarding(const std::optional<OnboardingTip>& tip, bool sound) {
     onboarding.showTip(tip, sound);
 }
 
@@ -309,11 +319,44 @@ void OrbController::attention() {
 }
 
 QMenu* OrbController::contextMenu() {
-    return orbMenu.make();
+    OrbMenu::State state;
+    state.hasLastResult = !lastOutputs.isEmpty();
+    state.hasCroppableResult = !croppableOutputs().isEmpty();
+    state.pinnedToDesktop = pinnedToDesktop();
+    state.launchesAtLogin = launchAtLogin();
+    state.version = version();
+
+    const QPointer<OrbController> self(this);
+    const auto call = [self](void (OrbController::*action)()) {
+        return [self, action] {
+            if (self) (self.data()->*action)();
+        };
+    };
+    OrbMenu::Actions actions;
+    actions.menuChooseFiles = call(&OrbController::menuChooseFiles);
+    actions.revealLastOutputs = call(&OrbController::revealLastOutputs);
+    actions.cropLastOutputs = call(&OrbController::cropLastOutputs);
+    actions.chooseAndCrop = call(&OrbController::chooseAndCrop);
+    actions.togglePinned = call(&OrbController::togglePinned);
+    actions.toggleLaunchAtLogin = call(&OrbController::toggleLaunchAtLogin);
+    actions.openSettings = call(&OrbController::openSettings);
+    actions.openFeedbackMail = call(&OrbController::openFeedbackMail);
+    actions.terminate = [] { QCoreApplication::quit(); };
+    QMenu* menu = OrbMenu::make(state, actions);
+    if (extendMenu) extendMenu(*menu, menu->findChild<QAction*>(QStringLiteral("version")));
+    return menu;
 }
 
 void OrbController::updateToolTip() {
-    toolTip.update(panel ? panel->contentView() : nullptr, orbModel.phase());
+    ResultToolTip::update(panel ? panel->contentView() : nullptr, orbModel.phase());
+}
+
+void OrbController::menuChooseFiles() {
+    chooseFiles();
+}
+
+void OrbController::togglePinned() {
+    setPinnedToDesktop(!pinnedToDesktop());
 }
 
 bool OrbController::launchAtLogin() const {
@@ -324,6 +367,11 @@ void OrbController::toggleLaunchAtLogin() {
     loginItem.toggle();
 }
 
+void OrbController::openSettings() {
+    SettingsWindow::show();
+}
+
 void OrbController::openFeedbackMail() {
-    mails.openFeedback();
+    Mails::openFeedback();
+    showNotice(L("메일 주소를 복사해 두었습니다"));
 }

@@ -14,25 +14,22 @@
 //   failure alert, merges waiting for the running job, and the crop entry points of the menu;
 // - OrbControllerLabels.cpp: refusals with their fix-request action, and timed notices.
 // Smaller parts of their own hold what is not a gesture or a job: the tip and locate pulses
-// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails) and the
-// result's tool tip (ResultToolTip). The content view reports input as signals that show()
-// connects to the operations below.
-// The operations that the application calls are virtual so that tests can watch the calls. The
-// windows and services of other parts of the program (the engine, the order, crop and alert
-// windows, the open panel, the usage counters) are reached through protected virtual calls that
-// tests replace.
+// (Onboarding), the orb's menu (OrbMenu), the login item (LoginItem), the mails (Mails), the
+// version texts (VersionText) and the result's tool tip (ResultToolTip). The content view reports input as
+// signals that show() connects to the operations below. The operations that the application calls are virtual
+// so that tests can watch the calls. The windows and services of other parts of the program (the engine, the
+// order, crop and alert windows, the open panel, the usage counters) are reached through protected virtual
+// calls that tests replace.
 //
 // Screen points are Qt's global coordinates (y down); rules written for screens with y pointing
 // up are followed in that space (ScreenSpace) and the results turned over at the edges. Pointer
 // offsets are sizes measured from the panel's centre, y down; angles are counter-clockwise from
 // the right, with y up.
 
+#include "FileCheckTask.h"
 #include "LoginItem.h"
-#include "Mails.h"
 #include "Onboarding.h"
 #include "OpenPanel.h"
-#include "OrbMenu.h"
-#include "ResultToolTip.h"
 #include "engine/DropTarget.h"
 #include "engine/ImprovementRequest.h"
 #include "engine/JobRunner.h"
@@ -53,17 +50,18 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class FileCheck;
 class IntroWindow;
 class OrbContainerView;
 class OrbPanel;
 class QAbstractButton;
 class QMessageBox;
+class QAction;
 class QMenu;
 struct ScreenArea;
 
@@ -158,15 +156,18 @@ public:
 
     // ---- Files dragged, dropped, chosen or opened with the program.
 
-    // Checks the files of a gesture and fills the model with what they are; keeps the usable ones
-    // in files. The refusal message when none is usable.
-    std::optional<QString> prepare(const std::vector<SourceImage>& files);
+    // Fills the model with what a gesture's checked files are; keeps the usable ones in files.
+    // The refusal message when none is usable.
+    std::optional<QString> prepare(const FileCheck& check);
+    // How long an answer waits for the files' check before it goes on without it: long enough
+    // for ordinary files, short enough that the orb answers at once whatever the files are.
+    virtual std::chrono::milliseconds checkWait() const { return std::chrono::milliseconds(50); }
     // A picture of the file, at most 240 pixels on its longer side: the image upright, or a PDF's
     // first page; none when it cannot be read. Safe off the main thread.
     static std::optional<QImage> makeThumbnail(const QString& path);
 
     // Files dragged over the orb: whether it takes them, and the drag's leaving, end and drop.
-    virtual bool dragEntered(const std::vector<SourceImage>& files, const QStringList& raw);
+    virtual bool dragEntered(const QStringList& raw);
     virtual void dragExited();
     virtual void dragEnded();
     virtual bool dragDropped();
@@ -207,7 +208,7 @@ public:
                                              const QStringList& failures);
     // The notice that outputs went next to the originals because the slot's folder was gone.
     void afterConversion(const DropTarget& target);
-    // The images among the last result (an output folder stands for the files in it).
+    // The images the last result wrote, as its job reported them.
     QStringList croppableOutputs() const;
     // Menu actions: the last result's images, or chosen images, to the crop window.
     void cropLastOutputs();
@@ -223,21 +224,38 @@ public:
     // A timed notice beside the idle orb; dropped while the orb is busy or open.
     void showNotice(const QString& text, const std::optional<QString>& detail = std::nullopt,
                     const std::optional<QString>& action = std::nullopt);
-    // The mail link of a fix request; none where the program has none.
+    // The mail link of a fix request.
     virtual std::optional<QUrl> requestMail(const ImprovementRequest& request);
+    // The feedback mail's link.
+    static QUrl feedbackMail();
 
-    // The first-run tip, the locate pulses and the short bump that draw the eye to the orb.
-    virtual void showOnboarding(const std::optional<QString>& tip, bool sound);
+    // The first-run tip (none: the default one) beside the orb with three locate pulses, which
+    // sound where asked; it closes by itself 12 s later.
+    virtual void showOnboarding(const std::optional<OnboardingTip>& tip, bool sound);
+    // Closes the tip and stops the locate glow.
     virtual void dismissOnboarding();
+    // The tip's window while it is open.
+    QWidget* onboardingTip() const { return onboarding.popover; }
+    // Pulses the glow around the disc, with a sound per pulse where asked (never in a test run).
     virtual void locate(int pulses, bool sound);
+    // Brings the orb to the front without activating the program and bumps the disc.
     virtual void attention();
 
-    // The orb's own menu, made afresh for each right-click; the caller owns it. None: no menu.
+    // The orb's own menu, made afresh for each right-click; the caller owns it.
     virtual QMenu* contextMenu();
+    // The tool tip of a finished result, removed in every other phase.
     virtual void updateToolTip();
+    // Menu actions.
+    virtual void menuChooseFiles();
+    virtual void togglePinned();
     virtual bool launchAtLogin() const;
     virtual void toggleLaunchAtLogin();
+    virtual void openSettings();
+    // Copies the feedback address, opens the feedback mail and says the address was copied.
     virtual void openFeedbackMail();
+
+    // Adds items of the program's own to the orb's menu, before the given item (the version).
+    std::function<void(QMenu& menu, QAction* before)> extendMenu;
 
     // The command line; a test run when it holds the test-run switch. Tests set their own.
     QStringList arguments;
@@ -272,8 +290,14 @@ protected:
     std::vector<SourceImage> files;
     std::vector<SourceImage> dragged;
     QStringList draggedRaw;
-    // What the file manager shows for the last result.
+    // Each gesture's own number: a check that ends after another gesture began is not used.
+    quint64 gesture = 0;
+    // The drag's files are still being checked; a drop meanwhile waits for the result there.
+    bool checking = false;
+    std::function<void()> afterCheck;
+    // What the file manager shows for the last result, and the images that result wrote.
     QStringList lastOutputs;
+    QStringList lastImages;
     // The one pending delayed step of the gesture or job, the notice's timer, the crop dwell.
     MainTask pendingTask;
     MainTask noticeTask;
@@ -289,10 +313,7 @@ protected:
     std::vector<std::function<void()>> queuedJobs;
     // The parts that are not gestures or jobs.
     Onboarding onboarding;
-    OrbMenu orbMenu;
     LoginItem loginItem;
-    Mails mails;
-    ResultToolTip toolTip;
 
 private:
     // Connects the content view's reports to the operations they ask for.
@@ -311,6 +332,14 @@ private:
     void clearNotice();
     // Shows what the checked files hold, which petals have work for them, and their thumbnail.
     void showFiles(const FileCheck& check);
+    // The answers to a drag and to files that arrive without one, once their check is known.
+    bool enterChecked(const FileCheckTask::Result& found);
+    void presentChecked(const FileCheckTask::Result& found, std::optional<QPointF> near);
+    // Opens the ring for the drag over the orb.
+    void takeDrag();
+    // A drop on the crop target or a petal (and its page mode).
+    bool dropOn(bool crop, std::optional<Petal> petal, std::optional<PageMode> mode);
+    void collapseSoon();
     // No files of a gesture are kept or shown.
     void forgetFiles();
     // Makes the thumbnail of the gesture's first file off the main thread.

@@ -178,7 +178,13 @@ void OrbController::showResult(const ImageConverter::JobRequest& request, const 
         orbModel.setPhase(OrbPhase::failed(messages.front()));
     } else {
         // A job that wrote nothing keeps the last result to show.
-        if (!result.reveal.empty()) lastOutputs = QStringList(result.reveal.begin(), result.reveal.end());
+        if (!result.reveal.empty()) {
+            lastOutputs = QStringList(result.reveal.begin(), result.reveal.end());
+            // Known now, so that a right-click reads no folders; only the files the job wrote.
+            lastImages = request.to == ImageFormat::pdf
+                             ? QStringList()
+                             : QStringList(result.outputs.begin(), result.outputs.end());
+        }
         Sounds::current().play(SystemSound::pop);
         AnimScope scope(Anim::spring(0.5, 0.85));
         orbModel.setPhase(OrbPhase::done(request.to, outputs));
@@ -299,10 +305,7 @@ void OrbController::afterConversion(const DropTarget& target) {
 }
 
 QStringList OrbController::croppableOutputs() const {
-    QStringList images;
-    for (const SourceImage& source : ImageConverter::expand(lastOutputs))
-        if (ImageConverter::isImage(source.path)) images.append(source.path);
-    return images;
+    return lastImages;
 }
 
 void OrbController::cropLastOutputs() {

@@ -4,10 +4,9 @@
 #include "InputDetection.h"
 #include "JobStop.h"
 #include "OutputNames.h"
+#include "platform/BmpEncoder.h"
+#include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -119,14 +118,9 @@ VImage withoutMetadata(const VImage& image) {
     return bare;
 }
 
-QByteArray bmpBytes(const VImage& image) {
-    const QImage picture = toQImage(onWhite(bitmapPixels(image)));
-    if (picture.isNull()) throw vips::VError("bmp: no memory for the picture");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "bmp").write(picture)) throw vips::VError("bmp: cannot encode");
-    return bytes;
+// BMP holds 8-bit RGB on white.
+VImage bmpPixels(const VImage& image) {
+    return onWhite(bitmapPixels(image));
 }
 
 const char* suffixOf(ImageFormat format) {
@@ -135,8 +129,6 @@ const char* suffixOf(ImageFormat format) {
         return ".jpg";
     case ImageFormat::png:
         return ".png";
-    case ImageFormat::heic:
-        return ".heic";
     case ImageFormat::webp:
         return ".webp";
     case ImageFormat::tiff:
@@ -155,15 +147,22 @@ vips::VOption* saveOptions(ImageFormat format, std::optional<double> quality) {
     // On photos and rendered pages the "up" row filter is as small as adaptive filtering, in
     // two thirds of the time.
     if (format == ImageFormat::png) options->set("filter", VIPS_FOREIGN_PNG_FILTER_UP)->set("compression", 6);
-    if (format == ImageFormat::heic) options->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC);
     // The quickest palette search: on photos it looks the same as the slowest, at two thirds of
     // the time.
     if (format == ImageFormat::gif) options->set("effort", 1);
     return options;
 }
 
+// libvips' HEIF saver uses this quality when given none.
+constexpr int heicQualityUnset = 50;
+
+QByteArray heicBytes(const VImage& image, std::optional<double> quality) {
+    return HeifEncoder::encode(image, quality ? qualityNumber(*quality) : heicQualityUnset);
+}
+
 QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<double> quality) {
-    if (format == ImageFormat::bmp) return bmpBytes(image);
+    if (format == ImageFormat::bmp) return BmpEncoder::encode(bmpPixels(image));
+    if (format == ImageFormat::heic) return heicBytes(image, quality);
     void* buffer = nullptr;
     size_t length = 0;
     image.write_to_buffer(suffixOf(format), &buffer, &length, saveOptions(format, quality));
@@ -175,7 +174,14 @@ QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<d
 // Streams the encoding into the file, so a large image never sits in memory as bytes.
 void saveToFile(const VImage& image, ImageFormat format, std::optional<double> quality, TemporaryFile& file) {
     if (format == ImageFormat::bmp) {
-        if (!file.write(bmpBytes(image))) throw vips::VError("bmp: cannot write");
+        const bool written = BmpEncoder::write(
+            bmpPixels(image), [&file](const char* data, qint64 length) { return file.write(data, length); });
+        if (!written) throw vips::VError("bmp: cannot write");
+        return;
+    }
+    if (format == ImageFormat::heic) {
+        // The encoder hands over the whole file at the end.
+        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
         return;
     }
     const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());
@@ -227,6 +233,16 @@ bool decodes(const QString& path) {
     } catch (const vips::VError&) {
         vips_error_clear();
         return false;
+    }
+}
+
+VImage upright(const ImageSource& source, const QString& path) {
+    try {
+        return source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
+                                                    : source.image(VIPS_ACCESS_RANDOM).autorot();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(path);
     }
 }
 
@@ -293,6 +309,16 @@ std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<in
     }
 }
 
+std::optional<vips::VImage> resized(const vips::VImage& image, int width, int height, bool opaque) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    try {
+        return drawn(image, width, height, opaque);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
 QImage toQImage(const vips::VImage& image) {
     const VImage pixels = image.copy_memory();
     const int bands = pixels.bands();
@@ -326,6 +352,14 @@ vips::VImage orientedImage(const QString& path) {
         vips_error_clear();
         throw ConversionError::unreadable(path);
     }
+}
+
+vips::VImage uprightForOnePass(const QString& path) {
+    return upright(validatedSource(path), path);
+}
+
+vips::VImage flattenedAsRead(const vips::VImage& image) {
+    return onWhite(bitmapPixels(image));
 }
 
 QByteArray fit(qint64 limit, ImageFormat format, const QString& destination, const FullEncoding& encodeFull,
@@ -438,15 +472,7 @@ static QString convertDecoded(const QString& sourcePath, ImageFormat format, con
     if (width && *width < orientedWidth(sourcePath)) {
         // Narrowing reads the pixels once: a source that needs no turning is read from top to
         // bottom, which for a large image is many times faster than reading it in any order.
-        VImage upright;
-        try {
-            upright = source.properties().orientation == 1 ? source.image(VIPS_ACCESS_SEQUENTIAL)
-                                                           : source.image(VIPS_ACCESS_RANDOM).autorot();
-        } catch (const vips::VError&) {
-            vips_error_clear();
-            throw ConversionError::unreadable(sourcePath);
-        }
-        const auto small = narrowed(upright, width, !format.supportsAlpha());
+        const auto small = narrowed(upright(source, sourcePath), width, !format.supportsAlpha());
         if (!small) throw ConversionError::unreadable(sourcePath);
         QByteArray data;
         if (limit) {

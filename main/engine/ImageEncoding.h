@@ -27,6 +27,9 @@ std::optional<vips::VImage> flatten(const vips::VImage& image);
 // The image scaled down to width (height in proportion), on white when opaque; none without a
 // width or when the width is not smaller than the image's.
 std::optional<vips::VImage> narrowed(const vips::VImage& image, std::optional<int> width, bool opaque);
+// The image drawn at exactly width × height in an 8-bit bitmap of its own RGB space (else sRGB):
+// on white without alpha when opaque, else with its alpha; none when it cannot be drawn.
+std::optional<vips::VImage> resized(const vips::VImage& image, int width, int height, bool opaque);
 // 8 bits per component, in grey or its own RGB space (other spaces go to sRGB), alpha kept.
 vips::VImage eightBit(const vips::VImage& image);
 // An 8-bit image of three (RGB) or four (RGBA) bands copied into a QImage; a null image when
@@ -36,6 +39,11 @@ QImage toQImage(const vips::VImage& image);
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.
 vips::VImage orientedImage(const QString& path);
+// The same image for a single pass: read from top to bottom when it needs no turning, so the
+// whole picture is never held at once. Throws unreadable or tooLarge.
+vips::VImage uprightForOnePass(const QString& path);
+// What flatten() gives, drawn only as it is read: one encoding streams through it.
+vips::VImage flattenedAsRead(const vips::VImage& image);
 
 // The size search: the unscaled image at the default quality, then (lossy formats) at 0.5 and
 // five bisection steps between 0.5 and the default, then up to eight ever smaller scales at

@@ -5,6 +5,7 @@
 #include "InputDetection.h"
 #include "OutputNames.h"
 #include "PdfReduction.h"
+#include "platform/JpegHeader.h"
 #include "platform/PdfBuilder.h"
 #include "platform/PdfLimits.h"
 #include "platform/PdfOutput.h"
@@ -40,42 +41,57 @@ std::pair<double, double> imagePageSize(int width, int height) {
     return {std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale))};
 }
 
+QByteArray pageJpeg(const vips::VImage& flat, const QString& path, std::optional<qint64> budget,
+                    std::optional<qint64> limit) {
+    if (!budget) {
+        const auto encoded = encode(flat, ImageFormat::jpeg, ImageFormat(ImageFormat::jpeg).lossyQuality());
+        if (!encoded) throw ConversionError::writeFailed(path);
+        return *encoded;
+    }
+    try {
+        return fit(
+            *budget, ImageFormat::jpeg, path,
+            [&](std::optional<double> q) { return encode(flat, ImageFormat::jpeg, q); },
+            [&] { return flat; });
+    } catch (const ConversionError& error) {
+        // Named after the image left out and the limit the user set, not the budget.
+        if (error.kind() == ConversionError::Kind::cannotFit)
+            throw ConversionError::cannotFit(path, limit.value_or(*budget));
+        throw;
+    }
+}
+
 // An image input made into one page of out.
 void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std::optional<qint64> limit,
               const std::shared_ptr<PdfSpool>& spool) {
-    const vips::VImage oriented = orientedImage(path);
     const auto format = ImageFormat::fromFile(path);
     const bool lossy = format && format->lossyQuality();
     QPDFObjectHandle image;
-    int width = oriented.width(), height = oriented.height();
+    int width = 0, height = 0;
     if (!budget && !lossy) {
+        const vips::VImage oriented = orientedImage(path);
+        width = oriented.width();
+        height = oriented.height();
         image = PdfBuilder::pixelImage(out, eightBit(oriented));
     } else {
-        const vips::VImage flat = flatten(oriented).value_or(oriented);
-        QByteArray jpeg;
-        if (!budget) {
-            const auto encoded =
-                encode(flat, ImageFormat::jpeg, ImageFormat(ImageFormat::jpeg).lossyQuality());
-            if (!encoded) throw ConversionError::writeFailed(path);
-            jpeg = *encoded;
-        } else {
+        // One encoding streams from the file through the white background into the JPEG; the
+        // size search encodes several times, from one decoded copy.
+        vips::VImage flat = flattenedAsRead(uprightForOnePass(path));
+        if (budget) {
             try {
-                jpeg = fit(
-                    *budget, ImageFormat::jpeg, path,
-                    [&](std::optional<double> q) { return encode(flat, ImageFormat::jpeg, q); },
-                    [&] { return flat; });
-            } catch (const ConversionError& error) {
-                // Named after the image left out and the limit the user set, not the budget.
-                if (error.kind() == ConversionError::Kind::cannotFit)
-                    throw ConversionError::cannotFit(path, limit.value_or(*budget));
-                throw;
+                flat = flat.copy_memory();
+            } catch (const vips::VError&) {
+                vips_error_clear();
+                throw ConversionError::unreadable(path);
             }
         }
-        // The size search may have scaled the picture down.
-        const vips::VImage header = vips::VImage::new_from_buffer(jpeg.constData(), size_t(jpeg.size()), "");
-        width = header.width();
-        height = header.height();
-        image = PdfBuilder::jpegImage(out, jpeg, width, height, header.bands(), profileOf(flat), spool);
+        const QByteArray jpeg = pageJpeg(flat, path, budget, limit);
+        // The size search may have scaled the picture down: the JPEG's own header says.
+        const auto header = JpegHeader::read(jpeg);
+        if (!header) throw ConversionError::writeFailed(path);
+        width = header->width;
+        height = header->height;
+        image = PdfBuilder::jpegImage(out, jpeg, width, height, header->components, profileOf(flat), spool);
     }
     const auto [pageWidth, pageHeight] = imagePageSize(width, height);
     QPDFPageDocumentHelper(out).addPage(PdfBuilder::imagePage(out, image, pageWidth, pageHeight), false);

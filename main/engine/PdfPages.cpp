@@ -16,6 +16,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <cmath>
+#include <set>
 
 #include <unistd.h>
 
@@ -32,6 +33,35 @@ QString pagesFolder(const QString& path, const std::optional<QString>& destinati
     const auto made = OutputFile::makeFolder({folder, baseName(path), tagSuffix(folderTags), {}});
     if (!made.path) throw ConversionError::cannotCreateDestination(made.attempted);
     return *made.path;
+}
+
+// Whether any resource dictionary, or any dictionary in one, is used by more than one page or
+// form: then a page copied alone may carry what other pages use.
+bool sharesResources(QPDF& pdf) {
+    std::set<QPDFObjGen> seen;
+    const auto once = [&seen](QPDFObjectHandle object) {
+        return !object.isIndirect() || seen.insert(object.getObjGen()).second;
+    };
+    std::vector<QPDFObjectHandle> holders;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+        holders.push_back(page.getObjectHandle());
+    std::set<QPDFObjGen> visited;
+    while (!holders.empty()) {
+        QPDFObjectHandle holder = holders.back();
+        holders.pop_back();
+        if (holder.isIndirect() && !visited.insert(holder.getObjGen()).second) continue;
+        QPDFObjectHandle resources = (holder.isStream() ? holder.getDict() : holder).getKey("/Resources");
+        if (!resources.isDictionary()) continue;
+        if (!once(resources)) return true;
+        for (auto [kind, entries] : resources.ditems()) {
+            if (!entries.isDictionary()) continue;
+            if (!once(entries)) return true;
+            if (kind != "/XObject") continue;
+            for (auto [name, xobject] : entries.ditems())
+                if (xobject.isFormXObject()) holders.push_back(xobject);
+        }
+    }
+    return false;
 }
 
 QString pageFileBase(const QString& path, bool inPageFolder, int page, int total) {
@@ -53,7 +83,9 @@ PageFiles splitPdf(const QString& path, const SplitOptions& options) {
     // Pages that share one resource dictionary would each carry every page's fonts and images.
     QPDFPageDocumentHelper(source).pushInheritedAttributesToPage();
     if (!PdfLimits::pagesWithin(source)) throw ConversionError::unreadable(path);
-    QPDFPageDocumentHelper(source).removeUnreferencedResources();
+    // Reading every page's drawing to find what it uses is the dearest step: only where
+    // resources are shared can a page hold resources it does not use.
+    if (sharesResources(source)) QPDFPageDocumentHelper(source).removeUnreferencedResources();
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(source).getAllPages();
     if (pages.empty()) throw ConversionError::unreadable(path);
 
@@ -73,9 +105,12 @@ PageFiles splitPdf(const QString& path, const SplitOptions& options) {
             } catch (const std::exception&) {
                 throw ConversionError::unreadable(path);
             }
+            // Checked in memory, then written whole; the disk is waited for once, at the end.
+            const auto bytes = PdfOutput::checkedBytes(one, 1);
             auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
-            if (!file || !PdfOutput::write(one, *file, 1)) throw ConversionError::writeFailed(planned);
-            const auto written = file->publish(name);
+            if (!bytes || !file || !file->write(bytes->data(), qint64(bytes->size())))
+                throw ConversionError::writeFailed(planned);
+            const auto written = file->publish(name, TemporaryFile::Sync::later);
             if (!written) throw ConversionError::writeFailed(planned);
             result.files.push_back(*written);
             if (options.limit)
@@ -83,6 +118,8 @@ PageFiles splitPdf(const QString& path, const SplitOptions& options) {
                     result.warnings.push_back(*shrink);
             if (options.onPage) options.onPage();
         }
+        if (!OutputFile::makeDurable(result.files, folder))
+            throw ConversionError::writeFailed(result.files.empty() ? folder : result.files.back());
     } catch (...) {
         // Only what this call wrote goes: a folder someone filled meanwhile stays.
         for (const QString& file : result.files)
@@ -103,7 +140,8 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     // The checks and the drawing must see the same pages: a page tree read two ways is no PDF.
     if (total != document->pageCount()) throw ConversionError::unreadable(path);
     if (total == 1) {
-        if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(path);
+        QPDFPageObjectHelper only = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
+        if (!PdfLimits::pageDrawable(only)) throw ConversionError::unreadable(path);
         const auto page = render(*renderer, 0);
         if (!page) throw ConversionError::unreadable(path);
         const QString folder = options.destination.value_or(parentFolder(path));
@@ -117,7 +155,7 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     PageFiles result{{}, folder, {}};
     try {
         for (int i = 0; i < total; ++i) {
-            if (i < int(pages.size()) && !PdfLimits::pageWithin(pages[size_t(i)]))
+            if (i < int(pages.size()) && !PdfLimits::pageDrawable(pages[size_t(i)]))
                 throw ConversionError::unreadable(path);
             const auto page = render(*renderer, i);
             if (!page) throw ConversionError::unreadable(path);
@@ -169,7 +207,7 @@ std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
     try {
         const auto document = openPdf(path);
         QPDFPageObjectHelper first = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
-        if (!PdfLimits::pageWithin(first)) return std::nullopt;
+        if (!PdfLimits::pageDrawable(first)) return std::nullopt;
         pages = document->pageCount();
     } catch (const ConversionError&) {
         return std::nullopt;

@@ -132,6 +132,20 @@ bool placeAt(const QString& finishedPath, const QString& path, bool replacing) {
     return true;
 }
 
+bool makeDurable(const std::vector<QString>& files, const QString& folder) {
+    int failure = 0;
+    const auto flush = [&failure](const QString& path, int flags) {
+        const int fd = ::open(native(path).constData(), flags | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) failure = failure ? failure : (errno ? errno : EIO);
+        if (fd >= 0) ::close(fd);
+    };
+    for (const QString& file : files)
+        flush(file, 0);
+    flush(folder, O_DIRECTORY);
+    errno = failure;
+    return failure == 0;
+}
+
 bool copyTo(const QString& from, const QString& path) {
     return copyExclusive(from, path);
 }

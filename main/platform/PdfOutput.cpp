@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -51,6 +52,17 @@ private:
     bool refused = false;
 };
 
+void configure(QPDFWriter& writer, qpdf_object_stream_e objectStreams) {
+    writer.setPreserveEncryption(false);
+    writer.setObjectStreamMode(objectStreams);
+    writer.setStreamDataMode(qpdf_s_compress);
+}
+
+// A damaged file would open through qpdf's recovery; warnings say it was damaged.
+bool opensCleanly(QPDF& check, int expectedPages) {
+    return !check.anyWarnings() && int(QPDFPageDocumentHelper(check).getAllPages().size()) == expectedPages;
+}
+
 } // namespace
 
 namespace PdfOutput {
@@ -60,9 +72,7 @@ bool write(QPDF& document, TemporaryFile& file, int expectedPages) {
         FilePipeline pipeline(file);
         QPDFWriter writer(document);
         writer.setOutputPipeline(&pipeline);
-        writer.setPreserveEncryption(false);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.setStreamDataMode(qpdf_s_compress);
+        configure(writer, qpdf_o_generate);
         writer.write();
         pipeline.finish();
         if (pipeline.failed()) return false;
@@ -74,11 +84,29 @@ bool write(QPDF& document, TemporaryFile& file, int expectedPages) {
         QPDF check;
         check.setSuppressWarnings(true);
         check.processFile(QFile::encodeName(file.path()).constData());
-        // A damaged file would open through qpdf's recovery; warnings say it was damaged.
-        if (check.anyWarnings()) return false;
-        return int(QPDFPageDocumentHelper(check).getAllPages().size()) == expectedPages;
+        return opensCleanly(check, expectedPages);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+std::optional<std::string> checkedBytes(QPDF& document, int expectedPages) {
+    try {
+        QPDFWriter writer(document);
+        writer.setOutputMemory();
+        // A small document has too few objects for object streams to pay for compressing them
+        // and for the reader to unpack them again.
+        configure(writer, qpdf_o_disable);
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        std::string bytes(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+        QPDF check;
+        check.setSuppressWarnings(true);
+        check.processMemoryFile("written part", bytes.data(), bytes.size());
+        if (!opensCleanly(check, expectedPages)) return std::nullopt;
+        return bytes;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

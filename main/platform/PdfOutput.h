@@ -1,10 +1,12 @@
 #pragma once
 // Writes a qpdf document into a temporary file and proves it: every byte reaches the disk or the
 // write fails (qpdf alone reports success on a file cut short by a full disk), and the written
-// file is read back and must hold the expected pages. Outputs are ordinary unencrypted PDFs with
-// compressed object streams.
+// file is read back and must hold the expected pages. Outputs are ordinary unencrypted PDFs.
 
 #include "TemporaryFile.h"
+
+#include <optional>
+#include <string>
 
 class QPDF;
 
@@ -12,5 +14,9 @@ namespace PdfOutput {
 
 // False when anything failed; the file is then of no use.
 bool write(QPDF& document, TemporaryFile& file, int expectedPages);
+// The document written into memory and read back there: its bytes, or none when the write
+// failed or the result does not open cleanly with the expected pages. For small documents,
+// which are then checked without a trip through the disk; written without object streams.
+std::optional<std::string> checkedBytes(QPDF& document, int expectedPages);
 
 } // namespace PdfOutput

@@ -106,9 +106,9 @@ bool TemporaryFile::write(const char* data, qint64 length) {
     return true;
 }
 
-bool TemporaryFile::finish() {
+bool TemporaryFile::finish(Sync sync) {
     if (fd < 0) return !failed && !file.isEmpty();
-    bool ok = !failed && ::fsync(fd) == 0;
+    bool ok = !failed && (sync == Sync::later || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     fd = -1;
     failed = !ok;
@@ -125,8 +125,8 @@ bool TemporaryFile::placeAt(const QString& path, bool replacing) {
     return true;
 }
 
-std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name) {
-    if (!finish()) {
+std::optional<QString> TemporaryFile::publish(const OutputFile::Name& name, Sync sync) {
+    if (!finish(sync)) {
         discard();
         return std::nullopt;
     }

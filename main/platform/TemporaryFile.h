@@ -31,11 +31,15 @@ public:
     // Appends bytes; false (errno set) when the disk refuses them.
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 length);
-    // Flushes to the disk and closes; false when anything was lost.
-    bool finish();
+    // Whether finishing waits for the disk, or leaves that to OutputFile::makeDurable, which
+    // flushes a batch of files together.
+    enum class Sync { now, later };
+
+    // Flushes to the disk (unless later) and closes; false when anything was lost.
+    bool finish(Sync sync = Sync::now);
     // Finishes, then moves the file to the first free name; none (errno set) on failure, and the
     // temporary file is removed.
-    std::optional<QString> publish(const OutputFile::Name& name);
+    std::optional<QString> publish(const OutputFile::Name& name, Sync sync = Sync::now);
     // Finishes, then moves the file to exactly path (see OutputFile::placeAt); on failure the
     // temporary file is removed and path is left as it was.
     bool placeAt(const QString& path, bool replacing);

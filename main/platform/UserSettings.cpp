@@ -63,6 +63,11 @@ const std::vector<const SettingKey*>& all() {
         &updateAutomaticDownloads,
         &updateLastCheckTime,
         &updateCheckedAt,
+        &cropRatio,
+        &cropSize,
+        &cropFormat,
+        &cropLimit,
+        &moverDontAsk,
     };
     return settings;
 }

@@ -36,6 +36,8 @@ inline const Setting<QStringList> formatMenu{QStringLiteral("menu.formats"), Set
 // The default save folder as a folder bookmark; unset means next to the originals.
 inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), SettingScope::userChoice};
 // Whether a merge of several files asks for the order first.
+// The user asked never again to be offered a move into the Applications folder.
+inline const Setting<bool> moverDontAsk{QStringLiteral("mover.dontAsk"), SettingScope::userChoice, false};
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
 // Updates: whether the updater checks by itself once a day, and whether it then fetches what it
@@ -48,6 +50,14 @@ inline const Setting<QDateTime> updateLastCheckTime{QStringLiteral("update.lastC
                                                     SettingScope::programState};
 inline const Setting<QDateTime> updateCheckedAt{QStringLiteral("update.checkedAt"),
                                                 SettingScope::programState};
+
+// The crop window's last choices: the ratio's stored word, the typed output size as [width,
+// height] (0 for an empty field), the output format's stored word (unset: each image's own) and
+// the byte limit (0: original size; unset: the older per-format limit).
+inline const Setting<QString> cropRatio{QStringLiteral("crop.ratio"), SettingScope::userChoice};
+inline const Setting<QVariantList> cropSize{QStringLiteral("crop.size"), SettingScope::userChoice};
+inline const Setting<QString> cropFormat{QStringLiteral("crop.format"), SettingScope::userChoice};
+inline const Setting<qint64> cropLimit{QStringLiteral("crop.limit"), SettingScope::userChoice};
 
 // The usage statistics switch: anything but a stored Bool reads as on.
 inline const Setting<bool> usageEnabled{QStringLiteral("usage.enabled"), SettingScope::programState, true};

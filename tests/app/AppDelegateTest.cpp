@@ -207,6 +207,25 @@ TEST_F(DelegateTest, theDockMenu) {
     }
 }
 
+// Without a tray its items go into the orb's menu, above the version item, and do what they do
+// in the tray; the orb's own items stay as they are.
+TEST_F(DelegateTest, withoutATrayTheOrbsMenuOffersItsItems) {
+    LangScope english(Lang::en);
+    launch();
+    updates = {true, false, std::nullopt};
+    delegate->offerDockItemsInOrbMenu();
+    std::unique_ptr<QMenu> menu(orb->contextMenu());
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles.mid(8), (QStringList{"Settings…", "Send Feedback…", "Find Kelvara", "Check for Updates…",
+                                          "Kelvara –", "Quit Kelvara"}));
+    orb->calls.clear();
+    menu->actions()[10]->trigger();
+    menu->actions()[11]->trigger();
+    EXPECT_EQ(orb->calls, (Calls{"attention", "locate 3 sound", "checkForUpdates"}));
+}
+
 // The "Kelvara" menu: its items in order with their shortcuts, each doing what it says.
 TEST_F(DelegateTest, theMainMenu) {
     LangScope english(Lang::en);
@@ -335,11 +354,11 @@ TEST_F(DelegateTest, theAboutPanelShowsNameAndVersionAsPlainText) {
     about->close();
 }
 
-// The introduction of this build cannot show: it ends at once, with false, but never inside
-// the call that asks for it.
+// An introduction that cannot show (no helper program): it ends at once, with false, but never
+// inside the call that asks for it.
 TEST(IntroWindow, endsWithoutShowingButNotInsideTheCall) {
     VirtualScheduler clock;
-    IntroWindow intro;
+    IntroWindow intro(QStringLiteral("/nonexistent/kelvara-intro"), QStringLiteral("/nonexistent"));
     std::optional<bool> result;
     intro.show(std::nullopt, [&](bool shown) { result = shown; });
     EXPECT_EQ(result, std::nullopt);

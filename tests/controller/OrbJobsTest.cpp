@@ -340,7 +340,7 @@ TEST_F(JobTest, theFilesAJobTakesAndWhatItCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         orb.resetToIdle();
-        orb.prepare(ImageConverter::expand(c.given));
+        orb.prepare(FileCheck::of(ImageConverter::expand(c.given)));
         orb.convert(orb.files, c.target, c.mode, std::nullopt);
         EXPECT_EQ(orb.conversions.back().request.files.size(), c.processed);
         EXPECT_EQ(model().total(), c.total);
@@ -489,20 +489,31 @@ TEST_F(JobTest, theNoticeAfterAJob) {
     EXPECT_EQ(model().notice(), std::nullopt);
 }
 
-// The crop entries of the menu: the images of the last result (an output folder stands for its
-// files), or images chosen in the open panel.
+// The crop entries of the menu: the images the last result wrote, as its job reported them (never
+// other files of an output folder, and nothing after a job that wrote PDFs), or images chosen in
+// the open panel.
 TEST_F(JobTest, cropEntryPoints) {
     orb.cropLastOutputs();
     EXPECT_EQ(sounds.beeps, 1);
     const QString pages = subfolder("doc (PNG)");
     const QString first = image("doc (PNG)/doc 1.png"), second = image("doc (PNG)/doc 2.png");
-    pdf("doc (PNG)/extra.pdf", 1);
-    const QString photo = image("photo.jpg");
-    orb.lastOutputs = {pages, photo};
-    EXPECT_EQ(orb.croppableOutputs(), (QStringList{first, second, photo}));
+    image("doc (PNG)/unrelated.png");
+    choose({pdf("doc.pdf", 2)}, 30);
+    advance(300ms);
+    finish(outcome({first, second}, {}, {pages}));
+    EXPECT_EQ(orb.croppableOutputs(), (QStringList{first, second}));
     orb.cropLastOutputs();
-    EXPECT_EQ(orb.crops.back(), (QStringList{first, second, photo}));
+    EXPECT_EQ(orb.crops.back(), (QStringList{first, second}));
 
+    advance(1800ms);
+    const QString merged = path("merged.pdf");
+    choose({image("photo.jpg")}, 150);
+    advance(300ms);
+    finish(outcome({merged}, {}, {merged}));
+    EXPECT_EQ(orb.lastOutputs, QStringList{merged});
+    EXPECT_TRUE(orb.croppableOutputs().isEmpty());
+
+    const QString photo = image("photo2.jpg");
     orb.chooseAndCrop();
     EXPECT_EQ(orb.crops.size(), 1u);
     orb.panelAnswer = QStringList{photo};
@@ -548,7 +559,7 @@ TEST_F(RealJobTest, aBatchWithBadFiles) {
     const QString locked = pdf("locked.pdf", 2, QStringLiteral("pw"));
     const QString broken = corrupt("broken.png");
     const QByteArray lockedBytes = Fixtures::read(locked);
-    orb.prepare({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}});
+    orb.prepare(FileCheck::of({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}}));
     orb.convert({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}}, to(ImageFormat::jpeg),
                 PageMode::separate, std::nullopt);
     awaitResult();
@@ -565,7 +576,7 @@ TEST_F(RealJobTest, aBatchWithBadFiles) {
 // nothing is written anywhere, the orb comes back to idle.
 TEST_F(RealJobTest, aSaveFolderThatVanishedOrBecameReadOnly) {
     const QStringList photos{image("a.jpg"), image("b.jpg")};
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
 
     const QString gone = subfolder("Gone");
     QDir(gone).removeRecursively();
@@ -579,7 +590,7 @@ TEST_F(RealJobTest, aSaveFolderThatVanishedOrBecameReadOnly) {
     const QString into = subfolder("Exports");
     ReadOnlyFolder locked(into);
     if (!locked.holds()) GTEST_SKIP() << "no way to take write access away here";
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
     orb.convert(orb.files, to(ImageFormat::png, std::nullopt, into), PageMode::separate, std::nullopt);
     awaitResult();
     EXPECT_EQ(phase(), Kind::failed);
@@ -611,7 +622,7 @@ TEST_F(RealJobTest, aDiskThatFillsUp) {
     };
     {
         FileSizeLimit full(4096);
-        orb.prepare(ImageConverter::expand({photo}));
+        orb.prepare(FileCheck::of(ImageConverter::expand({photo})));
         orb.convert(orb.files, to(ImageFormat::png), PageMode::separate, std::nullopt);
         awaitResult();
     }

@@ -47,8 +47,8 @@ public:
     }
     void chooseFiles() override { log("chooseFiles"); }
     void revealLastOutputs() override { log("revealLastOutputs"); }
-    void showOnboarding(const std::optional<QString>& tip, bool sound) override {
-        log(std::string("showOnboarding ") + (tip ? tip->toStdString() : "-") +
+    void showOnboarding(const std::optional<OnboardingTip>& tip, bool sound) override {
+        log(std::string("showOnboarding ") + (tip ? tip->title.toStdString() : "-") +
             (sound ? " sound" : " silent"));
     }
     void locate(int pulses, bool sound) override {

@@ -40,8 +40,10 @@ protected:
             all.append(prefix + pageNumber(n, count) + "." + extension);
         return all;
     }
-    // A PDF of pages that share one resource dictionary holding every page's picture.
-    void sharedResources(const QString& path, int pages) {
+    // How the pages of a PDF come to share a dictionary holding every page's picture.
+    enum class Sharing { resources, pictureList, inherited };
+    // A PDF of pages that share, one way or another, a dictionary of every page's picture.
+    void sharedResources(const QString& path, int pages, Sharing sharing = Sharing::resources) {
         QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
@@ -60,19 +62,25 @@ protected:
             image.getDict().replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
             xobjects.replaceKey("/Im" + std::to_string(n), pdf.makeIndirectObject(image));
         }
-        QPDFObjectHandle resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        if (sharing == Sharing::resources) resources = pdf.makeIndirectObject(resources);
+        resources.replaceKey("/XObject",
+                             sharing == Sharing::pictureList ? pdf.makeIndirectObject(xobjects) : xobjects);
         QPDFPageDocumentHelper helper(pdf);
         for (int n = 0; n < pages; ++n) {
             QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
             page.replaceKey("/MediaBox",
                             QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, 200, 100)));
-            page.replaceKey("/Resources", resources);
+            if (sharing == Sharing::resources)
+                page.replaceKey("/Resources", resources);
+            else if (sharing == Sharing::pictureList)
+                page.replaceKey("/Resources", resources.shallowCopy());
             page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "q 200 0 0 100 0 0 cm /Im" +
                                                                                std::to_string(n) + " Do Q"));
             helper.addPage(page, false);
         }
+        if (sharing == Sharing::inherited) pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
         const QByteArray name = QFile::encodeName(path);
         QPDFWriter writer(pdf, name.constData());
         writer.write();
@@ -146,12 +154,16 @@ TEST_F(PdfPages, aFailedSplitTakesBackWhatItWrote) {
 }
 
 TEST_F(PdfPages, splitPartsCarryOnlyTheirOwnResources) {
-    sharedResources(at("shared.pdf"), 4);
-    const qint64 whole = fileSize(at("shared.pdf"));
-    const auto parts = splitPdf(at("shared.pdf"));
-    ASSERT_EQ(parts.files.size(), 4u);
-    for (const QString& part : parts.files)
-        EXPECT_LT(fileSize(part), whole / 3) << part.toStdString();
+    int n = 0;
+    for (const Sharing sharing : {Sharing::resources, Sharing::pictureList, Sharing::inherited}) {
+        const QString source = at(QString("shared %1.pdf").arg(++n));
+        sharedResources(source, 4, sharing);
+        const qint64 whole = fileSize(source);
+        const auto parts = splitPdf(source);
+        ASSERT_EQ(parts.files.size(), 4u);
+        for (const QString& part : parts.files)
+            EXPECT_LT(fileSize(part), whole / 3) << part.toStdString();
+    }
 }
 
 TEST_F(PdfPages, splitUnderALimitWarnsPerPage) {

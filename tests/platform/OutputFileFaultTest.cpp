@@ -63,3 +63,26 @@ TEST(OutputFileFaults, aCopyThatCannotBeFlushedFailsOnceAndLeavesNothing) {
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, folder.filePath("a 2.png"));
 }
+
+TEST(OutputFileFaults, aBatchThatCannotBeFlushedSaysSo) {
+    QTemporaryDir folder;
+    std::vector<QString> files;
+    for (const char* name : {"01.pdf", "02.pdf"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7\n");
+        files.push_back(file.fileName());
+    }
+    fsyncCalls = 0;
+    EXPECT_TRUE(OutputFile::makeDurable(files, folder.path()));
+    // Each file and the folder that names them.
+    EXPECT_EQ(fsyncCalls.load(), 3);
+
+    fsyncFailure = EIO;
+    errno = 0;
+    const bool flushed = OutputFile::makeDurable(files, folder.path());
+    const int error = errno;
+    fsyncFailure = 0;
+    EXPECT_FALSE(flushed);
+    EXPECT_EQ(error, EIO);
+}

@@ -48,6 +48,7 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&formatMenu, "menu.formats", choice},
         {&saveFolder, "save.folder", choice},
         {&mergeAsksOrder, "merge.asksOrder", choice},
+        {&moverDontAsk, "mover.dontAsk", choice},
         {&updateAutomaticChecks, "update.automaticChecks", choice},
         {&updateAutomaticDownloads, "update.automaticDownloads", choice},
         {&updateLastCheckTime, "update.lastCheckTime", state},
@@ -57,6 +58,10 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&usageLastDay, "usage.lastDay", state},
         {&usageFirstSent, "usage.firstSent", state},
         {&usageSkipRelayOnce, "usage.skipRelayOnce", state},
+        {&cropRatio, "crop.ratio", choice},
+        {&cropSize, "crop.size", choice},
+        {&cropFormat, "crop.format", choice},
+        {&cropLimit, "crop.limit", choice},
     };
     ASSERT_EQ(all().size(), std::size(cases));
     QSet<QString> keys;

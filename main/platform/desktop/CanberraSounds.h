@@ -16,8 +16,12 @@ public:
 
     void play(SystemSound sound) override;
     void beep() override;
+    bool playFromStart(SystemSound sound, double volume) override;
 
 private:
+    // The context, made at the first sound; none without a sound server.
+    ca_context* ready();
+
     ca_context* context = nullptr;
     bool unavailable = false;
 };

@@ -27,6 +27,9 @@ public:
     virtual void play(SystemSound sound) = 0;
     // The bell.
     virtual void beep() = 0;
+    // Stops the sound where it still plays and plays it again from the start at a volume from 0
+    // to 1; false when the desktop has no such sound.
+    virtual bool playFromStart(SystemSound sound, double volume) = 0;
 
     // The sound theme's event name of a sound ("complete", "dialog-error", "message").
     static QString eventName(SystemSound sound);

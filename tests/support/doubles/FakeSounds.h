@@ -13,7 +13,17 @@ public:
 
     void play(SystemSound sound) override { played.push_back(sound); }
     void beep() override { ++beeps; }
+    bool playFromStart(SystemSound sound, double volume) override {
+        if (missing) return false;
+        played.push_back(sound);
+        volumes.push_back(volume);
+        return true;
+    }
 
     std::vector<SystemSound> played;
+    // The volume of each sound played from the start, in order.
+    std::vector<double> volumes;
     int beeps = 0;
+    // The desktop has no sound to play from the start.
+    bool missing = false;
 };

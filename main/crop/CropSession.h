@@ -1,0 +1,176 @@
+#pragma once
+// The state of one crop window and every editing rule of it: the images, the one shown, one crop
+// rectangle per image (unit coordinates of the upright image, y down), the aspect choice, the
+// typed output size applied after a pause, the output format and size limit, the preview of the
+// shown image, and the save of every changed image. The last choices are kept in the user
+// settings for the next window. Views observe it through changed(); it knows none of them.
+
+#include "CropRatio.h"
+#include "engine/ImageFormat.h"
+#include "engine/JobMessage.h"
+#include "platform/MainTask.h"
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+class CropSession : public QObject, public std::enable_shared_from_this<CropSession> {
+    Q_OBJECT
+public:
+    struct Item {
+        QString path;
+        // Upright pixel size, both sides above 0.
+        QSizeF size;
+    };
+
+    struct DragMode {
+        enum class Kind { resize, move };
+        Kind kind = Kind::move;
+        // The fixed corner of a resize, in unit coordinates.
+        QPointF anchor;
+        friend bool operator==(const DragMode&, const DragMode&) = default;
+    };
+
+    struct Target {
+        std::optional<int> width;
+        std::optional<int> height;
+    };
+
+    // Points from a corner within which a drag resizes.
+    static constexpr double cornerGrab = 18;
+    // Points around the frame within which a drag still moves it.
+    static constexpr double moveSlack = 4;
+    // Pixels of the smallest side a resize leaves (or the image's side, when shorter).
+    static constexpr double minimumSide = 32;
+    // The smallest unit side of a rectangle.
+    static constexpr double rectFloor = 0.001;
+    // How far from the edges a rectangle still counts as the whole image.
+    static constexpr double wholeSlack = 0.0005;
+    static constexpr double wholeSpan = 0.999;
+    // The long side of previews, in pixels.
+    static constexpr int previewPixels = 1600;
+    // The pause after the last keystroke before a typed size is applied.
+    static constexpr std::chrono::milliseconds sizeDelay{450};
+    // The size menu's entry that asks for a limit; never a limit itself.
+    static constexpr qint64 customLimit = -1;
+
+    // items must not be empty; onSaved receives the files a save wrote.
+    CropSession(std::vector<Item> items, std::function<void(const QStringList&)> onSaved,
+                QObject* parent = nullptr);
+    // The same, owned by a shared pointer that lets go of it on its own thread, so a save running
+    // in the background keeps it until the save has finished.
+    static std::shared_ptr<CropSession> create(std::vector<Item> items,
+                                               std::function<void(const QStringList&)> onSaved);
+    ~CropSession() override;
+
+    const std::vector<Item>& items() const { return list; }
+    int index() const { return shown; }
+    CropRatio ratio() const { return aspect; }
+    const std::vector<QRectF>& rects() const { return frames; }
+    // Null while loading or when the image cannot be read.
+    const QImage& preview() const { return picture; }
+    bool saving() const { return busy; }
+    const QString& widthText() const { return typedWidth; }
+    const QString& heightText() const { return typedHeight; }
+    void setWidthText(const QString& text);
+    void setHeightText(const QString& text);
+    std::optional<ImageFormat> format() const { return chosenFormat; }
+    std::optional<qint64> limit() const { return chosenLimit; }
+    const std::optional<DragMode>& dragMode() const { return drag; }
+    bool isSizePending() const { return !sizeTask.isEmpty(); }
+
+    const Item& current() const { return list[size_t(shown)]; }
+    QRectF rect() const { return frames[size_t(shown)]; }
+    // The typed numbers; both none unless the ratio is custom.
+    Target target() const;
+    // The ratio the rectangles keep: the typed width over height, else the choice's own.
+    std::optional<double> lockedRatio() const;
+    // The output size of the shown image.
+    QSize resultSize() const;
+    // Whether the output of any image that a save would write lies over the engine's pixel limit.
+    bool isOversized() const;
+    ImageFormat outputFormat() const;
+    bool isChanged(int item) const;
+    int changedCount() const;
+
+    void setRatio(CropRatio ratio);
+    void setFormat(std::optional<ImageFormat> format);
+    void setLimit(std::optional<qint64> limit);
+    // Asks for a limit in a dialog over the window.
+    void askLimit();
+    // Shows the image delta places on, when there is one there.
+    void step(int delta);
+    // A drag on the shown image from start to location, in points of the shown size.
+    void dragChanged(QPointF start, QPointF location, QSizeF shown);
+    void dragEnded();
+    // Restarts the pause before the typed size is applied.
+    void sizeEdited();
+    // Stores and applies the typed size now.
+    void applySize();
+
+    // Writes every changed image in the background, then finishes; beeps when there is nothing
+    // to save or a save is running.
+    void save();
+    // Ends a save: closes the window, hands the outputs on, plays the done sound, shows the files
+    // and reports failures and size warnings.
+    void finish(const QStringList& outputs, const std::vector<JobMessage>& messages);
+
+    // The output formats on offer: the default menu, then the rest, without PDF, writable only.
+    static const std::vector<ImageFormat>& formats();
+    // The largest rectangle of ratio (unit width / height in pixels) about rect's centre.
+    static QRectF fitted(const QRectF& rect, double ratio, QSizeF size);
+    // A size field's number: its numeric characters read as a decimal number of 1…20000.
+    static std::optional<int> number(const QString& text);
+    static QSize outputSize(QSizeF crop, std::optional<int> width, std::optional<int> height);
+    // The upright pixel size of an image file; none for anything that is not a readable image.
+    static std::optional<QSizeF> orientedSize(const QString& path);
+
+    // The alert of a save with failures; lines are plain text.
+    static QString failureTitle(const std::vector<JobMessage>& messages);
+    static QString failureText(const std::vector<JobMessage>& messages);
+
+    // Set by the window: closes it, gives it as the parent of dialogs, retitles it.
+    std::function<void()> close = [] {};
+    std::function<QWidget*()> window = [] { return nullptr; };
+    std::function<void(const QString&)> retitle = [](const QString&) {};
+    std::function<void(const QStringList&)> onSaved;
+
+Q_SIGNALS:
+    // Any field the views show changed.
+    void changed();
+
+private:
+    void setIndex(int index);
+    void loadPreview();
+    void refit(double ratio);
+    void storeSize();
+    std::optional<QString> destination() const;
+
+    std::vector<Item> list;
+    std::vector<qint64> fileSizes;
+    int shown = 0;
+    CropRatio aspect = CropRatio::free;
+    std::vector<QRectF> frames;
+    QImage picture;
+    bool busy = false;
+    QString typedWidth;
+    QString typedHeight;
+    std::optional<ImageFormat> chosenFormat;
+    std::optional<qint64> chosenLimit;
+    QHash<int, QImage> cache;
+    std::optional<DragMode> drag;
+    QRectF dragStart;
+    MainTask sizeTask;
+};

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The whole program on a desktop of its own (run through tests/support/with-desktop.sh: Xvfb and
+# openbox), with a home folder of its own: a photo dragged from another program's window rests on
+# the orb's disc and is dropped there; the crop window opens on it; the frame's corner is dragged,
+# 4:5 chosen, 1080 × 1350 typed, and Return saves. The cropped copy is written beside the photo at
+# exactly that size, upright, and shown in the file manager (a stand-in on a private session bus);
+# the photo is untouched. Pictures of each step go to the shots folder.
+#
+#   crop-session.sh <kelvara> <session_tool> <desktop_tool> <shots folder>
+set -uo pipefail
+kelvara=${1:?kelvara}
+tool=${2:?session_tool}
+desktop_tool=${3:?desktop_tool}
+shots=${4:?shots folder}
+mkdir -p "$shots"
+
+source "$(dirname "$0")/../support/session.sh"
+export HOME="$scratch/home"
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+export KELVARA_LANG=en
+# The flow is under test here; leak checks run with the unit tests.
+export ASAN_OPTIONS=detect_leaks=0
+mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
+
+start_session_bus
+"$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
+pids+=("$!")
+within 10 grep -q ready "$scratch/file-manager.log" || { fail "the file manager stand-in came up"; exit 1; }
+
+inputs="$HOME/Pictures"
+"$tool" inputs "$inputs" || { fail "the inputs were made"; exit 1; }
+photo="$inputs/photo-1.jpg"
+original=$(md5sum <"$photo")
+
+cat >"$HOME/.config/kelvara/defaults.json" <<'END'
+{
+    "orb.onboarded": true,
+    "orb.center": "{640, 400}"
+}
+END
+"$kelvara" >"$scratch/kelvara.log" 2>&1 &
+orb=$!
+pids+=("$orb")
+await_orb
+
+"$tool" drag 40 40 200 150 "$photo" >"$scratch/drag.log" 2>&1 &
+pids+=("$!")
+timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
+xdotool mousemove 140 115 mousedown 1 mousemove 150 125
+within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
+# Resting on the disc arms cropping.
+xdotool mousemove 400 300 mousemove 638 398 mousemove 640 400
+sleep 1.2
+shot crop-armed
+xdotool mousemove 641 401
+xdotool mouseup 1
+
+crop=$(timeout 30 xdotool search --sync --onlyvisible --name '^Crop · photo-1.jpg$' | head -n 1)
+[ -n "$crop" ] || { fail "the crop window opened on the photo"; finish; }
+echo "ok: the crop window opened on the photo"
+sleep 1
+# Places in the window's content, from its top-left corner.
+read -r left top < <(xwininfo -id "$crop" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+at() { xdotool mousemove $((left + $1)) $((top + $2)); }
+shot crop-open
+
+# The picture, 2000 × 1500, is shown 440 × 330 from (22, 77): its bottom-right corner is the
+# frame's.
+at 460 406
+xdotool mousedown 1
+at 450 397
+at 430 382
+at 410 362
+xdotool mouseup 1
+sleep 0.4
+shot crop-corner-dragged
+
+at 550 92
+xdotool click 1
+sleep 0.6
+shot crop-ratio-4-5
+at 541 203
+xdotool click 1 type --delay 60 1080
+at 625 203
+xdotool click 1 type --delay 60 1350
+sleep 0.8
+shot crop-size-typed
+xdotool key Return
+
+out="$inputs/photo-1 (1080×1350).jpg"
+within 30 test -e "$out"
+check "the crop was saved beside the photo under its size" test -e "$out"
+header=$(vipsheader -a "$out" 2>/dev/null)
+check "  ... 1080 × 1350 pixels" bash -c "grep -qx 'width: 1080' <<<'$header' && grep -qx 'height: 1350' <<<'$header'"
+check "  ... a JPEG" grep -qx 'vips-loader: jpegload' <<<"$header"
+check "  ... upright" grep -qx 'orientation: 1' <<<"$header"
+within 5 grep -q '^show ' "$scratch/file-manager.log"
+check "the file manager was asked to show it" grep -qF "photo-1%20(1080%C3%971350).jpg" "$scratch/file-manager.log"
+within 10 bash -c "! xdotool search --onlyvisible --name '^Crop' >/dev/null"
+check "the crop window closed" bash -c "! xdotool search --onlyvisible --name '^Crop' >/dev/null"
+check "the photo is untouched" test "$(md5sum <"$photo")" = "$original"
+check "nothing else was left behind (7 inputs, 1 crop)" test "$(find "$inputs" -maxdepth 1 -type f | wc -l)" -eq 8
+shot crop-saved
+
+kill -TERM "$orb"
+wait "$orb"
+check "SIGTERM ends the program cleanly" test $? -eq 0
+
+finish

@@ -1,13 +1,13 @@
-// From asking for the Settings window to its first paint, as the menu asks for it: the first
-// time (the window, its store and its content made) and the median of five showings after it was
-// closed. The target is under 150 ms both ways. With "warm", the writable formats are found
-// before, as a program that has opened its ring once already knows them; without, the first
-// showing pays for finding them.
+// From asking for the Settings window to its first paint, every card shown, as the menu asks for
+// it: the first time (the window, its store and its content made) and the median of five showings after it
+// was closed. The target is under 150 ms both ways. With "warm", the writable formats are found before, as a
+// program that has opened its ring once already knows them; without, the first showing pays for finding them.
 //
 //   settings_bench [warm]
 
 #include "engine/ImageFormat.h"
 #include "platform/Defaults.h"
+#include "settings/SettingsUpdater.h"
 #include "settings/SettingsWindow.h"
 
 #include <QApplication>
@@ -36,6 +36,21 @@ protected:
     }
 };
 
+// An updater of a build that updates itself, so the Updates card shows too.
+class ShownUpdater : public SettingsUpdater {
+public:
+    bool isAvailable() const override { return true; }
+    QString version() const override { return QStringLiteral("2.3"); }
+    std::optional<QString> readyVersion() const override { return std::nullopt; }
+    bool checking() const override { return false; }
+    std::optional<QDateTime> checkedAt() const override { return QDateTime::currentDateTime().addDays(-1); }
+    bool automatic() const override { return true; }
+    void setAutomatic(bool) override {}
+    void checkNow() override {}
+    void installAndRelaunch() override {}
+    void setUsageEnabled(bool) override {}
+};
+
 double showAndPaint(PaintWatch& watch) {
     watch.painted = false;
     QElapsedTimer timer;
@@ -57,6 +72,8 @@ int main(int argc, char** argv) {
 
     const bool warm = argc > 1 && QByteArray(argv[1]) == "warm";
     if (warm) ImageFormat::available();
+    ShownUpdater updater;
+    SettingsWindow::setUpdater(&updater);
     PaintWatch watch;
     app.installEventFilter(&watch);
     const double first = showAndPaint(watch);

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AppSettingsUpdater.h"
 #include "LaunchArguments.h"
 #include "MainMenu.h"
 #include "controller/OrbController.h"
@@ -24,7 +25,12 @@ AppDelegate::Services AppDelegate::Services::standard() {
     s.countLaunch = [] { Usage::launched(); };
     s.countCleanExit = [] { Usage::terminating(); };
     s.startDiagnostics = [] { UsageDiagnostics::start(); };
-    s.startUpdater = [] { AppUpdater::shared().start(); };
+    s.startUpdater = [] {
+        AppUpdater& updater = AppUpdater::shared();
+        updater.start();
+        // The Settings window shows the updater and its usage switch from here on.
+        SettingsWindow::setUpdater(new AppSettingsUpdater(updater, qApp));
+    };
     s.checkForUpdates = [] { AppUpdater::shared().checkNow(); };
     s.updates = [] {
         const AppUpdater& updater = AppUpdater::shared();

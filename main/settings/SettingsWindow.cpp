@@ -1,7 +1,7 @@
 #include "SettingsWindow.h"
 
-#include "MenuCard.h"
 #include "SettingsStore.h"
+#include "SettingsUpdater.h"
 #include "SettingsView.h"
 #include "TopBoard.h"
 #include "engine/LS.h"
@@ -33,6 +33,7 @@ struct State {
     QPointer<SettingsStore> store;
     QPointer<SettingsView> view;
     QPointer<QVariantAnimation> resizing;
+    QPointer<SettingsUpdater> updater;
     qreal latest = 0;
     bool sized = false;
 };
@@ -73,6 +74,10 @@ public:
         palette.setColor(QPalette::Highlight, Win::selectionEdge.resolve());
         palette.setColor(QPalette::HighlightedText, Win::card.resolve());
         palette.setColor(QPalette::Window, Win::veil.resolve());
+        // A control that cannot be used now looks so, as "Check Now" during a check.
+        const QColor muted = Win::ink.withOpacity(0.35).resolve();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, muted);
         window->setPalette(palette);
     }
 
@@ -92,7 +97,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate)
-            if (SettingsView* view = state().view) view->menuCard()->sync();
+            if (SettingsView* view = state().view) view->sync();
         return false;
     }
 };
@@ -113,6 +118,7 @@ void make() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* view = new SettingsView(*store, host);
+    view->setUpdater(s.updater);
     column->addWidget(view, 0, Qt::AlignTop);
     column->addStretch(1);
 
@@ -172,6 +178,12 @@ void SettingsWindow::show() {
     window->activateWindow();
 }
 
+void SettingsWindow::setUpdater(SettingsUpdater* updater) {
+    State& s = state();
+    s.updater = updater;
+    if (s.view) s.view->setUpdater(updater);
+}
+
 QWidget* SettingsWindow::current() {
     QWidget* window = state().window;
     return window && window->isVisible() ? window : nullptr;
@@ -227,5 +239,8 @@ bool SettingsWindow::sized() {
 void SettingsWindow::discard() {
     State& s = state();
     delete s.window.data();
+    // The updater belongs to the program, not to the window.
+    QPointer<SettingsUpdater> updater = s.updater;
     s = State();
+    s.updater = updater;
 }

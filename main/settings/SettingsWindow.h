@@ -8,6 +8,7 @@
 
 class QWidget;
 class SettingsStore;
+class SettingsUpdater;
 class SettingsView;
 
 class SettingsWindow {
@@ -16,6 +17,9 @@ public:
 
     // Makes the window the first time, then brings it to the front.
     static void show();
+    // The updater the window's Updates card shows, now and in every window made later (not owned);
+    // none leaves the window without the card.
+    static void setUpdater(SettingsUpdater* updater);
     // The window while it exists and shows; else none. Parent of the sheets the settings open.
     static QWidget* current();
     // Sizes the window's content to height, rounded up to a whole pixel: at once while the window

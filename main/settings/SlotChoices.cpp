@@ -24,10 +24,6 @@ std::optional<QString> presentName(const std::optional<QByteArray>& bookmark) {
     return SaveLocation::name(bookmark);
 }
 
-QString folderName(const QByteArray& bookmark) {
-    return presentName(bookmark).value_or(L("찾을 수 없는 폴더"));
-}
-
 QString upTo(qint64 bytes) {
     return L(LS::format("%@ 이하", SizeLimit::label(bytes)));
 }
@@ -35,6 +31,10 @@ QString upTo(qint64 bytes) {
 } // namespace
 
 namespace SlotChoices {
+
+QString folderName(const QByteArray& bookmark) {
+    return presentName(bookmark).value_or(L("찾을 수 없는 폴더"));
+}
 
 QString placeName(const Slot& slot, const std::optional<QByteArray>& saveFolder) {
     switch (slot.place.kind) {

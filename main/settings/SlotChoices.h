@@ -26,6 +26,10 @@ QString subtitle(const Slot& slot, const std::optional<QByteArray>& saveFolder);
 // Where the slot's outputs go, as its subtitle names it.
 QString placeName(const Slot& slot, const std::optional<QByteArray>& saveFolder);
 
+// The name of the folder a bookmark points to while it is there as a folder, else "Folder not
+// found": a folder renamed, moved or deleted no longer counts.
+QString folderName(const QByteArray& bookmark);
+
 // One item per format of rows, tagged with its position; none chosen for a format not there.
 Menu formats(const Slot& slot, const std::vector<ImageFormat>& rows);
 // Original size, the format's presets, the slot's own limit when it is no preset, and Custom….

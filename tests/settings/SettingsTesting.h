@@ -4,10 +4,14 @@
 
 #include "engine/Slot.h"
 #include "platform/Defaults.h"
+#include "settings/SettingsUpdater.h"
 
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -33,6 +37,48 @@ class WriteCount : public QObject {
 public:
     WriteCount(Defaults& store, QString key);
     int count = 0;
+};
+
+// An updater whose published state the test sets, counting what the card asks of it.
+class FakeUpdater : public SettingsUpdater {
+public:
+    bool available = true;
+    QString shortVersion = QStringLiteral("2.3");
+    std::optional<QString> ready;
+    bool isChecking = false;
+    std::optional<QDateTime> lastAnswer;
+    bool automaticOn = true;
+    std::vector<bool> automaticSet;
+    std::vector<bool> usageSet;
+    int checks = 0;
+    int installs = 0;
+
+    // Back to an available updater that has never checked.
+    void reset() {
+        available = true;
+        ready.reset();
+        isChecking = false;
+        lastAnswer.reset();
+    }
+    // Changes the state and tells observers, as the updater does.
+    void publish(const std::function<void(FakeUpdater&)>& change) {
+        change(*this);
+        Q_EMIT changed();
+    }
+
+    bool isAvailable() const override { return available; }
+    QString version() const override { return shortVersion; }
+    std::optional<QString> readyVersion() const override { return ready; }
+    bool checking() const override { return isChecking; }
+    std::optional<QDateTime> checkedAt() const override { return lastAnswer; }
+    bool automatic() const override { return automaticOn; }
+    void setAutomatic(bool on) override {
+        automaticSet.push_back(on);
+        publish([on](FakeUpdater& u) { u.automaticOn = on; });
+    }
+    void checkNow() override { ++checks; }
+    void installAndRelaunch() override { ++installs; }
+    void setUsageEnabled(bool on) override { usageSet.push_back(on); }
 };
 
 } // namespace SettingsTesting

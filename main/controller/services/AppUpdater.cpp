@@ -9,6 +9,7 @@
 #include "platform/UserSettings.h"
 #include "platform/update/Ed25519Verifier.h"
 #include "platform/update/UpdateInstaller.h"
+#include "settings/SettingsWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -55,7 +56,8 @@ AppUpdater::Environment AppUpdater::Environment::standard() {
     e.relayFailed = [] { Usage::relayFailed(); };
     e.count = [](const QString& key) { Usage::add(key); };
     e.alert = showAlert;
-    e.settingsWindow = [] { return static_cast<QWidget*>(nullptr); };
+    // Alerts show as sheets on the Settings window while it is open.
+    e.settingsWindow = [] { return SettingsWindow::current(); };
     return e;
 }
 
@@ -110,10 +112,12 @@ bool AppUpdater::automatic() const {
 }
 
 void AppUpdater::setAutomatic(bool on) {
+    if (framework) {
+        framework->setAutomaticallyChecksForUpdates(on);
+        framework->setAutomaticallyDownloadsUpdates(true);
+    }
+    // Observers read the new value.
     Q_EMIT changed();
-    if (!framework) return;
-    framework->setAutomaticallyChecksForUpdates(on);
-    framework->setAutomaticallyDownloadsUpdates(true);
 }
 
 void AppUpdater::setChecking(bool on) {

@@ -1,0 +1,3 @@
+#include "SettingsUpdater.h"
+
+SettingsUpdater::~SettingsUpdater() = default;

@@ -1,0 +1,78 @@
+// The Settings window over the program's own usage counters: switching statistics off there
+// deletes the stored counts.
+
+#include "app/AppSettingsUpdater.h"
+#include "controller/services/AppUpdater.h"
+#include "platform/UserSettings.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindow.h"
+#include "settings/SwitchButton.h"
+#include "settings/SwitchRow.h"
+#include "settings/UpdatesCard.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// The program's adapter over an updater that counts as available, as in an updating build.
+class AvailableUpdater : public AppSettingsUpdater {
+public:
+    using AppSettingsUpdater::AppSettingsUpdater;
+    bool isAvailable() const override { return true; }
+};
+
+QJsonObject storedFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+TEST(AppSettingsUpdater, switchingStatisticsOffDeletesTheStoredCounts) {
+    ScopedDefaults defaults;
+    UserSettings::usageCount(QStringLiteral("jpg")).set(5);
+    UserSettings::usageCount(QStringLiteral("e_other")).set(2);
+    AppUpdater updater;
+    AvailableUpdater link(updater);
+    SettingsWindow::setUpdater(&link);
+    SettingsWindow::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SettingsWindow::window()));
+    SwitchButton* usage = SettingsWindow::view()->updatesCard()->usageRow()->toggle();
+    ASSERT_TRUE(usage->isVisible());
+    ASSERT_TRUE(usage->isChecked());
+
+    QTest::mouseClick(usage, Qt::LeftButton, {}, usage->rect().center());
+    const QJsonObject stored = storedFile(defaults.filePath());
+    EXPECT_EQ(stored.value(QStringLiteral("usage.enabled")), QJsonValue(false));
+    for (const QString& key : stored.keys())
+        EXPECT_FALSE(key.startsWith(QStringLiteral("usage.count."))) << qPrintable(key);
+
+    // On again: nothing comes back.
+    QTest::mouseClick(usage, Qt::LeftButton, {}, usage->rect().center());
+    EXPECT_TRUE(UserSettings::usageEnabled.value());
+    EXPECT_FALSE(UserSettings::usageCount(QStringLiteral("jpg")).isStored());
+
+    SettingsWindow::discard();
+    SettingsWindow::setUpdater(nullptr);
+}
+
+// The updater's alerts go on the Settings window while it shows.
+TEST(AppSettingsUpdater, theUpdatersAlertsHaveTheSettingsWindowWhileItShows) {
+    ScopedDefaults defaults;
+    const AppUpdater::Environment standard = AppUpdater::Environment::standard();
+    EXPECT_EQ(standard.settingsWindow(), nullptr);
+    SettingsWindow::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(SettingsWindow::window()));
+    EXPECT_EQ(standard.settingsWindow(), SettingsWindow::window());
+    SettingsWindow::window()->close();
+    EXPECT_EQ(standard.settingsWindow(), nullptr);
+    SettingsWindow::discard();
+}

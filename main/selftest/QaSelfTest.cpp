@@ -260,9 +260,9 @@ QString QaSelfTest::makeImage(const QString& name, int side) const {
     return path;
 }
 
-void QaSelfTest::dragAndDrop(const std::vector<SourceImage>& sources, ImageFormat onto) {
+void QaSelfTest::dragAndDrop(const QStringList& paths, ImageFormat onto) {
     const QString label = onto.label();
-    check(orb.dragEntered(sources, {}), QStringLiteral("끌어오면 받아들임"));
+    check(orb.dragEntered(paths), QStringLiteral("끌어오면 받아들임"));
     pause(0.8);
     check(orb.model().expanded(), QStringLiteral("포맷 칸이 펼쳐짐"));
     const std::optional<QSizeF> point = pointOn(onto);

@@ -68,8 +68,9 @@ public:
     std::optional<QSizeF> pointOn(ImageFormat format) const;
     // Writes a one-colour PNG side pixels wide and 3/4 as high; name is relative to the work folder.
     QString makeImage(const QString& name, int side) const;
-    // A whole drag gesture onto the petal of that format, ending once the orb is at rest.
-    void dragAndDrop(const std::vector<SourceImage>& sources, ImageFormat onto);
+    // A whole drag gesture of those paths (files or folders) onto the petal of that format, ending once the
+    // orb is at rest.
+    void dragAndDrop(const QStringList& paths, ImageFormat onto);
     bool popoverVisible() const;
     bool waitPopover(bool visible);
     // Runs the event loop for that many seconds.

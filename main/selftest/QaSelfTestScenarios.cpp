@@ -99,9 +99,9 @@ void QaSelfTest::onboardingDrag() {
 }
 
 void QaSelfTest::mergeThree() {
-    std::vector<SourceImage> sources;
+    QStringList sources;
     for (int n = 1; n <= 3; ++n)
-        sources.push_back(SourceImage{makeImage(QStringLiteral("사진 %1.png").arg(n), 600), {}});
+        sources.append(makeImage(QStringLiteral("사진 %1.png").arg(n), 600));
     dragAndDrop(sources, ImageFormat::pdf);
     check(fileExists(workFile(QStringLiteral("사진 1 외 2장.pdf"))),
           QStringLiteral("'사진 1 외 2장.pdf' 생김"));
@@ -124,7 +124,7 @@ void QaSelfTest::folderProgress() {
     });
     observer.start();
     try {
-        dragAndDrop(ImageConverter::expand({folder}), ImageFormat::jpeg);
+        dragAndDrop({folder}, ImageFormat::jpeg);
     } catch (...) {
         observer.stop();
         throw;
@@ -153,7 +153,7 @@ void QaSelfTest::pdfPages() {
         painter.end();
     }
     if (!fileExists(path)) throw QAError{QStringLiteral("보고서.pdf를 만들 수 없음")};
-    dragAndDrop({SourceImage{path, {}}}, ImageFormat::png);
+    dragAndDrop({path}, ImageFormat::png);
     const int n = entriesIn(QStringLiteral("보고서 (PNG)"));
     check(n == 3, QStringLiteral("'보고서 (PNG)' 폴더에 3장 (%1)").arg(n));
 }
@@ -161,7 +161,7 @@ void QaSelfTest::pdfPages() {
 void QaSelfTest::damagedImage() {
     const QString path = workFile(QStringLiteral("손상.png"));
     writeBytes(path, QByteArrayLiteral("not an image"), QStringLiteral("손상.png"));
-    check(!orb.dragEntered({SourceImage{path, {}}}, {}), QStringLiteral("끌어오는 순간 거절 (+ 표시 없음)"));
+    check(!orb.dragEntered({path}), QStringLiteral("끌어오는 순간 거절 (+ 표시 없음)"));
     pause(0.6);
     check(orb.model().phase().isRefused() && !orb.model().expanded(),
           QStringLiteral("펼치지 않고 이유만 표시"));
@@ -172,7 +172,7 @@ void QaSelfTest::damagedImage() {
 void QaSelfTest::unsupportedType() {
     const QString path = workFile(QStringLiteral("영상.mp4"));
     writeBytes(path, QByteArrayLiteral("not a video"), QStringLiteral("영상.mp4"));
-    check(!orb.dragEntered({}, {path}), QStringLiteral("끌어오는 순간 거절 (+ 표시 없음)"));
+    check(!orb.dragEntered({path}), QStringLiteral("끌어오는 순간 거절 (+ 표시 없음)"));
     pause(0.6);
     const QString refusal = QStringLiteral("MP4 파일은 바꿀 수 없습니다");
     check(orb.model().phase() == OrbPhase::refused(refusal) && !orb.model().expanded(),

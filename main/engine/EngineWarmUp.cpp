@@ -10,14 +10,17 @@ namespace EngineWarmUp {
 
 namespace {
 
-// Writes one pixel in the format and reads it back: the first encoding and decoding are the
-// ones that load a codec and build its tables.
+// Writes a small noisy image in the format and reads it back: the first encoding and decoding
+// are the ones that load a codec and build its tables, and a single flat pixel leaves some of
+// an encoder's paths untouched.
 void roundTrip(ImageFormat format) {
     try {
-        const vips::VImage pixel =
-            vips::VImage::black(1, 1, vips::VImage::option()->set("bands", 3))
+        const vips::VImage noise =
+            vips::VImage::gaussnoise(64, 64)
+                .bandjoin({vips::VImage::gaussnoise(64, 64), vips::VImage::gaussnoise(64, 64)})
+                .cast(VIPS_FORMAT_UCHAR)
                 .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        const std::optional<QByteArray> bytes = ImageConverter::encode(pixel, format, format.lossyQuality());
+        const std::optional<QByteArray> bytes = ImageConverter::encode(noise, format, format.lossyQuality());
         if (!bytes) return;
         const vips::VImage back =
             vips::VImage::new_from_buffer(bytes->constData(), size_t(bytes->size()), "");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A drag entering the orb until its petals open, on the main thread: 300 dropped photos (each
-# checked, headers only) and a dropped folder of 5,000 photos (expanded, taken unopened). The
-# target is under 100 ms for the 300 photos.
+# A drag entering the orb: the main thread's answer, and the petals open with the files known
+# (checked in the background): 300 dropped photos (each checked, headers only), a dropped folder
+# of 5,000 photos and one of 10,000 mixed files (expanded, images taken unopened). The targets:
+# every answer under 100 ms, the 300 photos known under 100 ms.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 mapfile -t inputs < <(photo_inputs)

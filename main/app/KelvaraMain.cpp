@@ -3,6 +3,7 @@
 #include "AppDelegate.h"
 #include "LaunchArguments.h"
 #include "TrayIcon.h"
+#include "controller/FileCheckTask.h"
 #include "controller/OrbController.h"
 #include "engine/JobRunner.h"
 #include "engine/Loc.h"
@@ -113,8 +114,9 @@ int KelvaraMain::main(int argc, char** argv) {
     // A conversion still running stops at its next step and takes its temporary files with it.
     const bool stopped = ImageConverter::stopJobs(std::chrono::seconds(20));
     QuitSignals::uninstall();
-    // One encoding that would not finish: leave without running destructors under its feet.
-    if (!stopped) ::_exit(status);
+    // One encoding that would not finish, or a check still reading a file: leave without running
+    // destructors under its feet.
+    if (!stopped || FileCheckTask::anyRunning()) ::_exit(status);
     return status;
 }
 

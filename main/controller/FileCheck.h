@@ -11,8 +11,8 @@
 
 class FileCheck {
 public:
-    // Checks the files in order. Beyond openedAtMost files, images are taken unopened (PDFs are
-    // still opened): checking hundreds of images on the main thread would stall the drag.
+    // Checks the files in order; reads files, so never on the main thread. Beyond openedAtMost
+    // files, images are taken unopened (PDFs are still opened), so a large folder is soon known.
     static FileCheck of(const std::vector<SourceImage>& given);
     static constexpr std::size_t openedAtMost = 300;
 

@@ -1,7 +1,6 @@
 #include "OrbContainerView.h"
 
 #include "OrbPanel.h"
-#include "engine/InputDetection.h"
 #include "orb/OrbMetrics.h"
 #include "orb/OrbRootView.h"
 #include "platform/FileUrl.h"
@@ -77,7 +76,7 @@ void OrbContainerView::acceptCopy(QDropEvent* event) {
 bool OrbContainerView::offerDrag(QDropEvent* event) {
     const QStringList paths = filePaths(event->mimeData());
     bool taken = false;
-    Q_EMIT dragEntered(ImageConverter::expand(paths), paths, &taken);
+    Q_EMIT dragEntered(paths, &taken);
     return taken;
 }
 

@@ -53,10 +53,9 @@ public:
     OrbRootView* hostingView() const { return hosting; }
 
 Q_SIGNALS:
-    // Files dragged in, or a drag moving over the panel while not taken: the local files, folders
-    // opened, and the paths as dragged. A receiver that takes them sets *taken; then the drag is
-    // copied.
-    void dragEntered(const std::vector<SourceImage>& files, const QStringList& paths, bool* taken);
+    // Files dragged in, or a drag moving over the panel while not taken: the local paths as
+    // dragged. A receiver that takes them sets *taken; then the drag is copied.
+    void dragEntered(const QStringList& paths, bool* taken);
     // The drag left the panel; when it ended over the panel (released or cancelled there),
     // dragEnded follows.
     void dragExited();

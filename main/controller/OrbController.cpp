@@ -240,9 +240,7 @@ QRect OrbController::squareFrame(QPointF centre, double side) {
 void OrbController::connectContainer(OrbContainerView& view) {
     using View = OrbContainerView;
     connect(&view, &View::dragEntered, this,
-            [this](const std::vector<SourceImage>& files, const QStringList& paths, bool* taken) {
-                *taken = dragEntered(files, paths);
-            });
+            [this](const QStringList& paths, bool* taken) { *taken = dragEntered(paths); });
     connect(&view, &View::dragExited, this, &OrbController::dragExited);
     connect(&view, &View::dragEnded, this, &OrbController::dragEnded);
     connect(&view, &View::dropped, this, [this](bool* taken) { *taken = dragDropped(); });

@@ -26,6 +26,7 @@
 // offsets are sizes measured from the panel's centre, y down; angles are counter-clockwise from
 // the right, with y up.
 
+#include "FileCheckTask.h"
 #include "LoginItem.h"
 #include "Onboarding.h"
 #include "OpenPanel.h"
@@ -49,12 +50,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class FileCheck;
 class IntroWindow;
 class OrbContainerView;
 class OrbPanel;
@@ -155,15 +156,18 @@ public:
 
     // ---- Files dragged, dropped, chosen or opened with the program.
 
-    // Checks the files of a gesture and fills the model with what they are; keeps the usable ones
-    // in files. The refusal message when none is usable.
-    std::optional<QString> prepare(const std::vector<SourceImage>& files);
+    // Fills the model with what a gesture's checked files are; keeps the usable ones in files.
+    // The refusal message when none is usable.
+    std::optional<QString> prepare(const FileCheck& check);
+    // How long an answer waits for the files' check before it goes on without it: long enough
+    // for ordinary files, short enough that the orb answers at once whatever the files are.
+    virtual std::chrono::milliseconds checkWait() const { return std::chrono::milliseconds(50); }
     // A picture of the file, at most 240 pixels on its longer side: the image upright, or a PDF's
     // first page; none when it cannot be read. Safe off the main thread.
     static std::optional<QImage> makeThumbnail(const QString& path);
 
     // Files dragged over the orb: whether it takes them, and the drag's leaving, end and drop.
-    virtual bool dragEntered(const std::vector<SourceImage>& files, const QStringList& raw);
+    virtual bool dragEntered(const QStringList& raw);
     virtual void dragExited();
     virtual void dragEnded();
     virtual bool dragDropped();
@@ -286,6 +290,11 @@ protected:
     std::vector<SourceImage> files;
     std::vector<SourceImage> dragged;
     QStringList draggedRaw;
+    // Each gesture's own number: a check that ends after another gesture began is not used.
+    quint64 gesture = 0;
+    // The drag's files are still being checked; a drop meanwhile waits for the result there.
+    bool checking = false;
+    std::function<void()> afterCheck;
     // What the file manager shows for the last result, and the images that result wrote.
     QStringList lastOutputs;
     QStringList lastImages;
@@ -323,6 +332,14 @@ private:
     void clearNotice();
     // Shows what the checked files hold, which petals have work for them, and their thumbnail.
     void showFiles(const FileCheck& check);
+    // The answers to a drag and to files that arrive without one, once their check is known.
+    bool enterChecked(const FileCheckTask::Result& found);
+    void presentChecked(const FileCheckTask::Result& found, std::optional<QPointF> near);
+    // Opens the ring for the drag over the orb.
+    void takeDrag();
+    // A drop on the crop target or a petal (and its page mode).
+    bool dropOn(bool crop, std::optional<Petal> petal, std::optional<PageMode> mode);
+    void collapseSoon();
     // No files of a gesture are kept or shown.
     void forgetFiles();
     // Makes the thumbnail of the gesture's first file off the main thread.

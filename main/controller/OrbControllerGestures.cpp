@@ -5,6 +5,7 @@
 #include "OrbController.h"
 
 #include "FileCheck.h"
+#include "FileCheckTask.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
 #include "controller/services/Usage.h"
@@ -86,8 +87,7 @@ private:
 
 } // namespace
 
-std::optional<QString> OrbController::prepare(const std::vector<SourceImage>& given) {
-    const FileCheck check = FileCheck::of(given);
+std::optional<QString> OrbController::prepare(const FileCheck& check) {
     orbModel.setExcluded(check.excluded);
     orbModel.setExcludedPdf(check.excludedPdf);
     orbModel.setSplitPages(check.splitPages);
@@ -133,45 +133,87 @@ void OrbController::loadThumbnail(const QString& path) {
                  });
 }
 
-bool OrbController::dragEntered(const std::vector<SourceImage>& given, const QStringList& raw) {
+bool OrbController::dragEntered(const QStringList& raw) {
     dismissOnboarding();
     const Kind phase = orbModel.phase().kind();
     // No drop target while a job runs.
     if (phase == Kind::working) return false;
 
-    if (!given.empty()) {
+    // The same drag reported again stays as it is, without looking at its files again on every
+    // move.
+    if (raw == draggedRaw && (phase == Kind::dragging || phase == Kind::refused)) {
+        if (phase == Kind::refused) return false;
         pendingTask.cancel();
-        bool checked = false;
-        if (given != dragged || (phase != Kind::dragging && phase != Kind::refused)) {
-            dragged = given;
-            draggedRaw = raw;
-            clearNotice();
-            if (const std::optional<QString> message = prepare(given)) {
-                refuse(*message, std::nullopt);
-                return false;
-            }
-            checked = true;
-        }
-        // The same files were refused before. Files just checked and found usable are taken even
-        // while an earlier drag's refusal still shows.
-        if (!checked && orbModel.phase().isRefused()) return false;
-        orbModel.setPhase(OrbPhase::dragging());
-        if (orbModel.orbHover()) orbModel.setOrbHover(false);
-        applyLevel(true);
-        expand(panel ? QRectF(panel->geometry()).center() : homeCenter());
+        takeDrag();
         return true;
     }
 
-    // The same drag reported again stays as it is, without looking at its files again on every
-    // move.
-    if (phase == Kind::refused && draggedRaw == raw) return false;
-    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(raw);
-    if (!refusal) return false;
     pendingTask.cancel();
+    clearNotice();
     draggedRaw = raw;
     dragged.clear();
-    refuse(refusal->reason, refusal->request);
+    afterCheck = nullptr;
+    const quint64 mine = ++gesture;
+    const FileCheckTask task = FileCheckTask::start(raw);
+    if (const std::optional<FileCheckTask::Result> found = task.result(checkWait())) {
+        checking = false;
+        return enterChecked(*found);
+    }
+
+    // Files that take long to read: the ring opens at once, and the answer follows when known.
+    checking = true;
+    forgetFiles();
+    task.whenDone(this, [this, mine](const FileCheckTask::Result& found) {
+        if (mine != gesture) return;
+        checking = false;
+        const std::function<void()> drop = std::exchange(afterCheck, nullptr);
+        if (orbModel.phase().kind() != Kind::dragging) return;
+        const bool taken = enterChecked(found);
+        if (!drop) return;
+        if (taken) return drop();
+        // Refused after the drop: nothing over the orb will end the refusal now.
+        if (orbModel.phase().kind() != Kind::refused) return;
+        if (orbModel.request())
+            showRequest();
+        else
+            collapseSoon();
+    });
+    takeDrag();
+    return true;
+}
+
+bool OrbController::enterChecked(const FileCheckTask::Result& found) {
+    if (!found.given.empty()) {
+        dragged = found.given;
+        if (const std::optional<QString> message = prepare(found.check)) {
+            refuse(*message, std::nullopt);
+            return false;
+        }
+        takeDrag();
+        return true;
+    }
+    if (!found.refusal) {
+        // Nothing the orb has a word for: a ring opened while the check ran closes again.
+        if (orbModel.phase().kind() == Kind::dragging) collapseToIdle();
+        return false;
+    }
+    refuse(found.refusal->reason, found.refusal->request);
     return false;
+}
+
+void OrbController::takeDrag() {
+    orbModel.setPhase(OrbPhase::dragging());
+    if (orbModel.orbHover()) orbModel.setOrbHover(false);
+    applyLevel(true);
+    expand(panel ? QRectF(panel->geometry()).center() : homeCenter());
+}
+
+void OrbController::collapseSoon() {
+    pendingTask = MainTask::start(this, [this]() -> MainTask::Body {
+        bool waited = co_await MainTask::sleep(2200ms);
+        if (!waited) co_return;
+        collapseToIdle();
+    });
 }
 
 void OrbController::dragExited() {
@@ -196,19 +238,30 @@ void OrbController::dragExited() {
 void OrbController::dragEnded() {
     const Kind phase = orbModel.phase().kind();
     if (phase != Kind::dragging && phase != Kind::refused) return;
+    // Dropped while its files were checked: the check's result carries the drop out.
+    if (checking && afterCheck) return;
     if (phase == Kind::refused && orbModel.request() && pointerOverPanel()) return showRequest();
     if (!orbModel.requestShown()) collapseToIdle();
 }
 
 bool OrbController::dragDropped() {
     if (orbModel.phase().kind() != Kind::dragging) return false;
-    if (orbModel.cropHover()) {
+    const bool crop = orbModel.cropHover();
+    const std::optional<Petal> petal = orbModel.hoveredPetal();
+    const std::optional<PageMode> mode = orbModel.hoveredMode();
+    if (checking && (crop || petal)) {
+        afterCheck = [this, crop, petal, mode] { dropOn(crop, petal, mode); };
+        return true;
+    }
+    return dropOn(crop, petal, mode);
+}
+
+bool OrbController::dropOn(bool crop, std::optional<Petal> petal, std::optional<PageMode> mode) {
+    if (crop) {
         cropFiles();
         return true;
     }
-    const std::optional<Petal> petal = orbModel.hoveredPetal();
     if (petal && !orbModel.disabled().contains(petal->slot)) {
-        const std::optional<PageMode> mode = orbModel.hoveredMode();
         if (mode == PageMode::separate && !orbModel.canSplit()) {
             collapseToIdle();
             return false;
@@ -222,22 +275,28 @@ bool OrbController::dragDropped() {
 
 void OrbController::present(const QStringList& paths, std::optional<QPointF> near) {
     if (orbModel.phase().kind() == Kind::working) return Sounds::current().beep();
-    const auto collapseLater = [this] {
-        pendingTask = MainTask::start(this, [this]() -> MainTask::Body {
-            bool waited = co_await MainTask::sleep(2200ms);
-            if (!waited) co_return;
-            collapseToIdle();
-        });
-    };
+    const quint64 mine = ++gesture;
+    checking = false;
+    afterCheck = nullptr;
+    const FileCheckTask task = FileCheckTask::start(paths);
+    if (const std::optional<FileCheckTask::Result> found = task.result(checkWait()))
+        return presentChecked(*found, near);
+    // Shown when known; the orb goes on answering meanwhile.
+    task.whenDone(this, [this, mine, near](const FileCheckTask::Result& found) {
+        if (mine == gesture) presentChecked(found, near);
+    });
+}
 
-    const std::vector<SourceImage> given = ImageConverter::expand(paths);
-    if (!given.empty()) {
+void OrbController::presentChecked(const FileCheckTask::Result& found, std::optional<QPointF> near) {
+    // A job may have started while the files were checked.
+    if (orbModel.phase().kind() == Kind::working) return Sounds::current().beep();
+    if (!found.given.empty()) {
         pendingTask.cancel();
         removeMonitors();
         clearNotice();
-        if (const std::optional<QString> message = prepare(given)) {
+        if (const std::optional<QString> message = prepare(found.check)) {
             refuse(*message, std::nullopt);
-            collapseLater();
+            collapseSoon();
             return;
         }
         QPointF centre = homeCenter();
@@ -258,16 +317,15 @@ void OrbController::present(const QStringList& paths, std::optional<QPointF> nea
         return;
     }
 
-    const std::optional<ImageConverter::Refusal> refusal = ImageConverter::unsupported(paths);
-    if (!refusal) return Sounds::current().beep();
+    if (!found.refusal) return Sounds::current().beep();
     pendingTask.cancel();
     removeMonitors();
-    refuse(refusal->reason, refusal->request);
+    refuse(found.refusal->reason, found.refusal->request);
     // A request's own time-out closes the refusal.
-    if (refusal->request)
+    if (found.refusal->request)
         showRequest();
     else
-        collapseLater();
+        collapseSoon();
 }
 
 void OrbController::installMonitors() {

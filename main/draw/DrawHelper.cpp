@@ -64,13 +64,16 @@ bool writeAll(int out, const std::string& bytes) {
     return true;
 }
 
-// Only the SVG loader: nothing else may be read here.
+// Only the SVG loader, and the readers of the image formats a drawing can carry inside itself,
+// whose headers are read before the drawing is: nothing else may be read here.
 void startVips(const char* name) {
     if (VIPS_INIT(name) != 0) vips_error_exit("libvips could not start");
     vips_cache_set_max(0);
     vips_concurrency_set(1);
     vips_operation_block_set("VipsForeignLoad", TRUE);
-    vips_operation_block_set("VipsForeignLoadSvg", FALSE);
+    for (const char* allowed : {"VipsForeignLoadSvg", "VipsForeignLoadPng", "VipsForeignLoadJpeg",
+                                "VipsForeignLoadNsgif", "VipsForeignLoadWebp", "VipsForeignLoadTiff"})
+        vips_operation_block_set(allowed, FALSE);
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "SvgDrawing.h"
 
+#include "EmbeddedImages.h"
+
 #include <vips/vips8>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 namespace SvgDrawing {
 
 std::optional<std::string> draw(const std::string& svg) {
+    // The renderer decodes an embedded image whole before it draws it.
+    if (!EmbeddedImages::withinCap(svg)) return std::nullopt;
     try {
         VipsBlob* blob = vips_blob_new(nullptr, svg.data(), svg.size());
         struct Release {

@@ -1,5 +1,6 @@
 #include "InputDetection.h"
 
+#include "TypeCache.h"
 #include "platform/BoundedDrawing.h"
 #include "platform/NaturalOrder.h"
 #include "platform/Vips.h"
@@ -20,23 +21,14 @@
 
 namespace {
 
-// What tells that a cached answer still belongs to the same file content.
-struct Stamp {
-    qint64 seconds = 0;
-    qint64 nanoseconds = 0;
-    qint64 size = 0;
-    friend bool operator==(const Stamp&, const Stamp&) = default;
-};
+using Stamp = TypeCache::Stamp;
 
-struct Sniffed {
-    Stamp stamp;
-    std::optional<FileType> type;
-};
-
-std::mutex sniffLock;
-QHash<QString, Sniffed>& sniffCache() {
-    static QHash<QString, Sniffed> cache;
-    return cache;
+// Enough for a folder of many thousands of files to be read once when it is dragged again; a few
+// megabytes at most.
+TypeCache& sniffCache() {
+    // Left to the end of the process: a check still running in the background may use it.
+    static TypeCache* cache = new TypeCache(ImageConverter::sniffCacheCapacity);
+    return *cache;
 }
 
 std::mutex svgLock;
@@ -115,21 +107,14 @@ std::optional<FileType> sniffedType(const QString& path, bool strictPdf) {
     const auto info = statOf(path);
     if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
     const Stamp stamp = stampOf(*info);
-    {
-        std::lock_guard guard(sniffLock);
-        const auto found = sniffCache().constFind(path);
-        if (found != sniffCache().constEnd() && found->stamp == stamp) return found->type;
-    }
+    if (const auto known = sniffCache().find(path, stamp)) return *known;
     const auto type = readType(path, strictPdf);
-    std::lock_guard guard(sniffLock);
-    if (sniffCache().size() > 500) sniffCache().clear();
-    sniffCache().insert(path, {stamp, type});
+    sniffCache().insert(path, stamp, type);
     return type;
 }
 
 std::size_t sniffCacheSize() {
-    std::lock_guard guard(sniffLock);
-    return std::size_t(sniffCache().size());
+    return sniffCache().size();
 }
 
 std::optional<FileType> readType(const QString& path, bool strictPdf) {

@@ -65,5 +65,7 @@ std::optional<FileType> readType(const QString& path, bool strictPdf);
 std::optional<QByteArray> rasterize(const QByteArray& svg);
 ImageSource svgSource(const QString& path);
 std::size_t sniffCacheSize();
+// How many files' detected types are remembered.
+inline constexpr std::size_t sniffCacheCapacity = 20'000;
 
 } // namespace ImageConverter

@@ -140,7 +140,8 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     // The checks and the drawing must see the same pages: a page tree read two ways is no PDF.
     if (total != document->pageCount()) throw ConversionError::unreadable(path);
     if (total == 1) {
-        if (!PdfLimits::pagesWithin(document->qpdf())) throw ConversionError::unreadable(path);
+        QPDFPageObjectHelper only = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
+        if (!PdfLimits::pageDrawable(only)) throw ConversionError::unreadable(path);
         const auto page = render(*renderer, 0);
         if (!page) throw ConversionError::unreadable(path);
         const QString folder = options.destination.value_or(parentFolder(path));
@@ -154,7 +155,7 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     PageFiles result{{}, folder, {}};
     try {
         for (int i = 0; i < total; ++i) {
-            if (i < int(pages.size()) && !PdfLimits::pageWithin(pages[size_t(i)]))
+            if (i < int(pages.size()) && !PdfLimits::pageDrawable(pages[size_t(i)]))
                 throw ConversionError::unreadable(path);
             const auto page = render(*renderer, i);
             if (!page) throw ConversionError::unreadable(path);
@@ -206,7 +207,7 @@ std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
     try {
         const auto document = openPdf(path);
         QPDFPageObjectHelper first = QPDFPageDocumentHelper(document->qpdf()).getAllPages().front();
-        if (!PdfLimits::pageWithin(first)) return std::nullopt;
+        if (!PdfLimits::pageDrawable(first)) return std::nullopt;
         pages = document->pageCount();
     } catch (const ConversionError&) {
         return std::nullopt;

@@ -49,6 +49,20 @@ bool isDrawing(QPDFObjectHandle stream) {
             dictionary.getKey("/PatternType").getIntValue() == 1);
 }
 
+// An image whose declared size is over the cap.
+bool overCap(QPDFObjectHandle stream) {
+    QPDFObjectHandle dictionary = stream.getDict();
+    if (!dictionary.getKey("/Subtype").isNameAndEquals("/Image")) return false;
+    QPDFObjectHandle width = dictionary.getKey("/Width"), height = dictionary.getKey("/Height");
+    if (!width.isInteger() || !height.isInteger()) return false;
+    const long long w = width.getIntValue(), h = height.getIntValue();
+    // Declared sizes are the file's word: a product past any sane size is over the cap too.
+    if (w <= 0 || h <= 0) return false;
+    return w > PdfLimits::imagePixels || h > PdfLimits::imagePixels / w;
+}
+
+bool walk(QPDFPageObjectHelper& page, bool capImages);
+
 } // namespace
 
 namespace PdfLimits {
@@ -78,6 +92,20 @@ bool pageTreeWithin(QPDF& pdf) {
 }
 
 bool pageWithin(QPDFPageObjectHelper& page) {
+    return walk(page, false);
+}
+
+bool pageDrawable(QPDFPageObjectHelper& page) {
+    return walk(page, true);
+}
+
+} // namespace PdfLimits
+
+namespace {
+
+bool walk(QPDFPageObjectHelper& page, bool capImages) {
+    using PdfLimits::drawingBytes;
+    using PdfLimits::nesting;
     QPDFObjectHandle start = page.getObjectHandle();
     // What the page draws, decoded, shares one budget.
     Bounded drawing(drawingBytes, nullptr);
@@ -112,6 +140,7 @@ bool pageWithin(QPDFPageObjectHelper& page) {
             for (auto it = items.rbegin(); it != items.rend(); ++it)
                 waiting.push_back({*it, item.depth + 1});
         } else if (object.isStream()) {
+            if (capImages && overCap(object)) return false;
             if (isDrawing(object)) {
                 decode(object, qpdf_dl_generalized, drawing);
                 if (drawing.exceeded) return false;
@@ -125,6 +154,10 @@ bool pageWithin(QPDFPageObjectHelper& page) {
     }
     return true;
 }
+
+} // namespace
+
+namespace PdfLimits {
 
 bool pagesWithin(QPDF& pdf) {
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())

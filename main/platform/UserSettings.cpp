@@ -67,6 +67,7 @@ const std::vector<const SettingKey*>& all() {
         &cropSize,
         &cropFormat,
         &cropLimit,
+        &moverDontAsk,
     };
     return settings;
 }

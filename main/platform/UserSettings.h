@@ -36,6 +36,8 @@ inline const Setting<QStringList> formatMenu{QStringLiteral("menu.formats"), Set
 // The default save folder as a folder bookmark; unset means next to the originals.
 inline const Setting<QByteArray> saveFolder{QStringLiteral("save.folder"), SettingScope::userChoice};
 // Whether a merge of several files asks for the order first.
+// The user asked never again to be offered a move into the Applications folder.
+inline const Setting<bool> moverDontAsk{QStringLiteral("mover.dontAsk"), SettingScope::userChoice, false};
 inline const Setting<bool> mergeAsksOrder{QStringLiteral("merge.asksOrder"), SettingScope::userChoice, true};
 
 // Updates: whether the updater checks by itself once a day, and whether it then fetches what it

@@ -354,11 +354,11 @@ TEST_F(DelegateTest, theAboutPanelShowsNameAndVersionAsPlainText) {
     about->close();
 }
 
-// The introduction of this build cannot show: it ends at once, with false, but never inside
-// the call that asks for it.
+// An introduction that cannot show (no helper program): it ends at once, with false, but never
+// inside the call that asks for it.
 TEST(IntroWindow, endsWithoutShowingButNotInsideTheCall) {
     VirtualScheduler clock;
-    IntroWindow intro;
+    IntroWindow intro(QStringLiteral("/nonexistent/kelvara-intro"), QStringLiteral("/nonexistent"));
     std::optional<bool> result;
     intro.show(std::nullopt, [&](bool shown) { result = shown; });
     EXPECT_EQ(result, std::nullopt);

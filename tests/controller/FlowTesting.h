@@ -105,7 +105,13 @@ public:
     using OrbController::noticeTask;
     using OrbController::pendingTask;
 
+    // How long an answer waits for the files' check: long enough here that the ordinary fixtures
+    // are always answered at once, unless a test says otherwise.
+    std::chrono::milliseconds checkTime = std::chrono::minutes(2);
+    using OrbController::checking;
+
 protected:
+    std::chrono::milliseconds checkWait() const override { return checkTime; }
     std::optional<QStringList> runOpenPanel(OpenPanel::Kind kind) override {
         panels.push_back(kind);
         return panelAnswer;

@@ -55,14 +55,13 @@ struct ContainerTest : ::testing::Test {
     void record() {
         using View = OrbContainerView;
         const auto note = [this](std::string line) { calls.push_back(std::move(line)); };
-        QObject::connect(
-            &view(), &View::dragEntered, &receiver,
-            [this, note](const std::vector<SourceImage>& files, const QStringList& paths, bool* taken) {
-                note("dragEntered " + std::to_string(files.size()) + "/" + std::to_string(paths.size()));
-                orb.model().setPhase(takesDrags ? OrbPhase::dragging()
-                                                : OrbPhase::refused(QStringLiteral("no")));
-                *taken = takesDrags;
-            });
+        QObject::connect(&view(), &View::dragEntered, &receiver,
+                         [this, note](const QStringList& paths, bool* taken) {
+                             note("dragEntered " + std::to_string(paths.size()));
+                             orb.model().setPhase(takesDrags ? OrbPhase::dragging()
+                                                             : OrbPhase::refused(QStringLiteral("no")));
+                             *taken = takesDrags;
+                         });
         QObject::connect(&view(), &View::dropped, &receiver, [this, note](bool* taken) {
             note("dropped");
             *taken = takesDrops;
@@ -298,11 +297,8 @@ TEST_F(ContainerTest, aDragThatIsTaken) {
     EXPECT_TRUE(answer.isAccepted());
     EXPECT_EQ(answer.acceptedAction(), Qt::CopyAction);
     ASSERT_EQ(entered.size(), 1);
-    EXPECT_EQ(entered[0][1].toStringList(), QStringList({files.png, files.text}));
-    const auto offered = entered[0][0].value<std::vector<SourceImage>>();
-    ASSERT_EQ(offered.size(), 1u);
-    EXPECT_EQ(offered[0].path, files.png);
-    EXPECT_EQ(calls, Calls({"dragEntered 1/2", "pointerMoved (5, 6)"}));
+    EXPECT_EQ(entered[0][0].toStringList(), QStringList({files.png, files.text}));
+    EXPECT_EQ(calls, Calls({"dragEntered 2", "pointerMoved (5, 6)"}));
 
     calls.clear();
     screens.setPointer(centre() + QPointF(-30, 40));
@@ -334,7 +330,7 @@ TEST_F(ContainerTest, aDragThatIsRefused) {
     answer = QWindowSystemInterface::handleDrag(window, data.get(), QPoint(57, 56), Qt::CopyAction,
                                                 Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(answer.isAccepted());
-    EXPECT_EQ(calls, Calls({"dragEntered 1/2", "dragEntered 1/2"}));
+    EXPECT_EQ(calls, Calls({"dragEntered 2", "dragEntered 2"}));
 
     calls.clear();
     const QPlatformDropQtResponse dropped = QWindowSystemInterface::handleDrop(
@@ -376,9 +372,9 @@ TEST_F(ContainerTest, leavingADrag) {
         screens.setPointer(inside ? centre() + QPointF(50, 50) : centre() + QPointF(60, 0));
         QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), Qt::CopyAction,
                                            Qt::NoButton, Qt::NoModifier);
-        const Calls expected =
-            inside ? Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited", "dragEnded"}
-                   : Calls{"dragEntered 1/2", "pointerMoved (0, 0)", "dragExited"};
+        const Calls expected = inside
+                                   ? Calls{"dragEntered 2", "pointerMoved (0, 0)", "dragExited", "dragEnded"}
+                                   : Calls{"dragEntered 2", "pointerMoved (0, 0)", "dragExited"};
         EXPECT_EQ(calls, expected);
         orb.model().setPhase(OrbPhase::idle());
     }

@@ -203,7 +203,7 @@ TEST_F(GestureTest, checkingTheFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         orb.resetToIdle();
-        const std::optional<QString> refusal = orb.prepare(ImageConverter::expand(c.files()));
+        const std::optional<QString> refusal = orb.prepare(FileCheck::of(ImageConverter::expand(c.files())));
         EXPECT_EQ(refusal, c.refusal);
         EXPECT_EQ(model().fileCount(), c.fileCount);
         EXPECT_EQ(model().excluded(), c.excluded);
@@ -221,9 +221,9 @@ TEST_F(GestureTest, checkingTheFiles) {
 
     // The words in English.
     LangScope english(Lang::en);
-    EXPECT_EQ(orb.prepare(ImageConverter::expand({pdf("locked.pdf", 1, "pw")})),
+    EXPECT_EQ(orb.prepare(FileCheck::of(ImageConverter::expand({pdf("locked.pdf", 1, "pw")}))),
               "This PDF is password-protected");
-    EXPECT_EQ(orb.prepare(ImageConverter::expand({huge("huge.png"), corrupt("bad.png")})),
+    EXPECT_EQ(orb.prepare(FileCheck::of(ImageConverter::expand({huge("huge.png"), corrupt("bad.png")}))),
               "This file can't be converted");
 }
 
@@ -232,7 +232,7 @@ TEST_F(GestureTest, onlyPetalsThatWouldCopyUnchangedAreDisabled) {
     useSlots({ImageFormat::jpeg, ImageFormat::jpeg, ImageFormat::png, ImageFormat::jpeg, ImageFormat::gif,
               ImageFormat::pdf},
              {std::nullopt, 500'000, std::nullopt, std::nullopt});
-    orb.prepare(ImageConverter::expand({image("a.jpg"), image("b.jpg"), image("c.jpg")}));
+    orb.prepare(FileCheck::of(ImageConverter::expand({image("a.jpg"), image("b.jpg"), image("c.jpg")})));
     EXPECT_EQ(model().disabled(), (QSet<int>{0, 3}));
 }
 
@@ -245,12 +245,12 @@ TEST_F(GestureTest, manyFilesAreTakenUnopened) {
         QFile::copy(first, photos.last());
     }
     photos.append(corrupt("photo-300.jpg"));
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
     EXPECT_EQ(model().fileCount(), 301);
     EXPECT_EQ(model().excluded(), 0);
     // One fewer: the damaged one is opened and left out.
     photos.removeFirst();
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
     EXPECT_EQ(model().fileCount(), 299);
     EXPECT_EQ(model().excluded(), 1);
 }
@@ -465,6 +465,69 @@ TEST_F(GestureTest, filesThatVanishBeforeTheDrop) {
     QFile::remove(photos[0]);
     EXPECT_TRUE(drop(polar(-30, 70)));
     ASSERT_EQ(orb.runFiles.size(), 1u);
+    EXPECT_EQ(orb.runFiles[0].size(), 2u);
+}
+
+// A file that takes minutes to read (a 2 GB PDF whose damaged end makes the reader scan it all)
+// never holds the orb: the drag is answered at once with the open ring while the check goes on,
+// files opened with the program wait for theirs without holding anything, and other drags are
+// answered as usual meanwhile.
+TEST_F(GestureTest, aFileSlowToReadIsAnsweredAtOnce) {
+    const QString slow = path("huge.pdf");
+    {
+        QFile file(slow);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+        ASSERT_TRUE(file.resize(qint64(2) << 30));
+        ASSERT_TRUE(file.seek(file.size() - 32));
+        file.write("\nstartxref\n1999999999\n%%EOF\n");
+    }
+    orb.checkTime = 0ms;
+    EXPECT_TRUE(dragOver({slow}));
+    EXPECT_TRUE(orb.checking);
+    settle();
+    expectRing("before the file is known");
+    EXPECT_TRUE(orb.files.empty());
+    // Dropped before the file is known: the drop waits for the check instead of ending the drag.
+    EXPECT_TRUE(moveDrag(polar(30, 80)));
+    EXPECT_TRUE(drop(polar(35, 85)));
+    EXPECT_EQ(phase(), Kind::dragging);
+    EXPECT_TRUE(orb.runs.empty());
+
+    orb.checkTime = 2min;
+    const QStringList photos{image("a.jpg"), image("b.jpg")};
+    EXPECT_TRUE(dragOver(photos));
+    EXPECT_FALSE(orb.checking);
+    settle();
+    expectRing("ordinary files beside a slow check");
+    EXPECT_EQ(orb.files.size(), 2u);
+    leave();
+    advance(150ms);
+    EXPECT_EQ(phase(), Kind::idle);
+
+    orb.checkTime = 0ms;
+    orb.present({slow}, std::nullopt);
+    EXPECT_EQ(phase(), Kind::idle);
+    EXPECT_EQ(sounds.beeps, 0);
+}
+
+// Files whose check ends after the answer: a refusal replaces the open ring, and a drop made
+// meanwhile is carried out with the files once they are known.
+TEST_F(GestureTest, filesKnownAfterTheAnswer) {
+    orb.checkTime = 0ms;
+    EXPECT_TRUE(dragOver({corrupt("bad.png")}) || phase() == Kind::refused);
+    EXPECT_TRUE(eventually([&] { return phase() == Kind::refused; }));
+    EXPECT_EQ(model().phase(), OrbPhase::refused(QStringLiteral("열 수 없는 파일입니다")));
+    EXPECT_FALSE(moveDrag({0, 0}));
+    leave();
+    advance(150ms);
+    EXPECT_TRUE(eventually([&] { return phase() == Kind::idle; }));
+
+    const QStringList photos{image("a.jpg"), image("b.jpg")};
+    EXPECT_TRUE(dragOver(photos, polar(30, 80)));
+    EXPECT_TRUE(drop(polar(35, 85)));
+    EXPECT_TRUE(eventually([&] { return !orb.runs.empty(); }));
+    ASSERT_EQ(orb.runs, std::vector<Chosen>{(Chosen{1, ImageFormat::png, PageMode::separate})});
     EXPECT_EQ(orb.runFiles[0].size(), 2u);
 }
 

@@ -340,7 +340,7 @@ TEST_F(JobTest, theFilesAJobTakesAndWhatItCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         orb.resetToIdle();
-        orb.prepare(ImageConverter::expand(c.given));
+        orb.prepare(FileCheck::of(ImageConverter::expand(c.given)));
         orb.convert(orb.files, c.target, c.mode, std::nullopt);
         EXPECT_EQ(orb.conversions.back().request.files.size(), c.processed);
         EXPECT_EQ(model().total(), c.total);
@@ -559,7 +559,7 @@ TEST_F(RealJobTest, aBatchWithBadFiles) {
     const QString locked = pdf("locked.pdf", 2, QStringLiteral("pw"));
     const QString broken = corrupt("broken.png");
     const QByteArray lockedBytes = Fixtures::read(locked);
-    orb.prepare({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}});
+    orb.prepare(FileCheck::of({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}}));
     orb.convert({{good, std::nullopt}, {locked, std::nullopt}, {broken, std::nullopt}}, to(ImageFormat::jpeg),
                 PageMode::separate, std::nullopt);
     awaitResult();
@@ -576,7 +576,7 @@ TEST_F(RealJobTest, aBatchWithBadFiles) {
 // nothing is written anywhere, the orb comes back to idle.
 TEST_F(RealJobTest, aSaveFolderThatVanishedOrBecameReadOnly) {
     const QStringList photos{image("a.jpg"), image("b.jpg")};
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
 
     const QString gone = subfolder("Gone");
     QDir(gone).removeRecursively();
@@ -590,7 +590,7 @@ TEST_F(RealJobTest, aSaveFolderThatVanishedOrBecameReadOnly) {
     const QString into = subfolder("Exports");
     ReadOnlyFolder locked(into);
     if (!locked.holds()) GTEST_SKIP() << "no way to take write access away here";
-    orb.prepare(ImageConverter::expand(photos));
+    orb.prepare(FileCheck::of(ImageConverter::expand(photos)));
     orb.convert(orb.files, to(ImageFormat::png, std::nullopt, into), PageMode::separate, std::nullopt);
     awaitResult();
     EXPECT_EQ(phase(), Kind::failed);
@@ -622,7 +622,7 @@ TEST_F(RealJobTest, aDiskThatFillsUp) {
     };
     {
         FileSizeLimit full(4096);
-        orb.prepare(ImageConverter::expand({photo}));
+        orb.prepare(FileCheck::of(ImageConverter::expand({photo})));
         orb.convert(orb.files, to(ImageFormat::png), PageMode::separate, std::nullopt);
         awaitResult();
     }

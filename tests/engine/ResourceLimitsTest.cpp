@@ -389,3 +389,60 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
     EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf")); }), ConversionError::Kind::unreadable);
     EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256), std::nullopt);
 }
+
+// An image inside a page or a drawing is held to the pixel cap before it is decoded: a page is
+// refused where it is drawn (a render, a thumbnail), while copying it without drawing still works.
+TEST_F(ResourceLimits, imagesInsidePagesAndDrawingsAreHeldToThePixelCap) {
+    QDir(dir.path()).mkdir("out");
+    {
+        // 400 megapixels of one bit, drawn from a form so that the image is not on the page itself.
+        RawPdf pdf;
+        const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 20000 /Height 20000 "
+                                        "/BitsPerComponent 1 /ColorSpace /DeviceGray >>",
+                                        "\xff");
+        const int form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << "
+                                       "/XObject << /Im0 " +
+                                           RawPdf::ref(image) + " >> >> >>",
+                                       "/Im0 Do");
+        onePage(at("over.pdf"), pdf, "<< /XObject << /Fm0 " + RawPdf::ref(form) + " >> >>",
+                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Fm0 Do Q"));
+    }
+    EXPECT_EQ(failureOf([&] { pdfToImages(at("over.pdf"), ImageFormat::png, {.destination = at("out")}); }),
+              ConversionError::Kind::unreadable);
+    EXPECT_EQ(pdfThumbnail(at("over.pdf"), 256), std::nullopt);
+    EXPECT_EQ(failureOf([&] { validate(at("over.pdf")); }), std::nullopt);
+    const WriterRun split = runWriter({"split", at("over.pdf"), "-", at("out"), "-"});
+    EXPECT_EQ(split.failures, QStringList());
+
+    // Data URL images in drawings, base64 or percent-encoded, in an attribute or a style.
+    Fixtures::pngHeaderOnly(at("huge.png"), 20000, 20000);
+    Fixtures::image(at("small.png"), 40, 30);
+    const QByteArray huge = Fixtures::read(at("huge.png")), small = Fixtures::read(at("small.png"));
+    const auto drawing = [&](const QByteArray& inside) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "width=\"64\" height=\"64\">" +
+               inside + "</svg>";
+    };
+    const std::tuple<const char*, QByteArray, std::optional<ConversionError::Kind>> cases[] = {
+        {"base64.svg",
+         drawing("<image width=\"64\" height=\"64\" xlink:href=\"data:image/png;base64," +
+                 huge.toBase64().insert(20, "\n  ") + "\"/>"),
+         ConversionError::Kind::unreadable},
+        {"percent.svg",
+         drawing("<image width=\"64\" height=\"64\" href='data:image/png," + huge.toPercentEncoding() +
+                 "'/>"),
+         ConversionError::Kind::unreadable},
+        {"style.svg",
+         drawing("<rect width=\"64\" height=\"64\" style=\"fill:url(data:image/png;base64," +
+                 huge.toBase64() + ")\"/>"),
+         ConversionError::Kind::unreadable},
+        {"small.svg",
+         drawing("<image width=\"64\" height=\"64\" href=\"data:image/png;base64," + small.toBase64() +
+                 "\"/>"),
+         std::nullopt},
+    };
+    for (const auto& [name, svg, failure] : cases) {
+        Fixtures::bytes(at(name), svg);
+        EXPECT_EQ(failureOf([&] { validate(at(name)); }), failure) << name;
+    }
+}

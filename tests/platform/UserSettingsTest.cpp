@@ -48,6 +48,7 @@ TEST(UserSettings, keysAreSpelledAsStoredFilesHaveThemAndAreUnique) {
         {&formatMenu, "menu.formats", choice},
         {&saveFolder, "save.folder", choice},
         {&mergeAsksOrder, "merge.asksOrder", choice},
+        {&moverDontAsk, "mover.dontAsk", choice},
         {&updateAutomaticChecks, "update.automaticChecks", choice},
         {&updateAutomaticDownloads, "update.automaticDownloads", choice},
         {&updateLastCheckTime, "update.lastCheckTime", state},

@@ -1,21 +1,41 @@
 #pragma once
-// The introduction shown over the screen on the first launch and after an update. Not part of
-// this build yet: it never shows and always ends at once with false, so callers take the path
-// of an introduction that could not be shown.
+// The introduction shown over the screen on the first launch and after an update. The page runs
+// in the helper program kelvara-intro, so this process never loads a browser engine; this class
+// starts it and turns its end into the one answer the caller waits for. Without the helper or a
+// page for the language the introduction ends at once, not shown.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class QProcess;
+
 class IntroWindow : public QObject {
     Q_OBJECT
 public:
+    // The helper beside the program and the pages in its share/kelvara/intro folder.
     explicit IntroWindow(QObject* parent = nullptr);
+    // A helper program and page folder of the caller's choosing.
+    IntroWindow(QString helperPath, QString pageFolder, QObject* parent = nullptr);
+    // A helper still running is stopped: the overlay never outlives the orb.
+    ~IntroWindow() override;
 
     // Shows the introduction (updatedTo: the new version after an update, none on a first
     // launch) and calls onDone once, never inside this call, with whether the page was shown and
     // dismissed by the user.
     virtual void show(const std::optional<QString>& updatedTo, std::function<void(bool)> onDone);
+
+    static QString defaultHelperPath();
+    static QString defaultPageFolder();
+
+private:
+    void finish(bool shown);
+
+    QString helperPath;
+    QString pageFolder;
+    std::function<void(bool)> onDone;
+    QPointer<QProcess> helper;
 };

@@ -69,7 +69,13 @@ bool SingleInstance::handOver(const QStringList& paths) {
         call << uris << QVariantMap();
     }
     // Events go on while waiting, so an instance in this very process can answer too.
-    return bus.call(call, QDBus::BlockWithGui, answerTimeout).type() == QDBusMessage::ReplyMessage;
+    const QDBusMessage answer = bus.call(call, QDBus::BlockWithGui, answerTimeout);
+    if (answer.type() == QDBusMessage::ReplyMessage) return true;
+    // A running instance that is busy answers late, yet the bus has queued the request for it: a
+    // second orb would only compete with it.
+    if (answer.errorName() != QStringLiteral("org.freedesktop.DBus.Error.NoReply")) return false;
+    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(name);
+    return owned.isValid() && owned.value();
 }
 
 void SingleInstance::Activate(const QVariantMap&) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -83,6 +85,29 @@ TEST_F(InstanceTest, hostileRequestsAreFiltered) {
 
 // A holder of the name that does not answer leaves the later launch to run by itself; so do a
 // missing bus and a name that cannot be a bus name.
+// A first instance whose thread is busy answers nothing in time: the request still reaches it
+// once it is free, and the later launch ends rather than start a second orb.
+TEST_F(InstanceTest, aBusyFirstInstanceStillTakesTheFiles) {
+    QThread busy;
+    busy.start();
+    auto* first = new SingleInstance(bus.connect(QStringLiteral("first")), name);
+    ASSERT_EQ(first->claim({}), SingleInstance::Role::first);
+    QSignalSpy opened(first, &SingleInstance::openRequested);
+    first->moveToThread(&busy);
+    QSemaphore gate;
+    QMetaObject::invokeMethod(first, [&gate] { gate.acquire(); });
+
+    SingleInstance later(bus.connect(QStringLiteral("later")), name);
+    EXPECT_EQ(later.claim({QStringLiteral("/tmp/a.png")}), SingleInstance::Role::handedOver);
+    gate.release();
+    EXPECT_TRUE(opened.wait(10000) || opened.size() == 1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][0].toStringList(), QStringList{QStringLiteral("/tmp/a.png")});
+    busy.quit();
+    busy.wait();
+    delete first;
+}
+
 TEST_F(InstanceTest, withoutAnAnsweringInstanceALaunchRunsAlone) {
     QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
     ASSERT_TRUE(squatter.registerService(name));

@@ -97,6 +97,7 @@ int KelvaraMain::main(int argc, char** argv) {
                      [&delegate] { delegate.applicationShouldHandleReopen(true); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
     QuitSignals::install([] { QCoreApplication::quit(); });
 
     FirstPaint firstPaint;

@@ -8,6 +8,7 @@
 #include "platform/Relauncher.h"
 #include "platform/Trash.h"
 #include "platform/UserSettings.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -109,11 +110,7 @@ void AppMover::quitOtherCopies() {
     const auto owned = [&bus] { return bus.interface()->isServiceRegistered(identifier).value(); };
     if (!owned() || bus.interface()->serviceOwner(identifier).value() == bus.baseService()) return;
     // The polite request: the other copy ends through its own quit path.
-    QDBusMessage quit =
-        QDBusMessage::createMethodCall(identifier, QStringLiteral("/app/kelvara/prototype"),
-                                       QStringLiteral("app.kelvara.Instance"), QStringLiteral("Quit"));
-    quit.setAutoStartService(false);
-    bus.call(quit, QDBus::NoBlock);
+    SingleInstance::requestQuit(bus, identifier);
     QDeadlineTimer deadline(3000);
     // Events keep flowing while it waits, in 0.1-second slices.
     while (owned() && !deadline.hasExpired()) {

@@ -89,3 +89,17 @@ void SingleInstance::Open(const QStringList& uris, const QVariantMap&) {
             paths.append(*path);
     Q_EMIT openRequested(paths);
 }
+
+void SingleInstance::ActivateAction(const QString& action, const QVariantList&, const QVariantMap&) {
+    if (action == QStringLiteral("quit")) Q_EMIT quitRequested();
+}
+
+void SingleInstance::requestQuit(const QDBusConnection& bus, const QString& identifier) {
+    const std::optional<QString> path = objectPath(identifier);
+    if (!path || !bus.isConnected()) return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(identifier, *path, interfaceName(), QStringLiteral("ActivateAction"));
+    call << QStringLiteral("quit") << QVariantList() << QVariantMap();
+    call.setAutoStartService(false);
+    QDBusConnection(bus).call(call, QDBus::NoBlock);
+}

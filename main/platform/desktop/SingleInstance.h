@@ -1,7 +1,8 @@
 #pragma once
 // One running instance per user: the first launch takes the program's name on the session bus
 // and answers the freedesktop application interface (Open, Activate) there; a later launch hands
-// its files to it, or asks it to come forward, and ends.
+// its files to it, or asks it to come forward, and ends. A copy that moves itself elsewhere asks
+// the running one to quit through the interface's "quit" action.
 //
 // What arrives over the bus is outside input: only file URLs naming local files are passed on,
 // everything else is dropped. The session bus is the user's own, so callers need no further check.
@@ -39,16 +40,24 @@ public:
 
     static QString interfaceName() { return QStringLiteral("org.freedesktop.Application"); }
 
+    // Asks the instance that holds identifier's name to quit; does not wait for it.
+    static void requestQuit(const QDBusConnection& bus, const QString& identifier);
+
 public Q_SLOTS:
     // The interface on the bus.
     Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
     Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData);
+    // Only "quit" is an action of ours; any other name is ignored.
+    Q_SCRIPTABLE void ActivateAction(const QString& action, const QVariantList& parameter,
+                                     const QVariantMap& platformData);
 
 Q_SIGNALS:
     // Local files another launch was given; possibly empty when it named none usable.
     void openRequested(const QStringList& paths);
     // Another launch without files: the program should come forward.
     void activateRequested();
+    // Another copy asked this one to end.
+    void quitRequested();
 
 private:
     bool handOver(const QStringList& paths);

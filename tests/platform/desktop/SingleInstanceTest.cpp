@@ -131,3 +131,24 @@ TEST(SingleInstance, objectPaths) {
     EXPECT_EQ(SingleInstance::objectPath(QString(300, QLatin1Char('a')) + QStringLiteral(".b")),
               std::nullopt);
 }
+
+// A copy that moved itself elsewhere asks the running one to quit; other actions do nothing.
+TEST_F(InstanceTest, onlyTheQuitActionEndsTheRunningInstance) {
+    SingleInstance first(bus.connect(QStringLiteral("first")), name);
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::first);
+    QSignalSpy quit(&first, &SingleInstance::quitRequested);
+    QSignalSpy activated(&first, &SingleInstance::activateRequested);
+
+    QDBusConnection other = bus.connect(QStringLiteral("other"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(name, QStringLiteral("/app/kelvara/test"),
+                                       SingleInstance::interfaceName(), QStringLiteral("ActivateAction"));
+    call << QStringLiteral("preferences") << QVariantList() << QVariantMap();
+    EXPECT_EQ(other.call(call, QDBus::BlockWithGui, 5000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(quit.size(), 0);
+
+    SingleInstance::requestQuit(other, name);
+    EXPECT_TRUE(quit.wait(5000));
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_EQ(activated.size(), 0);
+}

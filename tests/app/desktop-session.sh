@@ -80,9 +80,10 @@ timeout 20 "$kelvara" "http://example.com/a.png" "file://elsewhere/b.png" $'line
     >>"$scratch/kelvara.log" 2>&1
 check "a later launch with hostile arguments ends quietly" test $? -eq 0
 check "still one orb, still running" test "$(xdotool search --onlyvisible --name '^Kelvara$' | wc -l)" -eq 1 -a -d "/proc/$orb"
-timeout 20 "$kelvara" --qa "$scratch/report.txt" >"$scratch/qa.log" 2>&1
-check "the self-test launch says it is not built and ends with status 1" test $? -eq 1
-check "  ... saying so" grep -q "self-test is not part of this build" "$scratch/qa.log"
+timeout 20 "$kelvara" --qa "$scratch/missing/report.txt" >"$scratch/qa.log" 2>&1
+check "a self-test launch stands alone: a missing report folder ends it with status 1" test $? -eq 1
+check "  ... saying so" grep -q "report folder .* is missing or not writable" "$scratch/qa.log"
+check "  ... and the running orb stays" test -d "/proc/$orb"
 quit_orb
 check "the place is saved" grep -q '"orb.center": "{1100, 300}"' "$settings"
 

@@ -13,7 +13,8 @@ shots=${4:?shots folder}
 mkdir -p "$shots"
 
 source "$(dirname "$0")/../support/session.sh"
-apps="$scratch/Applications"
+# The bundle stands in the user's own Applications folder, where it belongs: nothing offers a move.
+apps="$scratch/home/Applications"
 bundle="$apps/Kelvara"
 cmake --install "$build" --prefix "$bundle" >/dev/null || { fail "cmake --install"; finish; }
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache"

@@ -3,7 +3,7 @@
 // folders, dangling, to themselves), FIFOs; then the folder, some of its entries and a missing
 // path are dropped. Whatever the tree, expansion ends, and it gives exactly the dropped loose
 // items it supports and, for each dropped folder, exactly its visible regular files that are
-// images or PDFs, in file-manager order.
+// images or PDFs (and the supported names that are not UTF-8), in file-manager order.
 
 #include "FuzzSupport.h"
 
@@ -81,8 +81,9 @@ bool isFolder(const QString& path) {
 }
 
 // What a dropped folder must give: its visible entries that are regular files (also through a
-// link), images or PDFs, named in text the program can spell. Read with the system's own
-// listing, not the engine's.
+// link), images or PDFs. A name that is not UTF-8 cannot be opened under its spelling: it is
+// given when its extension is supported, to be reported as unreadable rather than left out.
+// Read with the system's own listing, not the engine's.
 std::multiset<QString> expectedChildren(const QString& folder) {
     std::multiset<QString> expected;
     DIR* listing = ::opendir(native(folder).constData());
@@ -91,9 +92,9 @@ std::multiset<QString> expectedChildren(const QString& folder) {
         const QByteArray name(entry->d_name);
         if (name.startsWith('.')) continue;
         const QString text = QFile::decodeName(name);
-        if (QFile::encodeName(text) != name) continue;
         const QString child = folder + QStringLiteral("/") + text;
-        if (isRegular(native(child)) && isSupported(child)) expected.insert(child);
+        const bool spelled = QFile::encodeName(text) == name;
+        if ((!spelled || isRegular(native(child))) && isSupported(child)) expected.insert(child);
     }
     ::closedir(listing);
     return expected;
@@ -173,7 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 0;
     for (const QString& url : dropped) {
         struct stat info {};
-        if (::stat(native(url).constData(), &info) != 0) continue;
+        if (::stat(native(url).constData(), &info) != 0) {
+            // A name that is not UTF-8 no longer opens under its spelling; a supported one is
+            // kept, to be reported as unreadable.
+            if (url.contains(QChar::ReplacementCharacter) && isSupported(url)) {
+                Fuzz::require(at < sources.size() && sources[at].path == url && !sources[at].folder,
+                              "a loose item with an unspellable name is kept in its place", url);
+                ++at;
+            }
+            continue;
+        }
         if (!S_ISDIR(info.st_mode)) {
             // A loose item is kept exactly when it is supported.
             if (isSupported(url)) {

@@ -26,14 +26,18 @@
 
 namespace {
 
-// With KELVARA_QUIT_AFTER_FIRST_PAINT set, the program ends as soon as the orb has been drawn
-// once: how the start-up time is measured.
-class FirstPaintQuit : public QObject {
+// Watches for the orb's first drawing. The engine's one-time set-up starts there, off the main
+// thread, so that it never delays the orb appearing; with KELVARA_QUIT_AFTER_FIRST_PAINT set the
+// program ends there instead: how the start-up time is measured.
+class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && qobject_cast<OrbRootView*>(watched)) {
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            if (qEnvironmentVariableIsSet("KELVARA_QUIT_AFTER_FIRST_PAINT"))
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            else
+                QTimer::singleShot(0, qApp, [] { ImageConverter::warmUp(); });
         }
         return false;
     }
@@ -95,8 +99,8 @@ int KelvaraMain::main(int argc, char** argv) {
                      [&delegate] { delegate.applicationWillTerminate(); });
     QuitSignals::install([] { QCoreApplication::quit(); });
 
-    FirstPaintQuit firstPaint;
-    if (qEnvironmentVariableIsSet("KELVARA_QUIT_AFTER_FIRST_PAINT")) app.installEventFilter(&firstPaint);
+    FirstPaint firstPaint;
+    app.installEventFilter(&firstPaint);
 
     // Files named on the command line arrive like any opened later, and wait for the launch.
     if (!files.isEmpty()) delegate.open(files);

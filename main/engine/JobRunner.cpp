@@ -1,6 +1,7 @@
 #include "JobRunner.h"
 
 #include "ConversionError.h"
+#include "EngineWarmUp.h"
 #include "ImageEncoding.h"
 #include "InputDetection.h"
 #include "JobPlan.h"
@@ -224,6 +225,14 @@ QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress) {
         // What libvips keeps per thread is let go after each job.
         vips_thread_shutdown();
         return outcome;
+    });
+}
+
+QFuture<std::vector<ImageFormat>> warmUp() {
+    return QtConcurrent::run(&jobThread(), [] {
+        std::vector<ImageFormat> writable = EngineWarmUp::run();
+        vips_thread_shutdown();
+        return writable;
     });
 }
 

@@ -40,6 +40,9 @@ using JobProgress = std::function<void(int)>;
 JobOutcome runJob(const JobRequest& request, const JobProgress& progress = {});
 // Runs the job on the engine's job thread, one job after another; the caller awaits the future.
 QFuture<JobOutcome> convertAll(JobRequest request, JobProgress progress = {});
+// Sets up on the job thread what the engine does only once (see EngineWarmUp), so that a job
+// queued later finds it done; the writable formats found.
+QFuture<std::vector<ImageFormat>> warmUp();
 
 // The way out of the program: asks the running job to stop at its next step, waits for it up to
 // wait, then removes every temporary file still there. Whether no job runs any more. Every later

@@ -11,8 +11,10 @@
 #include "engine/Loc.h"
 #include "engine/SizeLimit.h"
 #include "orb/CardStyle.h"
+#include "orb/TextColor.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
+#include "orb/WindowBand.h"
 #include "platform/desktop/Appearance.h"
 
 #include <QBoxLayout>
@@ -27,39 +29,6 @@
 #include <QTimer>
 
 namespace {
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-// A stretch of the window in one of the theme's colours that also draws the cards behind some of
-// its children, so their shadows can spill past the children's edges.
-class Ground : public QWidget {
-public:
-    Ground(const ThemeColor& color, QWidget* parent)
-        : QWidget(parent)
-        , color(color) {
-        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    }
-    void back(QWidget* child) { cards.push_back(child); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), color.resolve());
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const QPointer<QWidget>& card : cards)
-            if (card && card->isVisible()) paintGroupCard(painter, card->geometry());
-    }
-
-private:
-    ThemeColor color;
-    std::vector<QPointer<QWidget>> cards;
-};
 
 // A line of Win::line at an opacity, thinner than a pixel.
 class Rule : public QWidget {
@@ -122,7 +91,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
     row->setSizeConstraint(QLayout::SetFixedSize);
 
     // The canvas column.
-    auto* left = new Ground(Win::base, this);
+    auto* left = new WindowBand(Win::base, this);
     auto* column = new QVBoxLayout(left);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(14);
@@ -156,7 +125,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
     row->addWidget(new Rule(Qt::Vertical, 0.1, 0, this));
 
     // The side panel.
-    auto* panel = new Ground(Win::veil, this);
+    auto* panel = new WindowBand(Win::veil, this);
     // 200 points where the row titles fit beside their menus; wider where a language needs more.
     {
         const QFontMetrics metrics(uiFont(11.5));
@@ -181,7 +150,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
         ratios.push_back(button);
         connect(button, &QAbstractButton::clicked, this, [this, i] { chooseRatio(int(i)); });
     }
-    panel->back(ratioCard);
+    panel->backCard(ratioCard);
     stack->addWidget(ratioCard);
 
     stack->addSpacing(16);
@@ -209,7 +178,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
     sizeRow->addWidget(times);
     sizeRow->addWidget(height, 1);
     sizeRow->addWidget(pixels);
-    panel->back(sizeCard);
+    panel->backCard(sizeCard);
     stack->addWidget(sizeCard);
     connect(width, &QLineEdit::textEdited, this, [this](const QString& text) { writeSize(true, text); });
     connect(height, &QLineEdit::textEdited, this, [this](const QString& text) { writeSize(false, text); });
@@ -243,7 +212,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
     saveRow(L("포맷"), formatPicker);
     saveRows->addWidget(new Rule(Qt::Horizontal, 0.07, 12, saveCard));
     saveRow(L("용량"), limitPicker);
-    panel->back(saveCard);
+    panel->backCard(saveCard);
     stack->addWidget(saveCard);
 
     stack->addSpacing(24);

@@ -332,6 +332,22 @@ QImage toQImage(const vips::VImage& image) {
     return picture;
 }
 
+std::optional<QImage> screenPicture(const std::function<vips::VImage()>& decode) {
+    try {
+        VImage small = eightBit(decode());
+        if (small.bands() < 3) small = small.colourspace(VIPS_INTERPRETATION_sRGB);
+        if (small.bands() != 3 && small.bands() != 4) return std::nullopt;
+        QImage image = toQImage(small);
+        if (image.isNull()) return std::nullopt;
+        return image;
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+}
+
 vips::VImage eightBit(const vips::VImage& image) {
     return toEightBit(toRgbSpace(image));
 }

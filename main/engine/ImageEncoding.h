@@ -35,6 +35,10 @@ vips::VImage eightBit(const vips::VImage& image);
 // An 8-bit image of three (RGB) or four (RGBA) bands copied into a QImage; a null image when
 // there is no memory for it.
 QImage toQImage(const vips::VImage& image);
+// What decode gives, as a picture for the screen: 8 bits, RGB or RGBA (grey goes to sRGB). None
+// when decode throws (the file is unreadable, damaged or too large), when the image has no RGB
+// form, or when there is no memory for it.
+std::optional<QImage> screenPicture(const std::function<vips::VImage()>& decode);
 // A white sRGB canvas to draw into.
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.

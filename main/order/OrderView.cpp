@@ -6,8 +6,10 @@
 #include "engine/LS.h"
 #include "orb/CardStyle.h"
 #include "orb/ShadowCache.h"
+#include "orb/TextColor.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
+#include "orb/WindowBand.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -34,58 +36,15 @@ QPainterPath rounded(const QRectF& rect, double radius) {
     return path;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
+// The merge button's face, drawn by its band so the shadow can spill past the button.
+void paintMergeFace(QPainter& painter, const QRectF& frame) {
+    const QPainterPath face = rounded(frame, buttonRadius);
+    ShadowCache::paint(painter, face, withOpacity(Shade::ink, 0.1), 0.6, QPointF(0, 0.5));
+    QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
+    fill.setColorAt(0, Sky::appleTop);
+    fill.setColorAt(1, Sky::appleBottom);
+    painter.fillPath(face, fill);
 }
-
-// A horizontal stretch of the window in one of the theme's colours. It also draws what stands
-// behind some of its children (cards, the merge button's face) so their shadows can spill over
-// the children's edges.
-class Band : public QWidget {
-public:
-    enum class Backing { card, mergeFace };
-
-    Band(const ThemeColor& color, QWidget* parent)
-        : QWidget(parent)
-        , color(color) {
-        connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
-    }
-
-    void back(QWidget* child, Backing backing) { backed.push_back({child, backing}); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), color.resolve());
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const Backed& item : backed) {
-            if (!item.child || !item.child->isVisible()) continue;
-            const QRectF frame = item.child->geometry();
-            if (item.backing == Backing::card) {
-                paintGroupCard(painter, frame, buttonRadius);
-                continue;
-            }
-            const QPainterPath face = rounded(frame, buttonRadius);
-            ShadowCache::paint(painter, face, withOpacity(Shade::ink, 0.1), 0.6, QPointF(0, 0.5));
-            QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
-            fill.setColorAt(0, Sky::appleTop);
-            fill.setColorAt(1, Sky::appleBottom);
-            painter.fillPath(face, fill);
-        }
-    }
-
-private:
-    struct Backed {
-        QPointer<QWidget> child;
-        Backing backing;
-    };
-    ThemeColor color;
-    std::vector<Backed> backed;
-};
 
 // The line between two bands.
 class Hairline : public QWidget {
@@ -166,7 +125,7 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     // The name of the merged file.
-    auto* header = new Band(Win::veil, this);
+    auto* header = new WindowBand(Win::veil, this);
     auto* headerRow = new QHBoxLayout(header);
     // The desktop draws its own title bar above, in its own colour: the row gets the same room
     // above as below.
@@ -192,7 +151,7 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     suffix->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     nameRow->addWidget(name, 1);
     nameRow->addWidget(suffix);
-    header->back(nameBox, Band::Backing::card);
+    header->backCard(nameBox, buttonRadius);
     headerRow->addWidget(nameLabel, 0, Qt::AlignVCenter);
     headerRow->addWidget(nameBox, 1, Qt::AlignVCenter);
     column->addWidget(header);
@@ -200,7 +159,7 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     column->addWidget(new Hairline(this));
 
     // The hint and count line over the grid.
-    auto* middle = new Band(Win::base, this);
+    auto* middle = new WindowBand(Win::base, this);
     auto* middleColumn = new QVBoxLayout(middle);
     middleColumn->setContentsMargins(0, 0, 0, 0);
     middleColumn->setSpacing(0);
@@ -224,7 +183,7 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     column->addWidget(new Hairline(this));
 
     // The buttons.
-    auto* bar = new Band(Win::veil, this);
+    auto* bar = new WindowBand(Win::veil, this);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(18, 12, 18, 12);
     barRow->setSpacing(8);
@@ -233,8 +192,8 @@ OrderView::OrderView(OrderSession* session, QWidget* parent)
     merge =
         new LabelButton(L("합치기"), uiFont(12.5, QFont::DemiBold), Win::pair(Sky::text, Sky::text), 18, bar);
     for (QAbstractButton* button : {sort, cancel})
-        bar->back(button, Band::Backing::card);
-    bar->back(merge, Band::Backing::mergeFace);
+        bar->backCard(button, buttonRadius);
+    bar->back(merge, paintMergeFace);
     barRow->addWidget(sort);
     barRow->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     barRow->addWidget(cancel);

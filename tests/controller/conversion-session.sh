@@ -14,35 +14,11 @@ shots=${4:?shots folder}
 mkdir -p "$shots"
 
 source "$(dirname "$0")/../support/session.sh"
-export HOME="$scratch/home"
-unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
-export KELVARA_LANG=en
-# The flow is under test here; leak checks run with the unit tests.
-export ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
-
-start_session_bus
-
-"$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
-pids+=("$!")
-within 10 grep -q ready "$scratch/file-manager.log" || { fail "the file manager stand-in came up"; exit 1; }
-
-inputs="$HOME/Pictures"
-"$tool" inputs "$inputs" || { fail "the inputs were made"; exit 1; }
+start_home_session
 sums() { (cd "$inputs" && md5sum photo-*.jpg report.pdf Album/*.jpg); }
 originals=$(sums)
 
-# The orb in the middle of the screen, so the ring opens as a full circle.
-cat >"$HOME/.config/kelvara/defaults.json" <<'END'
-{
-    "orb.onboarded": true,
-    "orb.center": "{640, 400}"
-}
-END
-"$kelvara" >"$scratch/kelvara.log" 2>&1 &
-orb=$!
-pids+=("$orb")
-await_orb
+start_orb_in_middle
 
 "$tool" drag 40 40 200 150 "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album" \
     >"$scratch/drag.log" 2>&1 &

@@ -15,33 +15,11 @@ shots=${4:?shots folder}
 mkdir -p "$shots"
 
 source "$(dirname "$0")/../support/session.sh"
-export HOME="$scratch/home"
-unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
-export KELVARA_LANG=en
-# The flow is under test here; leak checks run with the unit tests.
-export ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
-
-start_session_bus
-"$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
-pids+=("$!")
-within 10 grep -q ready "$scratch/file-manager.log" || { fail "the file manager stand-in came up"; exit 1; }
-
-inputs="$HOME/Pictures"
-"$tool" inputs "$inputs" || { fail "the inputs were made"; exit 1; }
+start_home_session
 photo="$inputs/photo-1.jpg"
 original=$(md5sum <"$photo")
 
-cat >"$HOME/.config/kelvara/defaults.json" <<'END'
-{
-    "orb.onboarded": true,
-    "orb.center": "{640, 400}"
-}
-END
-"$kelvara" >"$scratch/kelvara.log" 2>&1 &
-orb=$!
-pids+=("$orb")
-await_orb
+start_orb_in_middle
 
 "$tool" drag 40 40 200 150 "$photo" >"$scratch/drag.log" 2>&1 &
 pids+=("$!")

@@ -44,6 +44,41 @@ within() {
 # A picture of the desktop in the shots folder: shot <name>.
 shot() { "$desktop_tool" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
 
+# The program in English, in a home folder of the script's own, with a session bus of its own, the
+# file manager stand-in of the session tool ($tool) up on it and the tool's inputs made in
+# ~/Pictures, which inputs names. Ends the script when the stand-in or the inputs fail.
+start_home_session() {
+    export HOME="$scratch/home"
+    unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME
+    export KELVARA_LANG=en
+    # The flow is under test here; leak checks run with the unit tests.
+    export ASAN_OPTIONS=detect_leaks=0
+    mkdir -p "$HOME/.config/kelvara" "$HOME/Pictures"
+
+    start_session_bus
+    "$tool" file-manager >"$scratch/file-manager.log" 2>&1 &
+    pids+=("$!")
+    within 10 grep -q ready "$scratch/file-manager.log" || { fail "the file manager stand-in came up"; exit 1; }
+
+    inputs="$HOME/Pictures"
+    "$tool" inputs "$inputs" || { fail "the inputs were made"; exit 1; }
+}
+
+# Starts the program ($kelvara) past its first-run tip with the orb in the middle of the screen,
+# so the ring opens as a full circle, and waits for the orb; orb is the program's process.
+start_orb_in_middle() {
+    cat >"$HOME/.config/kelvara/defaults.json" <<'END'
+{
+    "orb.onboarded": true,
+    "orb.center": "{640, 400}"
+}
+END
+    "$kelvara" >"$scratch/kelvara.log" 2>&1 &
+    orb=$!
+    pids+=("$orb")
+    await_orb
+}
+
 # Waits for the orb's window and sets window to it; ends the script when none comes.
 await_orb() {
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)

@@ -3,12 +3,12 @@
 #include "FixedPopUp.h"
 #include "SettingsStore.h"
 #include "SlotChoices.h"
+#include "ThemedLabel.h"
 #include "engine/LS.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -39,9 +39,7 @@ SlotEditor::SlotEditor(QUuid id, SettingsStore& store, QWidget* parent)
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 0, 12, 0);
         line->setSpacing(12);
-        auto* label = new QLabel(L(text), row);
-        label->setTextFormat(Qt::PlainText);
-        label->setFont(uiFont(13));
+        auto* label = new ThemedLabel(L(text), 13, QFont::Normal, Win::ink, row);
         control->setParent(row);
         control->setFont(uiFont(13));
         line->addWidget(label);
@@ -63,8 +61,6 @@ SlotEditor::SlotEditor(QUuid id, SettingsStore& store, QWidget* parent)
     connect(place, &FixedPopUp::picked, this, [this](qint64 tag) {
         if (const Slot* slot = current()) SlotChoices::pickPlace(this->store, *slot, tag);
     });
-    applyColors();
-    connect(&Appearance::instance(), &Appearance::changed, this, &SlotEditor::applyColors);
 }
 
 const Slot* SlotEditor::current() const {
@@ -84,12 +80,4 @@ void SlotEditor::refresh(const Slot& slot) {
     size->update(sizes.items, sizes.selected);
     const SlotChoices::Menu places = SlotChoices::places(slot);
     place->update(places.items, places.selected);
-}
-
-void SlotEditor::applyColors() {
-    for (QLabel* label : rowLabels) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Win::ink.resolve());
-        label->setPalette(palette);
-    }
 }

@@ -36,7 +36,6 @@ public:
     std::vector<QLabel*> labels() const { return rowLabels; }
 
 private:
-    void applyColors();
     const Slot* current() const;
 
     QUuid id;

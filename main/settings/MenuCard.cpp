@@ -4,13 +4,12 @@
 #include "SlotBlock.h"
 #include "SlotEditor.h"
 #include "SlotRow.h"
+#include "ThemedLabel.h"
 #include "engine/LS.h"
 #include "orb/Theme.h"
-#include "orb/UiFont.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -31,10 +30,7 @@ MenuCard::MenuCard(SettingsStore& store, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    title = new QLabel(L("메뉴"), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(uiFont(13, QFont::DemiBold));
-    column->addWidget(title);
+    column->addWidget(new ThemedLabel(L("메뉴"), 13, QFont::DemiBold, Win::ink, this));
     blockList = new QWidget(this);
     blockList->setObjectName(QStringLiteral("slotList"));
     auto* blocksColumn = new QVBoxLayout(blockList);
@@ -45,8 +41,7 @@ MenuCard::MenuCard(SettingsStore& store, QWidget* parent)
     blockList->installEventFilter(this);
 
     connect(&store, &SettingsStore::changed, this, &MenuCard::sync);
-    applyColors();
-    connect(&Appearance::instance(), &Appearance::changed, this, &MenuCard::applyColors);
+    connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
     sync();
 }
 
@@ -128,11 +123,4 @@ void MenuCard::paintEvent(QPaintEvent*) {
             paintHairline(painter, left + SlotEditor::inset + hairlineInset, right,
                           editorRect.top() + line * SlotEditor::rowHeight);
     }
-}
-
-void MenuCard::applyColors() {
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, Win::ink.resolve());
-    title->setPalette(palette);
-    update();
 }

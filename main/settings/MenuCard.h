@@ -10,7 +10,6 @@
 
 #include <vector>
 
-class QLabel;
 class SettingsStore;
 class SlotBlock;
 
@@ -35,10 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyColors();
-
     SettingsStore& store;
-    QLabel* title;
     QWidget* blockList;
     QHash<QUuid, SlotBlock*> byId;
 };

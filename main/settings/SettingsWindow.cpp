@@ -44,7 +44,7 @@ State& state() {
 }
 
 void setContentHeight(QWidget* window, int height) {
-    window->setFixedSize(SettingsWindow::width, height);
+    window->setFixedSize(SettingsView::width, height);
 }
 
 // The controls' colours in the window's appearance; the window's own background follows it too.
@@ -113,7 +113,7 @@ void make() {
     store->setParent(board);
 
     auto* host = new QWidget(board);
-    host->setGeometry(0, 0, SettingsWindow::width, firstHostHeight);
+    host->setGeometry(0, 0, SettingsView::width, firstHostHeight);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

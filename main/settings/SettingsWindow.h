@@ -1,8 +1,8 @@
 #pragma once
 // The one Settings window: made the first time it is shown, over one SettingsStore and one
 // SettingsView, and kept for the life of the process; closing only hides it, so the store, the
-// open editor and the slots as loaded then serve every later opening. 380 wide, its height
-// follows what the content reports, keeping its top edge in place.
+// open editor and the slots as loaded then serve every later opening. As wide as the view, its
+// height follows what the content reports, keeping its top edge in place.
 
 #include <QtGlobal>
 
@@ -13,8 +13,6 @@ class SettingsView;
 
 class SettingsWindow {
 public:
-    static constexpr int width = 380;
-
     // Makes the window the first time, then brings it to the front.
     static void show();
     // The updater the window's Updates card shows, now and in every window made later (not owned);

@@ -44,9 +44,14 @@ std::vector<ImageFormat> SettingsStore::formatRows() {
     return writable;
 }
 
+std::size_t SettingsStore::indexOf(const QUuid& id) const {
+    return std::size_t(std::find_if(list.begin(), list.end(), [&](const Slot& s) { return s.id == id; }) -
+                       list.begin());
+}
+
 const Slot* SettingsStore::slot(const QUuid& id) const {
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Slot& s) { return s.id == id; });
-    return found == list.end() ? nullptr : &*found;
+    const std::size_t k = indexOf(id);
+    return k == list.size() ? nullptr : &list[k];
 }
 
 void SettingsStore::setSelected(const std::optional<QUuid>& id) {
@@ -63,9 +68,9 @@ void SettingsStore::setDragging(const std::optional<QUuid>& id) {
 
 void SettingsStore::edit(const QUuid& id, const std::function<void(Slot&)>& change) {
     assertMainThread();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Slot& s) { return s.id == id; });
-    if (found == list.end()) return;
-    change(*found);
+    const std::size_t k = indexOf(id);
+    if (k == list.size()) return;
+    change(list[k]);
     save();
     Q_EMIT changed();
 }
@@ -93,14 +98,10 @@ void SettingsStore::setPlace(const QUuid& id, const SlotPlace& place) {
 void SettingsStore::move(const QUuid& draggedId, const QUuid& target) {
     assertMainThread();
     if (draggedId == target) return;
-    const auto index = [&](const QUuid& id) {
-        return std::find_if(list.begin(), list.end(), [&](const Slot& s) { return s.id == id; }) -
-               list.begin();
-    };
-    const auto from = index(draggedId);
-    if (from == qsizetype(list.size())) return;
-    const auto to = index(target);
-    if (to == qsizetype(list.size())) return;
+    const std::size_t from = indexOf(draggedId);
+    if (from == list.size()) return;
+    const std::size_t to = indexOf(target);
+    if (to == list.size()) return;
     // The moved slot ends where the target was.
     if (from < to)
         std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);

@@ -72,6 +72,8 @@ private:
     // unknown id.
     void edit(const QUuid& id, const std::function<void(Slot&)>& change);
     void save();
+    // The slot's position in the list; the list's size for an id that matches no slot.
+    std::size_t indexOf(const QUuid& id) const;
 
     std::vector<Slot> list;
     std::optional<QUuid> open;

@@ -135,9 +135,9 @@ const std::vector<ImageFormat>& ImageFormat::available() {
     return formats;
 }
 
-std::vector<ImageFormat> ImageFormat::menu() {
+std::vector<ImageFormat> ImageFormat::menu(const Defaults& store) {
     std::vector<ImageFormat> stored;
-    for (const QString& word : UserSettings::formatMenu.value())
+    for (const QString& word : UserSettings::formatMenu.value(store))
         if (const auto f = fromString(word)) stored.push_back(*f);
     if (stored.empty()) stored = defaultMenu();
     const auto& writable = available();

@@ -3,6 +3,8 @@
 // whether it keeps transparency, its default quality, its tint, and whether this system can
 // write it.
 
+#include "platform/Defaults.h"
+
 #include <QString>
 
 #include <optional>
@@ -57,7 +59,7 @@ public:
     static std::vector<ImageFormat> availableFrom(const std::set<QString>& writableTypes);
     // The format menu of older versions as stored, the default menu when that holds no format or
     // while user settings are ignored; only writable formats.
-    static std::vector<ImageFormat> menu();
+    static std::vector<ImageFormat> menu(const Defaults& store = Defaults::standard());
 
 private:
     Value value;

@@ -54,8 +54,8 @@ Setting<qint64> setting(ImageFormat format) {
     return UserSettings::sizeLimit(format.toString());
 }
 
-std::optional<qint64> bytes(ImageFormat format) {
-    return bounded(setting(format).stored());
+std::optional<qint64> bytes(ImageFormat format, const Defaults& store) {
+    return bounded(setting(format).stored(store));
 }
 
 void set(std::optional<qint64> bytes, ImageFormat format) {

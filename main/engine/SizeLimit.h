@@ -31,7 +31,7 @@ QString measured(qint64 bytes);
 
 // The older per-format limit as the user settings keep it: a value within bounds, else none;
 // always none while user settings are ignored.
-std::optional<qint64> bytes(ImageFormat format);
+std::optional<qint64> bytes(ImageFormat format, const Defaults& store = Defaults::standard());
 void set(std::optional<qint64> bytes, ImageFormat format);
 std::optional<QString> badge(ImageFormat format);
 std::optional<QString> spec(ImageFormat format);

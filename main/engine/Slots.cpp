@@ -173,14 +173,12 @@ std::vector<Slot> defaults() {
 }
 
 std::vector<Slot> migrated(const Defaults& store) {
-    std::vector<ImageFormat> formats;
-    for (const QString& text : UserSettings::formatMenu.value(store))
-        if (const auto format = ImageFormat::fromString(text); format && writable(*format))
-            formats.push_back(*format);
+    std::vector<ImageFormat> formats = ImageFormat::menu(store);
+    // A stored menu of formats this system cannot write leaves the default ones.
     if (formats.empty()) formats = writableOnly(ImageFormat::defaultMenu());
     std::vector<Slot> slots = plainSlots(fill(formats));
     for (Slot& slot : slots)
-        slot.limit = SizeLimit::bounded(SizeLimit::setting(slot.format).stored(store));
+        slot.limit = SizeLimit::bytes(slot.format, store);
     return slots;
 }
 

@@ -1,6 +1,7 @@
 #include "LoginItem.h"
 
 #include "platform/AppInfo.h"
+#include "platform/DesktopEntry.h"
 #include "platform/TemporaryFile.h"
 #include "platform/desktop/Sounds.h"
 
@@ -72,33 +73,6 @@ QString LoginItem::entryPath() const {
     return folderPath() + QLatin1Char('/') + entryName();
 }
 
-QString LoginItem::execValue(const QString& program) {
-    QString quoted;
-    for (const QChar c : program) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-        // A field code would be expanded by the launcher.
-        if (c == QLatin1Char('%')) quoted += QLatin1Char('%');
-    }
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    // Then the rules of every string value: backslashes doubled, line breaks and tabs escaped.
-    QString value;
-    for (const QChar c : quoted) {
-        if (c == QLatin1Char('\\'))
-            value += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            value += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            value += QStringLiteral("\\r");
-        else if (c == QLatin1Char('\t'))
-            value += QStringLiteral("\\t");
-        else
-            value += c;
-    }
-    return value;
-}
-
 QString LoginItem::entryText() const {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
@@ -106,7 +80,7 @@ QString LoginItem::entryText() const {
                           "Exec=%1\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execValue(programPath()));
+        .arg(DesktopEntry::execArgument(programPath()));
 }
 
 bool LoginItem::isEnabled() const {

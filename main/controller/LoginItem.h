@@ -27,9 +27,6 @@ public:
     QString entryPath() const;
     QString entryText() const;
 
-    // The program as an Exec value: one argument in double quotes, escaped for both the quoting
-    // and the string rules of desktop entries.
-    static QString execValue(const QString& program);
     // "$XDG_CONFIG_HOME/autostart", or "~/.config/autostart" where that is not an absolute path.
     static QString defaultFolder();
     // The program to start: the AppImage it runs from, else its own executable.

@@ -21,12 +21,27 @@ QString execArgument(const QString& path) {
     QString quoted;
     for (QChar c : path) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        // A field code would be expanded by the launcher.
         if (c == u'%') quoted += u'%';
         quoted += c;
     }
-    // The entry file's own escapes come on top of the Exec line's: each backslash is doubled.
-    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    return u'"' + quoted + u'"';
+    quoted = u'"' + quoted + u'"';
+    // Then the rules of every string value of the entry file: backslashes doubled, line breaks
+    // and tabs escaped.
+    QString value;
+    for (QChar c : quoted) {
+        if (c == u'\\')
+            value += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            value += QStringLiteral("\\n");
+        else if (c == u'\r')
+            value += QStringLiteral("\\r");
+        else if (c == u'\t')
+            value += QStringLiteral("\\t");
+        else
+            value += c;
+    }
+    return value;
 }
 
 const QStringList& mimeTypes() {

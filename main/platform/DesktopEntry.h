@@ -12,8 +12,9 @@ namespace DesktopEntry {
 
 // The entry's file: <data home>/applications/<identifier>.desktop.
 QString filePath(const QString& identifier);
-// A program path as one argument of an Exec line: quoted, with '"', '`', '$' and '\' escaped and
-// '%' doubled, so no path can add arguments or field codes.
+// A program path as one argument of an Exec value: quoted, with '"', '`', '$' and '\' escaped and
+// '%' doubled, so no path can add arguments or field codes; then escaped as every string value
+// of an entry file is (backslashes doubled, line breaks and tabs as \n, \r, \t).
 QString execArgument(const QString& path);
 // The entry's text for the program at launchPath.
 QString text(const QString& launchPath, const QString& iconPath);

@@ -46,10 +46,10 @@ AppUpdater::Environment AppUpdater::Environment::standard() {
     Environment e;
     e.info = AppInfo::current();
     if (const std::optional<AppBundle> bundle = AppBundle::current()) {
-        e.bundlePath = bundle->path();
-        e.launchPath = bundle->launchPath();
+        e.installation.bundlePath = bundle->path();
+        e.installation.launchPath = bundle->launchPath();
     }
-    e.cacheFolder =
+    e.installation.cacheFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Kelvara");
     e.relayFeed = [](bool manual) { return Usage::feedURL(manual); };
     e.delivered = [] { Usage::delivered(); };
@@ -90,18 +90,14 @@ void AppUpdater::start() {
     const QString feed = env.info.feedUrl();
     if (key.isEmpty() || feed.isEmpty() || !Ed25519Verifier::isPublicKey(key)) return;
     // Nothing asks for an administrator here: a bundle the user cannot replace is never updated.
-    if (env.bundlePath.isEmpty() || !UpdateInstaller::canReplace(env.bundlePath)) return;
+    const QString& bundle = env.installation.bundlePath;
+    if (bundle.isEmpty() || !UpdateInstaller::canReplace(bundle)) return;
     SoftwareUpdater::Config config;
     config.feedUrl = feed;
     config.publicKey = key;
     config.identifier = env.info.bundleIdentifier().value_or(QString());
     config.build = env.info.build().value_or(QString());
-    config.bundlePath = env.bundlePath;
-    config.launchPath = env.launchPath;
-    config.cacheFolder = env.cacheFolder;
-    config.transferTimeout = env.transferTimeout;
-    config.relaunch = env.relaunch;
-    config.quit = env.quit;
+    config.installation = env.installation;
     framework = std::make_unique<SoftwareUpdater>(config, this);
     framework->start();
     Q_EMIT changed();

@@ -28,13 +28,9 @@ public:
     // counters and the alerts. Tests put in their own.
     struct Environment {
         AppInfo info;
-        // The installed bundle and what starts it; empty when the program runs from no bundle.
-        QString bundlePath;
-        QString launchPath;
-        QString cacheFolder;
-        std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
-        std::function<bool(const QString& launchPath)> relaunch;
-        std::function<void()> quit;
+        // The installed bundle and the rest the framework needs of this machine; the bundle is
+        // empty when the program runs from no bundle.
+        SoftwareUpdater::Installation installation;
         // The usage counters' side of the feed request.
         std::function<std::optional<QString>(bool manual)> relayFeed;
         std::function<void()> delivered;

@@ -20,9 +20,9 @@ SoftwareUpdater::SoftwareUpdater(Config c, SoftwareUpdaterDelegate* delegate, QO
     : QObject(parent)
     , config(std::move(c))
     , delegate(delegate)
-    , downloader(config.transferTimeout) {
-    if (!config.relaunch) config.relaunch = Relauncher::relaunch;
-    if (!config.quit) config.quit = [] { QCoreApplication::quit(); };
+    , downloader(config.installation.transferTimeout) {
+    if (!config.installation.relaunch) config.installation.relaunch = Relauncher::relaunch;
+    if (!config.installation.quit) config.installation.quit = [] { QCoreApplication::quit(); };
     if (!config.now) config.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
@@ -36,7 +36,7 @@ SoftwareUpdater::~SoftwareUpdater() {
 }
 
 QString SoftwareUpdater::downloadsFolder() const {
-    return config.cacheFolder + QStringLiteral("/updates");
+    return config.installation.cacheFolder + QStringLiteral("/updates");
 }
 
 void SoftwareUpdater::start() {
@@ -44,7 +44,7 @@ void SoftwareUpdater::start() {
     started = true;
     startedAt = config.now();
     QDir(downloadsFolder()).removeRecursively();
-    UpdateStager::removeStale(config.bundlePath);
+    UpdateStager::removeStale(config.installation.bundlePath);
     scheduleNext();
 }
 
@@ -118,9 +118,9 @@ void SoftwareUpdater::feedArrived(const QByteArray& feed, bool scheduled) {
         return;
     }
     if (scheduled && !automaticallyDownloadsUpdates()) return endSession();
-    if (!UpdateInstaller::canReplace(config.bundlePath))
-        return abort(UpdateError::ofUpdater(UpdateError::notWritable,
-                                            QStringLiteral("cannot replace ") + config.bundlePath));
+    if (!UpdateInstaller::canReplace(config.installation.bundlePath))
+        return abort(UpdateError::ofUpdater(UpdateError::notWritable, QStringLiteral("cannot replace ") +
+                                                                          config.installation.bundlePath));
     // The build is dotted numbers (Appcast::best), so it makes a safe folder name.
     const QString folder = downloadsFolder() + QLatin1Char('/') + item->build;
     if (!QDir().mkpath(folder))
@@ -146,7 +146,7 @@ void SoftwareUpdater::verified(const AppcastItem& item, const QString& archive, 
                                             QStringLiteral("the signature does not match")));
     }
     const UpdateStager::Expected expected{config.identifier, item.build, item.displayVersion};
-    QtConcurrent::run(UpdateStager::stage, archive, config.bundlePath, expected)
+    QtConcurrent::run(UpdateStager::stage, archive, config.installation.bundlePath, expected)
         .then(this, [this, item, archive](const std::variant<QString, UpdateError>& result) {
             stagedResult(item, archive, result);
         });
@@ -176,7 +176,7 @@ void SoftwareUpdater::endSession() {
 
 std::optional<UpdateError> SoftwareUpdater::installStaged() {
     if (staged.isEmpty() || installed) return std::nullopt;
-    std::optional<UpdateError> failed = UpdateInstaller::install(staged, config.bundlePath);
+    std::optional<UpdateError> failed = UpdateInstaller::install(staged, config.installation.bundlePath);
     if (!failed) installed = true;
     return failed;
 }
@@ -184,6 +184,6 @@ std::optional<UpdateError> SoftwareUpdater::installStaged() {
 void SoftwareUpdater::installNow() {
     if (std::optional<UpdateError> failed = installStaged()) return delegate->didAbortWithError(*failed);
     if (!installed) return;
-    config.relaunch(config.launchPath);
-    config.quit();
+    config.installation.relaunch(config.installation.launchPath);
+    config.installation.quit();
 }

@@ -38,13 +38,8 @@ public:
 class SoftwareUpdater : public QObject {
     Q_OBJECT
 public:
-    struct Config {
-        // The built-in feed address and the key that update archives are signed with.
-        QString feedUrl;
-        QString publicKey;
-        // What the running copy says of itself.
-        QString identifier;
-        QString build;
+    // Where the running copy stands on this machine and how it quits and starts again.
+    struct Installation {
         // The installed copy and what starts it.
         QString bundlePath;
         QString launchPath;
@@ -53,6 +48,15 @@ public:
         std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
         std::function<bool(const QString& launchPath)> relaunch;
         std::function<void()> quit;
+    };
+    struct Config {
+        // The built-in feed address and the key that update archives are signed with.
+        QString feedUrl;
+        QString publicKey;
+        // What the running copy says of itself.
+        QString identifier;
+        QString build;
+        Installation installation;
         std::function<QDateTime()> now;
     };
     static constexpr qint64 maxArchiveBytes = qint64(512) << 20;

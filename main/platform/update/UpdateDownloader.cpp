@@ -1,6 +1,7 @@
 #include "UpdateDownloader.h"
 
-#include <QHostAddress>
+#include "platform/ServiceUrl.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -18,12 +19,6 @@ struct UpdateDownloader::Transfer {
 };
 
 namespace {
-
-bool isLoopback(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 UpdateError insecure(const QUrl& url) {
     return UpdateError::ofUpdater(UpdateError::insecureUrl, QStringLiteral("refused address ") +
@@ -43,9 +38,7 @@ UpdateDownloader::~UpdateDownloader() {
 }
 
 bool UpdateDownloader::isAllowed(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && isLoopback(url.host());
+    return url.userInfo().isEmpty() && ServiceUrl::isAllowed(url);
 }
 
 void UpdateDownloader::fetch(const QUrl& url, qint64 cap, Fetched done) {

@@ -33,7 +33,8 @@ public:
                               QObject* parent = nullptr);
     ~UpdateDownloader() override;
 
-    // https anywhere, http only to a loopback host.
+    // The services' rule (ServiceUrl: https anywhere, http only to a loopback host), and no user
+    // name or password in the address.
     static bool isAllowed(const QUrl& url);
 
     // The body, at most cap bytes.

@@ -78,15 +78,15 @@ protected:
     AppUpdater::Environment environment(QJsonObject entries) {
         AppUpdater::Environment e;
         e.info = AppInfo(std::move(entries));
-        e.bundlePath = bundle;
-        e.launchPath = bundle + QStringLiteral("/bin/kelvara");
-        e.cacheFolder = folder.filePath(QStringLiteral("cache"));
-        e.transferTimeout = std::chrono::seconds(5);
-        e.relaunch = [this](const QString& path) {
+        e.installation.bundlePath = bundle;
+        e.installation.launchPath = bundle + QStringLiteral("/bin/kelvara");
+        e.installation.cacheFolder = folder.filePath(QStringLiteral("cache"));
+        e.installation.transferTimeout = std::chrono::seconds(5);
+        e.installation.relaunch = [this](const QString& path) {
             relaunched.append(path);
             return true;
         };
-        e.quit = [this] { ++quits; };
+        e.installation.quit = [this] { ++quits; };
         e.relayFeed = [this](bool manual) -> std::optional<QString> {
             relayAsked.append(manual);
             if (!statisticsOn || std::exchange(skipRelayOnce, false)) return std::nullopt;
@@ -181,7 +181,7 @@ TEST_F(Updates, aBuildWithoutWhatUpdatesNeedOffersNone) {
         QJsonObject entries = info();
         if (c.drop) entries.remove(QLatin1String(c.drop));
         AppUpdater::Environment e = environment(entries);
-        e.bundlePath = c.bundlePath;
+        e.installation.bundlePath = c.bundlePath;
         AppUpdater updater(e);
         updater.start();
         EXPECT_FALSE(updater.isAvailable());

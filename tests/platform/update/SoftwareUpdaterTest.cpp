@@ -75,15 +75,15 @@ protected:
         c.publicKey = keys.publicKey;
         c.identifier = identifier;
         c.build = QStringLiteral("1");
-        c.bundlePath = bundle;
-        c.launchPath = bundle + QStringLiteral("/bin/kelvara");
-        c.cacheFolder = folder.filePath(QStringLiteral("cache"));
-        c.transferTimeout = std::chrono::milliseconds(400);
-        c.relaunch = [this](const QString& path) {
+        c.installation.bundlePath = bundle;
+        c.installation.launchPath = bundle + QStringLiteral("/bin/kelvara");
+        c.installation.cacheFolder = folder.filePath(QStringLiteral("cache"));
+        c.installation.transferTimeout = std::chrono::milliseconds(400);
+        c.installation.relaunch = [this](const QString& path) {
             relaunched.append(path);
             return true;
         };
-        c.quit = [this] { ++quits; };
+        c.installation.quit = [this] { ++quits; };
         return c;
     }
 

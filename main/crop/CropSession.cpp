@@ -164,23 +164,24 @@ std::optional<double> CropSession::lockedRatio() const {
 }
 
 QSize CropSession::resultSize() const {
-    const QRectF r = rect();
-    const Target typed = target();
-    return outputSize(QSizeF(r.width() * current().size.width(), r.height() * current().size.height()),
-                      typed.width, typed.height);
+    return outputSizeOf(size_t(shown));
 }
 
 bool CropSession::isOversized() const {
-    const Target typed = target();
     for (size_t i = 0; i < list.size(); ++i) {
         if (!isChanged(int(i))) continue;
-        const QRectF& r = frames[i];
-        const QSize out =
-            outputSize(QSizeF(r.width() * list[i].size.width(), r.height() * list[i].size.height()),
-                       typed.width, typed.height);
+        const QSize out = outputSizeOf(i);
         if (qint64(out.width()) * out.height() > ImageConverter::maxPixels) return true;
     }
     return false;
+}
+
+QSize CropSession::outputSizeOf(size_t item) const {
+    const QRectF& r = frames[item];
+    const QSizeF& pixels = list[item].size;
+    const Target typed = target();
+    return ImageConverter::cropOutputSize(QSizeF(r.width() * pixels.width(), r.height() * pixels.height()),
+                                          typed.width, typed.height);
 }
 
 ImageFormat CropSession::outputFormat() const {
@@ -477,10 +478,6 @@ std::optional<int> CropSession::number(const QString& text) {
     }
     if (value < 1 || value > 20000) return std::nullopt;
     return value;
-}
-
-QSize CropSession::outputSize(QSizeF crop, std::optional<int> width, std::optional<int> height) {
-    return ImageConverter::cropOutputSize(crop, width, height);
 }
 
 std::optional<QSizeF> CropSession::orientedSize(const QString& path) {

@@ -133,7 +133,6 @@ public:
     static QRectF fitted(const QRectF& rect, double ratio, QSizeF size);
     // A size field's number: its numeric characters read as a decimal number of 1…20000.
     static std::optional<int> number(const QString& text);
-    static QSize outputSize(QSizeF crop, std::optional<int> width, std::optional<int> height);
     // The upright pixel size of an image file; none for anything that is not a readable image.
     static std::optional<QSizeF> orientedSize(const QString& path);
 
@@ -155,7 +154,8 @@ private:
     void setIndex(int index);
     void loadPreview();
     void refit(double ratio);
-    void storeSize();
+    // The output size of an item for its rectangle and the typed size.
+    QSize outputSizeOf(size_t item) const;
     std::optional<QString> destination() const;
 
     std::vector<Item> list;

@@ -20,8 +20,8 @@ QPointer<QWidget> CropWindow::window;
 
 namespace {
 
-QString titleOf(const QString& path) {
-    return L(LS::format("자르기 · %@", ConversionError::fileName(path)));
+QString titleOf(const QString& name) {
+    return L(LS::format("자르기 · %@", name));
 }
 
 // The window of one session: it keeps the session, and keeps itself open while a save runs, so
@@ -71,7 +71,7 @@ void CropWindow::show(const QStringList& paths, std::function<void(const QString
     layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* view = new CropView(session.get(), shown);
     layout->addWidget(view);
-    shown->setWindowTitle(titleOf(session->current().path));
+    shown->setWindowTitle(titleOf(ConversionError::fileName(session->current().path)));
     useKelvaraBackground(shown, Win::base);
     shown->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -86,7 +86,7 @@ void CropWindow::show(const QStringList& paths, std::function<void(const QString
     };
     session->window = [weak]() -> QWidget* { return weak.data(); };
     session->retitle = [weak](const QString& name) {
-        if (weak) weak->setWindowTitle(L(LS::format("자르기 · %@", name)));
+        if (weak) weak->setWindowTitle(titleOf(name));
     };
 
     window = shown;

@@ -7,7 +7,6 @@
 #include "OutputNames.h"
 #include "SizeLimit.h"
 #include "platform/OutputFile.h"
-#include "platform/TemporaryFile.h"
 
 #include <QFileInfo>
 
@@ -30,17 +29,11 @@ int roundHalfAway(double value) {
 // The last attempt of a limit that could not be met: the prepared image at the format's default
 // quality, reported by the size warning.
 Cropped writeAboveLimit(const VImage& image, const OutputFile::Name& name, ImageFormat format, qint64 limit) {
-    const QString planned = OutputFile::firstFree(name);
-    const auto bytes = encode(image, format, format.lossyQuality());
-    auto file = TemporaryFile::create(name.folder, name.extension);
-    if (!file) throw ConversionError::cannotCreateDestination(planned);
-    if (!bytes || !file->write(*bytes)) throw ConversionError::writeFailed(planned);
-    const auto published = file->publish(name);
-    if (!published) throw ConversionError::writeFailed(planned);
-    const QString text = L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", SizeLimit::label(limit),
-                                      SizeLimit::measured(QFileInfo(*published).size()),
-                                      ConversionError::fileName(*published)));
-    return {*published, JobMessage::warning(ConversionError::cannotFit(*published, limit), text)};
+    const QString written = write(image, name, format, std::nullopt, std::nullopt);
+    const QString text =
+        L(LS::format("%@ 이하로 줄일 수 없음 (%@): %@", SizeLimit::label(limit),
+                     SizeLimit::measured(QFileInfo(written).size()), ConversionError::fileName(written)));
+    return {written, JobMessage::warning(ConversionError::cannotFit(written, limit), text)};
 }
 
 } // namespace

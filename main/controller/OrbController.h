@@ -330,6 +330,9 @@ private:
     void placeLabel(double margin, double side);
     // Hides a notice at once and stops its timer: a gesture, refusal or job has begun.
     void clearNotice();
+    // Tells that outputs went beside their originals, the save folder being gone (never in a test
+    // run): after a conversion and after a crop alike.
+    void noticeSavedBesideOriginals();
     // Shows what the checked files hold, which petals have work for them, and their thumbnail.
     void showFiles(const FileCheck& check);
     // The answers to a drag and to files that arrive without one, once their check is known.

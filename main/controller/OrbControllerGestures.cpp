@@ -16,7 +16,6 @@
 #include "engine/SaveLocation.h"
 #include "engine/Slots.h"
 #include "order/Thumbnail.h"
-#include "platform/TestRun.h"
 #include "platform/WhenFinished.h"
 #include "platform/desktop/Sounds.h"
 #include "platform/desktop/Workspace.h"
@@ -399,10 +398,8 @@ void OrbController::openCrop(const QStringList& paths) {
         self->lastImages = written;
         if (written.isEmpty()) return;
         Usage::add(QStringLiteral("crop"));
-        // Crops go beside their originals when the default save folder is gone, told as after a
-        // conversion.
-        if (SaveLocation::resolved().missing && !TestRun::requested(self->arguments))
-            self->showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
+        // Crops go beside their originals when the default save folder is gone.
+        if (SaveLocation::resolved().missing) self->noticeSavedBesideOriginals();
     });
 }
 

@@ -14,7 +14,6 @@
 #include "engine/LS.h"
 #include "engine/Slots.h"
 #include "order/MergeOrder.h"
-#include "platform/TestRun.h"
 #include "platform/WhenFinished.h"
 #include "platform/desktop/Sounds.h"
 #include "platform/desktop/Workspace.h"
@@ -300,8 +299,7 @@ ImprovementRequest OrbController::failureRequest(ImageFormat format, const std::
 }
 
 void OrbController::afterConversion(const DropTarget& target) {
-    if (orbModel.phase().kind() != Kind::idle || orbModel.expanded() || TestRun::requested(arguments)) return;
-    if (target.missingFolder) showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
+    if (target.missingFolder) noticeSavedBesideOriginals();
 }
 
 QStringList OrbController::croppableOutputs() const {

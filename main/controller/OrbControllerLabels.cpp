@@ -6,7 +6,9 @@
 #include "Characters.h"
 #include "OrbPanel.h"
 #include "ScreenSpace.h"
+#include "engine/LS.h"
 #include "orb/OrbMetrics.h"
+#include "platform/TestRun.h"
 #include "platform/desktop/Workspace.h"
 #include "platform/window/WindowSystem.h"
 
@@ -87,6 +89,10 @@ void OrbController::refusalHover(QSizeF offset) {
     if (!orbModel.phase().isRefused() || !orbModel.requestShown()) return;
     const bool over = onLabel(orbModel.requestRect(), offset);
     if (over != orbModel.requestHover()) orbModel.setRequestHover(over);
+}
+
+void OrbController::noticeSavedBesideOriginals() {
+    if (!TestRun::requested(arguments)) showNotice(L("저장 위치를 찾을 수 없어 원본 옆에 저장했습니다."));
 }
 
 void OrbController::showNotice(const QString& text, const std::optional<QString>& detail,

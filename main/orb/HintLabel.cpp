@@ -48,8 +48,10 @@ QPainterPath rounded(const QRectF& r, double radius) {
     return path;
 }
 
+} // namespace
+
 // Where everything goes, with the label's top-left corner at (0, 0).
-struct Layout {
+struct HintLabel::Layout {
     explicit Layout(const HintLabel& label) {
         if (label.detail) {
             title = TextBlock(firstLine(label.text), uiFont(11, QFont::Medium, tracking));
@@ -104,11 +106,13 @@ struct Layout {
     QPainterPath background;
 };
 
-} // namespace
+const HintLabel::Layout& HintLabel::layout() const {
+    if (!laidOut) laidOut = std::make_shared<const Layout>(*this);
+    return *laidOut;
+}
 
 QSizeF HintLabel::idealSize() const {
-    if (!measured) measured = Layout(*this).size;
-    return *measured;
+    return layout().size;
 }
 
 QMarginsF HintLabel::shadowMargins() {
@@ -119,7 +123,7 @@ QMarginsF HintLabel::shadowMargins() {
 }
 
 void HintLabel::paint(QPainter& painter, QPointF centre, double activeShare, double actionPresence) const {
-    const Layout layout(*this);
+    const Layout& layout = this->layout();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(centre - QPointF(layout.size.width() / 2, layout.size.height() / 2));

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -39,8 +40,6 @@ struct HintLabel {
     std::optional<QString> detail;
 
     bool isTwoLine() const { return detail.has_value(); }
-    // Measured once per label, frames, room and hit areas asking for it several times a frame: a
-    // label is made anew for other texts, never changed after it has been measured.
     QSizeF idealSize() const;
     // How far the label's shadow reaches beyond its frame on each side.
     static QMarginsF shadowMargins();
@@ -53,5 +52,9 @@ struct HintLabel {
     }
 
 private:
-    mutable std::optional<QSizeF> measured;
+    struct Layout;
+    // Laid out once per label, the frames, the room, the hit areas and every frame's drawing asking
+    // for it: a label is made anew for other texts, never changed after it has been laid out.
+    const Layout& layout() const;
+    mutable std::shared_ptr<const Layout> laidOut;
 };

@@ -44,7 +44,9 @@ xdotool mouseup 1
 within 20 grep -qx copy "$scratch/drag.log"
 check "the drop was taken as a copy, never a move" grep -qx copy "$scratch/drag.log"
 
-sleep 0.6
+collapsed() { xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
+# While the job runs, the ring has folded back into the disc.
+within 20 collapsed
 shot orb-working
 
 expected=("$inputs"/photo-{1,2,3,4,5,6}.png "$inputs/report (PNG)" "$inputs/Album (PNG)")
@@ -55,8 +57,11 @@ all_written() {
 within 60 all_written
 check "every output was written beside its original" all_written
 
-# The done orb shows the result in the file manager when clicked.
-sleep 0.2
+# The done orb shows the result in the file manager when clicked. It is done once its check mark
+# is drawn: four points along the mark and one inside its bend.
+mark='#3c608a'
+"$desktop_tool" await 60 633 395 "$mark" 24 636 398 "$mark" 24 642 394 "$mark" 24 644 391 "$mark" 24 \
+    638 392 '#f9f8f5' 12 || fail "the orb showed it is done"
 xdotool mousemove 640 400 click 1
 within 5 grep -q '^show ' "$scratch/file-manager.log"
 shot orb-done
@@ -75,8 +80,8 @@ check "the originals are untouched" test "$(sums)" = "$originals"
 check "nothing else was left behind (9 originals, 11 outputs)" test "$(find "$inputs" -type f | wc -l)" -eq 20
 
 # Back to idle: a click now opens the open panel, so none is made; the orb is small again.
-within 20 bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 112x112'"
-check "the orb is back to its collapsed size" bash -c "xdotool getwindowgeometry '$window' | grep -q 'Geometry: 112x112'"
+within 20 collapsed
+check "the orb is back to its collapsed size" collapsed
 
 kill -TERM "$orb"
 wait "$orb"

@@ -295,6 +295,9 @@ protected:
     // The drag's files are still being checked; a drop meanwhile waits for the result there.
     bool checking = false;
     std::function<void()> afterCheck;
+    // Where the pointer last moved over the orb: a pointer resting there is followed again once
+    // the files are known, as what it rests on may only then mean something (cropping).
+    QSizeF lastPointer;
     // What the file manager shows for the last result, and the images that result wrote.
     QStringList lastOutputs;
     QStringList lastImages;

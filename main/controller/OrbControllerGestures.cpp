@@ -168,7 +168,10 @@ bool OrbController::dragEntered(const QStringList& raw) {
         const std::function<void()> drop = std::exchange(afterCheck, nullptr);
         if (orbModel.phase().kind() != Kind::dragging) return;
         const bool taken = enterChecked(found);
-        if (!drop) return;
+        if (!drop) {
+            if (taken) pointerMoved(lastPointer);
+            return;
+        }
         if (taken) return drop();
         // Refused after the drop: nothing over the orb will end the refusal now.
         if (orbModel.phase().kind() != Kind::refused) return;

@@ -186,6 +186,7 @@ std::optional<OrbController::Hit> OrbController::hitTest(QSizeF offset) const {
 }
 
 void OrbController::pointerMoved(QSizeF offset) {
+    lastPointer = offset;
     if (!orbModel.isInteractive()) return;
     updateCropHover(orbModel.canCrop() && isInsideOrb(offset));
     const std::optional<Hit> hit = hitTest(offset);

@@ -3,14 +3,25 @@
 //                                   page of text; prints "click X Y" (screen) for each press
 //   desktop_tool shot FILE          saves a picture of the whole screen
 //   desktop_tool pixel X Y          prints the colour on screen at (X, Y) as "#rrggbb"
+//   desktop_tool await SECONDS X Y COLOUR TOLERANCE...
+//                                   waits until each listed point shows its colour ("#rrggbb",
+//                                   each channel within TOLERANCE), or shows anything else when
+//                                   the colour is written "!#rrggbb"; exits 1 when the time runs
+//                                   out. Polling in one process keeps up with short-lived looks
+//                                   on a busy machine, where a program started per probe would not.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -31,6 +42,48 @@ protected:
         std::fflush(stdout);
     }
 };
+
+struct Probe {
+    QPoint at;
+    QColor colour;
+    bool differs = false;
+    int tolerance = 0;
+
+    bool holds(QScreen& screen) const {
+        const QImage dot = screen.grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+        if (dot.isNull()) return false;
+        const QColor seen = dot.pixelColor(0, 0);
+        const bool near = std::abs(seen.red() - colour.red()) <= tolerance &&
+                          std::abs(seen.green() - colour.green()) <= tolerance &&
+                          std::abs(seen.blue() - colour.blue()) <= tolerance;
+        return near != differs;
+    }
+};
+
+int await(const QStringList& arguments) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return 1;
+    std::vector<Probe> probes;
+    for (qsizetype i = 3; i + 3 < arguments.size(); i += 4) {
+        Probe probe;
+        probe.at = QPoint(arguments[i].toInt(), arguments[i + 1].toInt());
+        QString colour = arguments[i + 2];
+        probe.differs = colour.startsWith(QLatin1Char('!'));
+        if (probe.differs) colour.remove(0, 1);
+        probe.colour = QColor::fromString(colour);
+        probe.tolerance = arguments[i + 3].toInt();
+        probes.push_back(probe);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = static_cast<qint64>(arguments[2].toDouble() * 1000);
+    for (;;) {
+        if (std::all_of(probes.begin(), probes.end(), [&](const Probe& p) { return p.holds(*screen); }))
+            return 0;
+        if (clock.elapsed() > limit) return 1;
+        QThread::msleep(20);
+    }
+}
 
 } // namespace
 
@@ -58,6 +111,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(dot.pixelColor(0, 0).name()));
         return 0;
     }
-    std::fprintf(stderr, "usage: desktop_tool backdrop X Y W H | shot FILE | pixel X Y\n");
+    if (arguments.size() >= 7 && (arguments.size() - 3) % 4 == 0 && arguments[1] == QLatin1String("await"))
+        return await(arguments);
+    std::fprintf(stderr, "usage: desktop_tool backdrop X Y W H | shot FILE | pixel X Y | await SECONDS "
+                         "(X Y [!]#rrggbb TOLERANCE)...\n");
     return 2;
 }

@@ -43,7 +43,7 @@ update_window() {
 within 90 update_window >/dev/null
 win=$(update_window)
 check "the update window opened by itself" test -n "$win"
-sleep 0.5
+sleep 0.5 # its first frames, for the picture only
 shot update-window
 check "the update is staged beside the bundle" test -d "$apps/.Kelvara-update-2/Kelvara"
 check "the bundle is still build 1" grep -q '"CFBundleVersion": "1"' "$bundle/share/kelvara/Info.json"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,6 +51,16 @@ bool xdotool(const QStringList& arguments) {
     eventually([&] { return tool.state() == QProcess::NotRunning; }, 15000);
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
+
+// Counts the drag moves the program's windows are told of; each one is answered to the source.
+class DragMoves : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragMove) ++count;
+        return false;
+    }
+};
 
 QStringList moveTo(QPointF point) {
     return {QStringLiteral("mousemove"), QString::number(std::lround(point.x())),
@@ -206,6 +217,13 @@ TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
     dragIntoTheOrb();
     ASSERT_TRUE(eventually([&] { return model().phase().isRefused(); }));
     EXPECT_TRUE(model().request().has_value());
+    // The source hears of the refusal in the answer to its next move: when the check ends after
+    // the pointer stopped, a hand's small move tells it before the release.
+    DragMoves moves;
+    qApp->installEventFilter(&moves);
+    ASSERT_TRUE(xdotool(moveTo(home + QPointF(4, 4))));
+    ASSERT_TRUE(eventually([&] { return moves.count > 0; }, 15000));
+    qApp->removeEventFilter(&moves);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     EXPECT_TRUE(eventually([&] { return model().requestShown(); }));
     EXPECT_EQ(sourceSays(), "none");

@@ -531,6 +531,16 @@ TEST_F(GestureTest, filesKnownAfterTheAnswer) {
     EXPECT_EQ(orb.runFiles[0].size(), 2u);
 }
 
+// A pointer that came to rest on the disc while the files were checked arms cropping once they
+// are known to hold images, without another move.
+TEST_F(GestureTest, restingOnTheDiscWhileFilesAreCheckedArmsCropping) {
+    orb.checkTime = 0ms;
+    EXPECT_TRUE(dragOver({image("a.jpg")}, {0, 0}));
+    EXPECT_TRUE(eventually([&] { return !orb.checking && orb.files.size() == 1; }));
+    advance(350ms);
+    EXPECT_TRUE(model().cropHover());
+}
+
 // Files opened with the program wait on the open ring for a click: around the home, or near a
 // given point held 60 points inside its screen; the panel takes the keyboard and the watchers
 // of the picking phase are on.

@@ -38,12 +38,25 @@ await_tip() {
     tip=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvara Tip$' | head -n 1)
     [ -n "$tip" ]
 }
+# The orb's menu is a window of the program's, of the program's own name, beside the orb's.
+menu_open() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^kelvara$'); do
+        [ "$w" != "$window" ] && [ "$(xdotool getwindowname "$w")" = Kelvara ] && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+open_menu() {
+    xdotool mousemove 640 740 click 3
+    within 20 menu_open || fail "the menu opened"
+}
 
 # A first launch with the orb at the screen's top edge: the tip shows below it.
 printf '{\n    "orb.center": "{640, 60}"\n}\n' >"$settings"
 start_orb
 check "the first launch shows the tip" await_tip
-sleep 0.4
+sleep 0.4 # the fade-in, for the picture only
 shot tip-top-edge
 check "  ... below the orb at the top edge" test "$(top_of "$tip")" -gt "$(top_of "$window")"
 check "  ... without taking the keyboard" grep -q "Input: False" <<<"$(xprop -id "$tip" WM_HINTS | sed 's/.*input focus: /Input: /')"
@@ -55,24 +68,23 @@ rm -f "$settings"
 printf '{\n    "orb.center": "{640, 740}"\n}\n' >"$settings"
 start_orb
 check "the tip shows at the bottom edge" await_tip
-sleep 0.4
+sleep 0.4 # the fade-in, for the picture only
 shot tip-bottom-edge
 check "  ... above the orb" test "$(top_of "$tip")" -lt "$(top_of "$window")"
 # A right-click on the orb closes the tip and opens the menu, whose keyboard order skips its two
 # disabled items.
 gone() { ! xdotool search --onlyvisible --name '^Kelvara Tip$' >/dev/null; }
-xdotool mousemove 640 740 click 3
-sleep 0.8
+open_menu
+within 10 gone
 check "a right-click on the orb closes the tip" gone
 shot orb-menu
 xdotool key Escape
-sleep 0.3
+within 20 menu_closed
 menu_item() { # menu_item <downs>: opens the menu and chooses the item so many steps down
-    xdotool mousemove 640 740 click 3
-    sleep 0.6
+    open_menu
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
-    sleep 0.5
+    within 20 menu_closed || fail "the menu closed"
 }
 
 entry="$XDG_CONFIG_HOME/autostart/app.kelvara.prototype.desktop"
@@ -80,11 +92,10 @@ menu_item 4
 within 5 test -f "$entry"
 check "Open at Login writes the autostart entry" test -f "$entry"
 check "  ... whose Exec is the program" grep -qx "Exec=\"$(readlink -f "$kelvara")\"" "$entry"
-xdotool mousemove 640 740 click 3
-sleep 0.8
+open_menu
 shot orb-menu-login-on
 xdotool key Escape
-sleep 0.3
+within 20 menu_closed
 menu_item 4
 within 5 test ! -e "$entry"
 check "again removes it" test ! -e "$entry"
@@ -104,8 +115,7 @@ menu_item 7
 shot find-kelvara
 
 # Quit, the menu's last item.
-xdotool mousemove 640 740 click 3
-sleep 0.6
+open_menu
 xdotool key Up Return
 ended() { ! kill -0 "$orb" 2>/dev/null; }
 within 10 ended

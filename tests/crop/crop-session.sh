@@ -26,9 +26,10 @@ pids+=("$!")
 timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
 xdotool mousemove 140 115 mousedown 1 mousemove 150 125
 within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
-# Resting on the disc arms cropping.
+# Resting on the disc arms cropping: the picture on the disc gives way to the crop look, a sky
+# blue disc whose light top and darker bottom are probed.
 xdotool mousemove 400 300 mousemove 638 398 mousemove 640 400
-sleep 1.2
+"$desktop_tool" await 30 640 382 '#c5dcf3' 16 640 418 '#a9c8e8' 16 || fail "resting on the disc armed cropping"
 shot crop-armed
 xdotool mousemove 641 401
 xdotool mouseup 1
@@ -36,10 +37,15 @@ xdotool mouseup 1
 crop=$(timeout 30 xdotool search --sync --onlyvisible --name '^Crop · photo-1.jpg$' | head -n 1)
 [ -n "$crop" ] || { fail "the crop window opened on the photo"; finish; }
 echo "ok: the crop window opened on the photo"
-sleep 1
+# The window manager has framed the window once it tells the frame's extents: only then is the
+# window where it stays.
+within 20 bash -c "xprop -id '$crop' _NET_FRAME_EXTENTS | grep -q '='" || fail "the crop window was framed"
 # Places in the window's content, from its top-left corner.
 read -r left top < <(xwininfo -id "$crop" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 at() { xdotool mousemove $((left + $1)) $((top + $2)); }
+# The photo is drawn: the middle of its place no longer shows the window's own background.
+background=$("$desktop_tool" pixel $((left + 4)) $((top + 4)))
+"$desktop_tool" await 30 $((left + 242)) $((top + 242)) "!$background" 6 || fail "the photo was drawn"
 shot crop-open
 
 # The picture, 2000 × 1500, is shown 440 × 330 from (22, 77): its bottom-right corner is the

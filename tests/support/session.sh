@@ -83,7 +83,6 @@ END
 await_orb() {
     window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
     [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
-    sleep 0.5
 }
 
 # Ends the script: after any failure with the program's output and status 1.

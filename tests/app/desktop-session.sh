@@ -46,7 +46,7 @@ stacked_above() { # stacked_above <window> <other>: window lies above other
 # Another program's window, under the orb's home corner.
 "$desktop_tool" backdrop 880 20 380 300 >"$scratch/clicks.log" 2>/dev/null &
 pids+=("$!")
-backdrop=$(timeout 20 xdotool search --sync --onlyvisible --name '^backdrop$' | head -n 1)
+backdrop=$(await_window 20 '^backdrop$')
 
 # First launch: the orb at its home, 110 from the right and 130 from the top of the screen.
 start_orb

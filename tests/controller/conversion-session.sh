@@ -23,7 +23,7 @@ start_orb_in_middle
 "$tool" drag 40 40 200 150 "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album" \
     >"$scratch/drag.log" 2>&1 &
 pids+=("$!")
-timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
+await_window 20 '^drag source$' >/dev/null
 
 # The PNG petal (0° to 60°) will stand here; the desktop's colour there before the ring opens.
 petal=(699 366)

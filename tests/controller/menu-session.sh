@@ -35,7 +35,7 @@ start_orb() {
 }
 top_of() { xdotool getwindowgeometry "$1" | awk -F'[ ,]+' '/Position/{print $4}'; }
 await_tip() {
-    tip=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kelvara Tip$' | head -n 1)
+    tip=$(await_window 20 '^Kelvara Tip$')
     [ -n "$tip" ]
 }
 # The orb's menu is a window of the program's, of the program's own name, beside the orb's.

@@ -23,7 +23,7 @@ start_orb_in_middle
 
 "$tool" drag 40 40 200 150 "$photo" >"$scratch/drag.log" 2>&1 &
 pids+=("$!")
-timeout 20 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
+await_window 20 '^drag source$' >/dev/null
 xdotool mousemove 140 115 mousedown 1 mousemove 150 125
 within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
 # Resting on the disc arms cropping: the picture on the disc gives way to the crop look, a sky
@@ -34,7 +34,7 @@ shot crop-armed
 xdotool mousemove 641 401
 xdotool mouseup 1
 
-crop=$(timeout 30 xdotool search --sync --onlyvisible --name '^Crop · photo-1.jpg$' | head -n 1)
+crop=$(await_window 30 '^Crop · photo-1.jpg$')
 [ -n "$crop" ] || { fail "the crop window opened on the photo"; finish; }
 echo "ok: the crop window opened on the photo"
 # The window manager has framed the window once it tells the frame's extents: only then is the

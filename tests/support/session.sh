@@ -41,6 +41,19 @@ within() {
     "$@"
 }
 
+# Waits up to <seconds> for a visible window whose name matches <pattern> and prints the first:
+# await_window <seconds> <pattern>. Each look is a search of its own, so one that meets a window
+# closing meanwhile (xdotool then fails on it) only looks again.
+await_window() {
+    local found
+    for _ in $(seq $(($1 * 20))); do
+        found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && echo "$found" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # A picture of the desktop in the shots folder: shot <name>.
 shot() { "$desktop_tool" shot "$shots/$1.png" && echo "picture: $shots/$1.png"; }
 
@@ -81,7 +94,7 @@ END
 
 # Waits for the orb's window and sets window to it; ends the script when none comes.
 await_orb() {
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kelvara$' | head -n 1)
+    window=$(await_window 30 '^Kelvara$')
     [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
 }
 

@@ -49,6 +49,11 @@ menu_open() {
 menu_closed() { ! menu_open; }
 open_menu() {
     xdotool mousemove 640 740 click 3
+    within 10 menu_open && return
+    # Seen twice in many runs on a machine loaded twice over, right after a menu item was
+    # chosen: the click is never answered, a second one is. Said, then tried again.
+    echo "note: a right-click on the orb went unanswered; clicking again"
+    xdotool mousemove 640 740 click 3
     within 20 menu_open || fail "the menu opened"
 }
 

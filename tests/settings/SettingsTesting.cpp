@@ -6,7 +6,10 @@
 #include "platform/UserSettings.h"
 
 #include <QAbstractItemView>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTest>
 
 namespace SettingsTesting {
@@ -20,6 +23,37 @@ bool pick(FixedPopUp& popUp, qint64 tag) {
     const QRect item = menu->visualRect(popUp.model()->index(index, 0));
     QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, item.center());
     return QTest::qWaitFor([&] { return !menu->isVisible(); });
+}
+
+QFileDialog* shownChooser(QWidget& window) {
+    QFileDialog* shown = nullptr;
+    (void)QTest::qWaitFor([&] {
+        shown = window.findChild<QFileDialog*>();
+        return shown && shown->isVisible();
+    });
+    return shown && shown->isVisible() ? shown : nullptr;
+}
+
+namespace {
+
+bool closed(QPointer<QFileDialog>& chooser) {
+    return QTest::qWaitFor([&] { return chooser.isNull(); });
+}
+
+} // namespace
+
+bool cancelChooser(QFileDialog& chooser) {
+    QPointer<QFileDialog> closing(&chooser);
+    chooser.reject();
+    return closed(closing);
+}
+
+bool chooseFolder(QFileDialog& chooser, const QString& folder) {
+    QPointer<QFileDialog> closing(&chooser);
+    chooser.setDirectory(QFileInfo(folder).path());
+    chooser.selectFile(folder);
+    QMetaObject::invokeMethod(&chooser, "accept");
+    return closed(closing);
 }
 
 QJsonArray storedRecords() {

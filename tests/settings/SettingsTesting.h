@@ -16,12 +16,21 @@
 #include <vector>
 
 class FixedPopUp;
+class QFileDialog;
+class QWidget;
 
 namespace SettingsTesting {
 
 // Picks the item with the tag from the pop-up's menu with the mouse, as the user does; false when
 // the menu did not show or the item is not there.
 bool pick(FixedPopUp& popUp, qint64 tag);
+
+// The folder chooser the window shows once it is visible; null when none shows.
+QFileDialog* shownChooser(QWidget& window);
+// Cancels the chooser, or chooses the folder with it, and waits until it has closed; false
+// when it did not close.
+bool cancelChooser(QFileDialog& chooser);
+bool chooseFolder(QFileDialog& chooser, const QString& folder);
 
 // The "slots.v1" records as stored; empty when there is no readable list.
 QJsonArray storedRecords();

@@ -393,14 +393,6 @@ TEST_F(ViewTest, theSavePopUpOffersTheStoredFolderAndChoosesAnother) {
     QWidget* window = open();
     ASSERT_TRUE(window);
     FixedPopUp* popUp = view()->saveCard()->popUp();
-    const auto panel = [&]() -> QFileDialog* {
-        QFileDialog* shown = nullptr;
-        (void)QTest::qWaitFor([&] {
-            shown = window->findChild<QFileDialog*>();
-            return shown && shown->isVisible();
-        });
-        return shown;
-    };
     const QString next = QStringLiteral("Next to original");
     const QString choose = QStringLiteral("Choose Folder…");
     const QString sep = QStringLiteral("—");
@@ -410,23 +402,17 @@ TEST_F(ViewTest, theSavePopUpOffersTheStoredFolderAndChoosesAnother) {
 
     // Cancelled: nothing stored, the same choice shows.
     ASSERT_TRUE(SettingsTesting::pick(*popUp, SettingsStore::custom));
-    QFileDialog* chooser = panel();
+    QFileDialog* chooser = SettingsTesting::shownChooser(*window);
     ASSERT_TRUE(chooser);
-    QPointer<QFileDialog> closing(chooser);
-    chooser->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(SettingsTesting::cancelChooser(*chooser));
     EXPECT_FALSE(UserSettings::saveFolder.isStored());
     EXPECT_EQ(popUp->shownTag(), SaveCard::nextToOriginal);
 
     // Chosen: stored and shown by name.
     ASSERT_TRUE(SettingsTesting::pick(*popUp, SettingsStore::custom));
-    chooser = panel();
+    chooser = SettingsTesting::shownChooser(*window);
     ASSERT_TRUE(chooser);
-    chooser->setDirectory(root.path());
-    chooser->selectFile(exports);
-    closing = chooser;
-    QMetaObject::invokeMethod(chooser, "accept");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(SettingsTesting::chooseFolder(*chooser, exports));
     EXPECT_EQ(SaveLocation::resolved().destination, QDir(exports).canonicalPath());
     EXPECT_EQ(titles(*popUp), (std::vector<QString>{next, QStringLiteral("Exports"), sep, choose}));
     EXPECT_EQ(popUp->shownTag(), SaveCard::storedFolder);

@@ -367,34 +367,20 @@ TEST_F(ListTest, aSlotsOwnFolderIsChosenAndMayGo) {
     QDir().mkpath(mine);
     SlotEditor* editor = openEditor(0);
     FixedPopUp* place = editor->placePopUp();
-    const auto panel = [&]() -> QFileDialog* {
-        QFileDialog* shown = nullptr;
-        (void)QTest::qWaitFor([&] {
-            shown = window->findChild<QFileDialog*>();
-            return shown && shown->isVisible();
-        });
-        return shown;
-    };
 
     ASSERT_TRUE(SettingsTesting::pick(*place, SettingsStore::custom));
-    QFileDialog* chooser = panel();
+    QFileDialog* chooser = SettingsTesting::shownChooser(*window);
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->labelText(QFileDialog::Accept), QStringLiteral("선택"));
     EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
-    QPointer<QFileDialog> closing(chooser);
-    chooser->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(SettingsTesting::cancelChooser(*chooser));
     EXPECT_EQ(storedSlots()[0].place, SlotPlace::shared());
     EXPECT_EQ(place->shownTag(), 0);
 
     ASSERT_TRUE(SettingsTesting::pick(*place, SettingsStore::custom));
-    chooser = panel();
+    chooser = SettingsTesting::shownChooser(*window);
     ASSERT_TRUE(chooser);
-    chooser->setDirectory(root.path());
-    chooser->selectFile(mine);
-    closing = chooser;
-    QMetaObject::invokeMethod(chooser, "accept");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    ASSERT_TRUE(SettingsTesting::chooseFolder(*chooser, mine));
     ASSERT_EQ(storedSlots()[0].place.kind, SlotPlace::Kind::folder);
     EXPECT_EQ(SaveLocation::path(storedSlots()[0].place.bookmark), QFileInfo(mine).canonicalFilePath());
     EXPECT_EQ(block(0)->row()->subtitle(), QStringLiteral("JPG · 원본 용량 · <i>Mine &lt;"));

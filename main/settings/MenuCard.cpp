@@ -1,5 +1,6 @@
 #include "MenuCard.h"
 
+#include "CardMetrics.h"
 #include "SettingsStore.h"
 #include "SlotBlock.h"
 #include "SlotEditor.h"
@@ -15,8 +16,6 @@
 #include <QSet>
 
 namespace {
-
-constexpr double hairlineInset = 12;
 
 void paintHairline(QPainter& painter, double left, double right, double y) {
     painter.fillRect(QRectF(left, y, right - left, 0.5), Win::line.withOpacity(0.07).resolve());
@@ -107,7 +106,7 @@ void MenuCard::paintEvent(QPaintEvent*) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const SlotBlock* block = shown[k];
         const QRectF blockRect = QRectF(block->geometry()).translated(listRect.topLeft());
-        if (k > 0) paintHairline(painter, left + hairlineInset, right, blockRect.top());
+        if (k > 0) paintHairline(painter, left + CardMetrics::inset, right, blockRect.top());
         if (block->row()->isOpen()) {
             QPainterPath row;
             row.addRect(QRectF(left, blockRect.top(), listRect.width(), SlotRow::height));
@@ -120,7 +119,7 @@ void MenuCard::paintEvent(QPaintEvent*) {
         painter.fillPath(shape.intersected(well), Win::well.resolve());
         paintHairline(painter, left, right, editorRect.top());
         for (int line = 1; line < SlotEditor::rowCount; ++line)
-            paintHairline(painter, left + SlotEditor::inset + hairlineInset, right,
+            paintHairline(painter, left + SlotEditor::inset + CardMetrics::inset, right,
                           editorRect.top() + line * SlotEditor::rowHeight);
     }
 }

@@ -1,5 +1,6 @@
 #include "SettingsCard.h"
 
+#include "CardMetrics.h"
 #include "ThemedLabel.h"
 #include "orb/Theme.h"
 
@@ -7,8 +8,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr double hairlineInset = 12;
 
 // The rows of a card, with a hairline between each two, inset from the left.
 class CardRows final : public QWidget {
@@ -25,7 +24,9 @@ protected:
         for (int k = 0; k < layout()->count(); ++k) {
             const QWidget* row = layout()->itemAt(k)->widget();
             if (!row || !row->isVisible()) continue;
-            if (!first) painter.fillRect(QRectF(hairlineInset, row->y(), width() - hairlineInset, 0.5), line);
+            if (!first)
+                painter.fillRect(QRectF(CardMetrics::inset, row->y(), width() - CardMetrics::inset, 0.5),
+                                 line);
             first = false;
         }
     }

@@ -1,5 +1,6 @@
 #include "SlotRow.h"
 
+#include "CardMetrics.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-constexpr double inset = 12;
-constexpr double lineGap = 2;
+using CardMetrics::inset;
+using CardMetrics::leastSpace;
+using CardMetrics::lineGap;
 constexpr double chevronWidth = 9;
 constexpr double chevronHeight = 5;
 
@@ -58,7 +60,7 @@ void SlotRow::paintEvent(QPaintEvent*) {
     const double textHeight = titleMetrics.height() + lineGap + subtitleMetrics.height();
     const double top = (height - textHeight) / 2;
     const double chevronLeft = width() - inset - chevronWidth;
-    const double textWidth = std::max(0.0, chevronLeft - 8 - inset);
+    const double textWidth = std::max(0.0, chevronLeft - leastSpace - inset);
 
     painter.setFont(titleFont);
     painter.setPen(Win::ink.resolve());

@@ -1,5 +1,6 @@
 #include "SwitchRow.h"
 
+#include "CardMetrics.h"
 #include "SwitchButton.h"
 #include "ThemedLabel.h"
 #include "orb/Theme.h"
@@ -9,13 +10,13 @@
 
 namespace {
 
-constexpr int inset = 12;
-constexpr int gap = 12;
-constexpr int lineGap = 2;
+using CardMetrics::gap;
+using CardMetrics::inset;
+using CardMetrics::leastSpace;
+using CardMetrics::lineGap;
 constexpr int growingPadding = 9;
 // Keeps the texts off the hairlines where a font makes them taller than the row.
 constexpr int leastPadding = 3;
-constexpr int leastSpace = 8;
 
 } // namespace
 

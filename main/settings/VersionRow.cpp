@@ -1,5 +1,6 @@
 #include "VersionRow.h"
 
+#include "CardMetrics.h"
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 
@@ -13,10 +14,10 @@
 
 namespace {
 
-constexpr int inset = 12;
-constexpr int gap = 12;
-constexpr int leastSpace = 8;
-constexpr double lineGap = 2;
+using CardMetrics::gap;
+using CardMetrics::inset;
+using CardMetrics::leastSpace;
+using CardMetrics::lineGap;
 // The note wraps onto a second line at most; the row keeps its height.
 constexpr int noteLineCount = 2;
 constexpr int buttonPadding = 12;

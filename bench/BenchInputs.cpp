@@ -124,6 +124,8 @@ VImage shown(const char* path) {
 }
 
 int quality(const char* sourcePath, const char* outputPath) {
+    // The program reads BMP without libvips; the measuring tool needs libvips' own reader for it.
+    vips_operation_block_set("VipsForeignLoadMagick", FALSE);
     const VImage source = shown(sourcePath), output = shown(outputPath);
     if (source.width() != output.width() || source.height() != output.height()) {
         std::printf("- -\n");

@@ -7,6 +7,7 @@
 #include "platform/BmpEncoder.h"
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
+#include "platform/Vips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,21 @@ void saveToFile(const VImage& image, ImageFormat format, std::optional<double> q
     image.write_to_target(suffixOf(format), target, saveOptions(format, quality));
 }
 
+// Whether libvips found a saver, by its type name, that it would also run: one blocked here
+// refuses to start.
+bool usable(const char* saver) {
+    if (!saver) {
+        vips_error_clear();
+        return false;
+    }
+    const GType type = g_type_from_name(saver);
+    if (!type) return false;
+    auto* operation = static_cast<VipsOperationClass*>(g_type_class_ref(type));
+    const bool blocked = operation->flags & VIPS_OPERATION_BLOCKED;
+    g_type_class_unref(operation);
+    return !blocked;
+}
+
 // A drawn image as the encoders take it: 8-bit RGB, on white for formats without alpha, no
 // metadata but the colour profile.
 VImage forEncoding(const VImage& image, ImageFormat format) {
@@ -287,6 +303,15 @@ std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
         vips_error_clear();
         return std::nullopt;
     }
+}
+
+bool writes(ImageFormat format) {
+    if (format == ImageFormat::pdf) return false;
+    if (format == ImageFormat::bmp) return true;
+    if (format == ImageFormat::heic) return HeifEncoder::available();
+    Vips::start();
+    const char* suffix = suffixOf(format);
+    return usable(vips_foreign_find_save_buffer(suffix)) && usable(vips_foreign_find_save_target(suffix));
 }
 
 std::optional<vips::VImage> flatten(const vips::VImage& image) {

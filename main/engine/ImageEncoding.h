@@ -22,6 +22,10 @@ namespace ImageConverter {
 // encoder fails. Carries no metadata but the colour profile.
 std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
                                  std::optional<double> quality);
+// Whether this system has the encoder that encode() and convert() use for the format: libvips'
+// saver for the suffix, to memory and to a file, libheif's HEVC encoder, our own BMP writer.
+// PDF is written elsewhere and answers false. Needs no encoding.
+bool writes(ImageFormat format);
 // The image on opaque white, 8 bits per component, in its own RGB colour space or else sRGB.
 std::optional<vips::VImage> flatten(const vips::VImage& image);
 // The image scaled down to width (height in proportion), on white when opaque; none without a

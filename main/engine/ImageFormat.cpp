@@ -4,9 +4,6 @@
 #include "InputDetection.h"
 #include "LS.h"
 #include "platform/UserSettings.h"
-#include "platform/Vips.h"
-
-#include <vips/vips8>
 
 std::optional<std::vector<ImageFormat>> ImageFormat::standIn;
 
@@ -37,21 +34,6 @@ const Facts facts[] = {
 
 const Facts& of(ImageFormat f) {
     return facts[static_cast<int>(ImageFormat::Value(f))];
-}
-
-// Whether a 1×1 image really encodes in the format: a saver can exist while its encoder is
-// missing (libheif without an HEVC encoder, say).
-bool encodes(ImageFormat format) {
-    Vips::start();
-    try {
-        const vips::VImage pixel =
-            vips::VImage::black(1, 1, vips::VImage::option()->set("bands", 3))
-                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-        return ImageConverter::encode(pixel, format, format.lossyQuality()).has_value();
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return false;
-    }
 }
 
 } // namespace
@@ -129,7 +111,7 @@ const std::vector<ImageFormat>& ImageFormat::available() {
     static const std::vector<ImageFormat> formats = [] {
         std::set<QString> writable;
         for (ImageFormat f : allCases())
-            if (f != pdf && encodes(f)) writable.insert(f.utType());
+            if (f != pdf && ImageConverter::writes(f)) writable.insert(f.utType());
         return availableFrom(writable);
     }();
     return formats;

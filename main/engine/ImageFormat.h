@@ -49,8 +49,8 @@ public:
     static const std::vector<ImageFormat>& allCases();
     // The default slot formats: no WebP, no BMP.
     static const std::vector<ImageFormat>& defaultMenu();
-    // The formats this system can write, in allCases() order; found once, by really encoding a
-    // small image in each format. PDF is always there.
+    // The formats this system can write, in allCases() order; found once, from the encoders the
+    // libraries have, without encoding anything. PDF is always there.
     static const std::vector<ImageFormat>& available();
     // Stands in for the probed list (tests of a system that writes fewer formats); none goes
     // back to the probed one. Not for use while other threads ask.

@@ -84,13 +84,18 @@ QCache<Key, ShadowCache::Shadow>& cache() {
 } // namespace
 
 QImage ShadowCache::tinted(const QImage& alpha, const QColor& color) {
+    // A mask has 256 values: each pixel is looked up instead of converting the colour for each,
+    // which made tinting the larger part of a window's first painting of its card shadows.
+    std::array<QRgb, 256> pixelFor{};
+    const int red = color.red(), green = color.green(), blue = color.blue(), opacity = color.alpha();
+    for (int mask = 0; mask < 256; ++mask)
+        pixelFor[mask] = qPremultiply(qRgba(red, green, blue, mask * opacity / 255));
     QImage filled(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar* in = alpha.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(filled.scanLine(y));
         for (int x = 0; x < alpha.width(); ++x)
-            out[x] =
-                qPremultiply(qRgba(color.red(), color.green(), color.blue(), in[x] * color.alpha() / 255));
+            out[x] = pixelFor[in[x]];
     }
     filled.setDevicePixelRatio(alpha.devicePixelRatio());
     return filled;

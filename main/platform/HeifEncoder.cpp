@@ -93,6 +93,10 @@ namespace HeifEncoder {
 // faster presets came out identical to it or visibly worse.
 const char* const preset = "fast";
 
+bool available() {
+    return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
+}
+
 QByteArray encode(const vips::VImage& source, int quality) {
     // A copy: the EXIF rebuild writes into the image's fields.
     const VImage image = rgbPixels(source).copy();

@@ -12,6 +12,10 @@ namespace HeifEncoder {
 // The x265 preset used for every HEIC we write.
 extern const char* const preset;
 
+// Whether libheif has an HEVC encoder to write with: its saver is there while the encoder may
+// not be.
+bool available();
+
 // The 8-bit image (grey or RGB, with or without alpha) as HEIC at quality 1…100, with its
 // colour profile, EXIF and XMP. Throws vips::VError when the encoder is missing or fails.
 QByteArray encode(const vips::VImage& image, int quality);

@@ -451,3 +451,30 @@ TEST_F(ImageEncoding, cropFormats) {
     EXPECT_EQ(cropFormat(at("a.webp"), std::nullopt), ImageFormat::jpeg);
     ImageFormat::setAvailable(std::nullopt);
 }
+
+// What writes() says without encoding must be what encoding gives: a format offered in the menus
+// that then fails at every drop, or one withheld that works, is the fault to catch.
+TEST_F(ImageEncoding, writesAgreesWithARealEncoding) {
+    const VImage image = noise(16, 12);
+    for (ImageFormat format : ImageFormat::allCases()) {
+        if (format == ImageFormat::pdf) {
+            EXPECT_FALSE(writes(format));
+            continue;
+        }
+        EXPECT_EQ(writes(format), encode(image, format, format.lossyQuality()).has_value())
+            << qPrintable(format.toString());
+    }
+}
+
+// A saver that libvips has but refuses to run here counts as missing, as encoding finds it.
+TEST_F(ImageEncoding, aBlockedSaverIsNotWritable) {
+    const VImage image = noise(16, 12);
+    ASSERT_TRUE(writes(ImageFormat::gif));
+    vips_operation_block_set("VipsForeignSaveCgif", TRUE);
+    const bool offered = writes(ImageFormat::gif);
+    const bool encoded = encode(image, ImageFormat::gif, std::nullopt).has_value();
+    vips_operation_block_set("VipsForeignSaveCgif", FALSE);
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(encoded);
+    EXPECT_TRUE(writes(ImageFormat::gif));
+}

@@ -59,6 +59,20 @@ TEST(ShadowCache, tintedKeptAndMadeAtThePixelRatio) {
     EXPECT_NEAR(sharp.origin.x(), first.origin.x(), 1);
 }
 
+// Every mask value, through a colour with its own opacity: the mask scales the colour's alpha
+// and the pixel comes out premultiplied.
+TEST(ShadowCache, tintedScalesTheColourByEveryMaskValue) {
+    QImage ramp(256, 1, QImage::Format_Alpha8);
+    for (int x = 0; x < 256; ++x)
+        ramp.scanLine(0)[x] = uchar(x);
+    const QColor color(200, 120, 40, 180);
+    const QImage filled = ShadowCache::tinted(ramp, color);
+    ASSERT_EQ(filled.format(), QImage::Format_ARGB32_Premultiplied);
+    const auto* pixels = reinterpret_cast<const QRgb*>(filled.constScanLine(0));
+    for (int x = 0; x < 256; ++x)
+        EXPECT_EQ(pixels[x], qPremultiply(qRgba(200, 120, 40, x * 180 / 255))) << x;
+}
+
 TEST(ShadowCache, paintedWithTheColoursOpacityAtTheOffset) {
     QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

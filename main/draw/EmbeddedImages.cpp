@@ -73,13 +73,11 @@ void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
 // another size. The reading stops as soon as the size is known.
 bool pixbufOverCap(std::string_view bytes, const std::string& mediaType) {
     GdkPixbufLoader* loader = nullptr;
-    if (!mediaType.empty() && mediaType != "text/plain") {
+    if (!mediaType.empty() && mediaType != "text/plain")
         loader = gdk_pixbuf_loader_new_with_mime_type(mediaType.c_str(), nullptr);
-        // A type the renderer cannot read is not drawn.
-        if (!loader) return false;
-    } else {
-        loader = gdk_pixbuf_loader_new();
-    }
+    // A type it does not know, or none: the reader goes by the bytes, as a URL reader that
+    // spells the type otherwise might have it do.
+    if (!loader) loader = gdk_pixbuf_loader_new();
     PixbufSize size;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(sizePrepared), &size);
     constexpr std::size_t step = 4096;
@@ -99,7 +97,9 @@ std::string mediaTypeOf(std::string_view url) {
     const std::size_t comma = url.find(',');
     if (comma == std::string_view::npos) return {};
     const std::string header = lower(url.substr(5, comma - 5));
-    return header.substr(0, header.find(';'));
+    std::string type = header.substr(0, header.find(';'));
+    const std::size_t first = type.find_first_not_of(" \f"), last = type.find_last_not_of(" \f");
+    return first == std::string::npos ? std::string() : type.substr(first, last - first + 1);
 }
 
 // Whether every data: URL written in the text leads to nothing over the cap. A value that is a

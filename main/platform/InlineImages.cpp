@@ -122,6 +122,9 @@ public:
 namespace InlineImages {
 
 bool each(std::string_view content, const std::function<bool(QPDFObjectHandle dictionary)>& visit) {
+    // Without the word that begins one, the content holds no image: most pages are not read
+    // through token by token.
+    if (content.find("BI") == std::string_view::npos) return true;
     Reader reader(content);
     for (;;) {
         const Token token = reader.next();

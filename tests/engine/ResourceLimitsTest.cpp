@@ -584,6 +584,7 @@ TEST_F(ResourceLimits, imagesInDrawingsAreFoundHoweverTheyAreSpelled) {
                  .toPercentEncoding() +
              "\"/></svg>"},
         {"format only the renderer reads", image("data:image/bmp;base64," + bmp.toBase64())},
+        {"media type spaced out", image("data: image/bmp ;base64," + bmp.toBase64())},
         {"not well-formed", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><g></svg>"},
     };
     for (const auto& [name, drawing] : cases) {

@@ -171,7 +171,7 @@ bool walk(QPDFPageObjectHelper& page, bool capImages) {
         bool drawn = false;
     };
     std::vector<Item> waiting;
-    std::set<QPDFObjGen> seen{start.getObjGen()}, drawnOnce;
+    std::set<QPDFObjGen> seen{start.getObjGen()}, seenDrawn{start.getObjGen()}, drawnOnce;
     const auto push = [&](QPDFObjectHandle dictionary, int depth, bool drawn) {
         const std::set<std::string> keys = dictionary.getKeys();
         for (auto key = keys.rbegin(); key != keys.rend(); ++key)
@@ -191,7 +191,9 @@ bool walk(QPDFPageObjectHelper& page, bool capImages) {
         if (object.isStream() && (isDrawing(object) || (capImages && item.drawn && !isImage(object))) &&
             (!object.isIndirect() || drawnOnce.insert(object.getObjGen()).second) && !draws({object}))
             return false;
-        if (object.isIndirect() && !seen.insert(object.getObjGen()).second) continue;
+        // What is met again as part of a drawing is walked again as such, at most once more.
+        std::set<QPDFObjGen>& met = capImages && item.drawn ? seenDrawn : seen;
+        if (object.isIndirect() && !met.insert(object.getObjGen()).second) continue;
         if (object.isArray()) {
             const std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
             for (auto it = items.rbegin(); it != items.rend(); ++it)

@@ -508,15 +508,22 @@ TEST_F(ResourceLimits, imagesInsideDrawingsAreHeldToThePixelCap) {
         return "/Annots [<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /AP << /N " +
                RawPdf::ref(look) + " >> >>] " + contents(pdf, "0 0 1 1 re f");
     });
+    page("appearance-met-before.pdf", [&](RawPdf& pdf) {
+        // The appearance's states are first met elsewhere, as something that is not drawn.
+        const int look = pdf.addStream("<< /BBox [0 0 100 100] >>", "q 100 0 0 100 0 0 cm " + over + " Q");
+        const QByteArray states = RawPdf::ref(pdf.add("<< /On " + RawPdf::ref(look) + " >>"));
+        return "/Annots [<< /Type /Annot /Subtype /Widget /Rect [0 0 100 100] /AS /On /A " + states +
+               " /AP << /N " + states + " >> >>] " + contents(pdf, "0 0 1 1 re f");
+    });
     page("abbreviated-image-object.pdf", [&](RawPdf& pdf) {
         const int image = pdf.addStream(
             "<< /Type /XObject /Subtype /Image /W 20000 /H 20000 /BPC 1 /ColorSpace /DeviceGray >>", "\xff");
         return "/Resources << /XObject << /Im0 " + RawPdf::ref(image) + " >> >> " +
                contents(pdf, "q 200 0 0 200 0 0 cm /Im0 Do Q");
     });
-    for (const char* name :
-         {"page.pdf", "spelled-out-in-a-form.pdf", "across-two-streams.pdf", "real-and-repeated.pdf",
-          "flate-compressed.pdf", "glyph.pdf", "appearance.pdf", "abbreviated-image-object.pdf"}) {
+    for (const char* name : {"page.pdf", "spelled-out-in-a-form.pdf", "across-two-streams.pdf",
+                             "real-and-repeated.pdf", "flate-compressed.pdf", "glyph.pdf", "appearance.pdf",
+                             "appearance-met-before.pdf", "abbreviated-image-object.pdf"}) {
         EXPECT_LT(QFileInfo(at(name)).size(), 2000) << name;
         EXPECT_EQ(pdfThumbnail(at(name), 256), std::nullopt) << name;
         // Copied without drawing, the page is as good as any.

@@ -69,6 +69,29 @@ QByteArray nestedForms(int depth) {
     return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
 }
 
+// A page drawing images written inside its content and inside a form's.
+QByteArray inlineImages() {
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&pdf, "BI /Width 2 /Height 1 /BitsPerComponent 8 "
+                                                              "/ColorSpace /DeviceGray ID \x10\xf0 EI");
+    form.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>"));
+    QPDFObjectHandle page =
+        pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 100 100] >>"));
+    page.replaceKey("/Resources", QPDFObjectHandle::parse("<< /XObject << >> >>"));
+    page.getKey("/Resources").getKey("/XObject").replaceKey("/F", pdf.makeIndirectObject(form));
+    page.replaceKey("/Contents",
+                    QPDFObjectHandle::newStream(&pdf, "q 100 0 0 100 0 0 cm BI /W 2 /H 2 /BPC 8 /CS "
+                                                      "/G /F /AHx ID 00ff ff00> EI /F Do Q"));
+    QPDFPageDocumentHelper(pdf).addPage(page, false);
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 void fileTypes(const QString& scratch) {
     // Suffix numbers as the target lists them: "", .png, .jpg, .jpeg, .pdf, .txt, .ai, .svg, .bmp,
     // .gif, .tif, .webp, .heic.
@@ -112,6 +135,23 @@ void fileTypes(const QString& scratch) {
          "\x01<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"300\"><filter id=\"b\">"
          "<feGaussianBlur stdDeviation=\"20\"/></filter><rect width=\"300\" height=\"300\" "
          "filter=\"url(#b)\"/></svg>");
+    // The embedded images target: drawings carrying images, spelled the ways a drawing can.
+    Fixtures::image(scratch + "/small.png", 4, 3);
+    const QByteArray small = "data:image/png;base64," + Fixtures::read(scratch + "/small.png").toBase64();
+    const QByteArray image =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"8\" height=\"8\"><image width=\"8\" height=\"8\" xlink:href=\"&#100;" +
+        small.mid(1) + "\"/></svg>";
+    seed("embedded_images", "reference.svg", image);
+    seed("embedded_images", "entity.svg",
+         "<!DOCTYPE svg [<!ENTITY i \"" + small +
+             "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><filter "
+             "id=\"f\"><feImage href=\"&i;\"/></filter><rect style=\"fill:url('" +
+             small + "')\" filter=\"url(#f)\"/></svg>");
+    seed("embedded_images", "nested.svg",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"data:image/svg+xml;base64," +
+             image.toBase64() + "\"/></svg>");
+    seed("embedded_images", "drawing.svg", svg);
     Fixtures::pdf(scratch + "/one.pdf", 1);
     const QByteArray pdf = Fixtures::read(scratch + "/one.pdf");
     typed(4, "one.pdf", pdf);
@@ -129,6 +169,7 @@ void pdfs(const QString& scratch) {
         seed("drawing", name, QByteArray(1, '\0') + Fixtures::read(path));
     };
     add("one.pdf", [](const QString& p) { Fixtures::pdf(p, 1); });
+    add("inline.pdf", [](const QString& p) { Fixtures::bytes(p, inlineImages()); });
     add("three.pdf", [](const QString& p) { Fixtures::pdf(p, 3, 842, 595); });
     add("turned.pdf", [](const QString& p) { Fixtures::pdf(p, 2, 595, 842, {}, {}, 90); });
     add("locked.pdf", [](const QString& p) { Fixtures::pdf(p, 1, 595, 842, "secret", "owner"); });

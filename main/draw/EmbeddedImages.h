@@ -1,6 +1,8 @@
 #pragma once
 // The images an SVG carries inside itself as data: URLs, read as far as their headers: a
 // drawing of a few kilobytes can hold an image of any size, which the renderer would decode whole.
+// The drawing is read as the renderer reads it, references and entities replaced, and so is any
+// drawing, fragment or style sheet it carries the same way, since those can carry images too.
 
 #include <string>
 #include <string_view>
@@ -10,10 +12,11 @@ namespace EmbeddedImages {
 // The most pixels of one image a drawing may carry: the cap on an image file of its own.
 constexpr long long maxPixels = 300'000'000;
 
-// Whether every data: URL image whose header can be read declares at most maxPixels.
+// Whether the drawing is well-formed XML and every data: URL image in it, or in what it carries,
+// whose header can be read declares at most maxPixels.
 bool withinCap(std::string_view svg);
 
-// The bytes of the data: URL whose text starts at `url` ("data:…"), up to where it ends.
+// The bytes of the data: URL `url` ("data:…"), which runs to the end of the view or to a "#".
 std::string payload(std::string_view url);
 
 } // namespace EmbeddedImages

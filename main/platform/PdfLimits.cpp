@@ -1,10 +1,15 @@
 #include "PdfLimits.h"
 
+#include "InlineImages.h"
+
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,16 +54,45 @@ bool isDrawing(QPDFObjectHandle stream) {
             dictionary.getKey("/PatternType").getIntValue() == 1);
 }
 
-// An image whose declared size is over the cap.
-bool overCap(QPDFObjectHandle stream) {
-    QPDFObjectHandle dictionary = stream.getDict();
-    if (!dictionary.getKey("/Subtype").isNameAndEquals("/Image")) return false;
-    QPDFObjectHandle width = dictionary.getKey("/Width"), height = dictionary.getKey("/Height");
-    if (!width.isInteger() || !height.isInteger()) return false;
-    const long long w = width.getIntValue(), h = height.getIntValue();
+// A declared width or height, as the renderer reads it: the full name or its abbreviation,
+// whichever is larger, since readers differ on which one holds; a real counts at its whole part.
+long long declared(QPDFObjectHandle dictionary, const char* name, const char* abbreviation) {
+    long long largest = 0;
+    for (const char* key : {name, abbreviation}) {
+        QPDFObjectHandle value = dictionary.getKey(key);
+        long long size = 0;
+        if (value.isInteger()) {
+            size = value.getIntValue();
+        } else if (value.isReal()) {
+            const double real = value.getNumericValue();
+            size = real >= 9e18 ? std::numeric_limits<long long>::max() : real >= 1 ? (long long)real : 0;
+        }
+        largest = std::max(largest, size);
+    }
+    return largest;
+}
+
+// An image whose declared size is over the cap: an image stream's dictionary, or the one an
+// image inside a content stream begins with.
+bool overCap(QPDFObjectHandle dictionary) {
+    const long long w = declared(dictionary, "/Width", "/W"), h = declared(dictionary, "/Height", "/H");
     // Declared sizes are the file's word: a product past any sane size is over the cap too.
     if (w <= 0 || h <= 0) return false;
     return w > PdfLimits::imagePixels || h > PdfLimits::imagePixels / w;
+}
+
+bool isImage(QPDFObjectHandle stream) {
+    return stream.getDict().getKey("/Subtype").isNameAndEquals("/Image");
+}
+
+// Whether no image inside the content declares more than the cap.
+bool inlineImagesWithinCap(std::string_view content) {
+    try {
+        return InlineImages::each(content, [](QPDFObjectHandle dictionary) { return !overCap(dictionary); });
+    } catch (const std::exception&) {
+        // Content that cannot be read through is not drawn: what it holds is unknown.
+        return false;
+    }
 }
 
 bool walk(QPDFPageObjectHelper& page, bool capImages);
@@ -107,26 +141,45 @@ bool walk(QPDFPageObjectHelper& page, bool capImages) {
     using PdfLimits::drawingBytes;
     using PdfLimits::nesting;
     QPDFObjectHandle start = page.getObjectHandle();
-    // What the page draws, decoded, shares one budget.
+    // What the page draws, decoded, shares one budget. Drawn content is also read through for
+    // the images it carries inside itself, so it is kept, one drawing at a time.
     Bounded drawing(drawingBytes, nullptr);
-    for (QPDFObjectHandle content : page.getPageContents()) {
-        decode(content, qpdf_dl_generalized, drawing);
-        if (drawing.exceeded) return false;
-    }
+    const auto draws = [&](const std::vector<QPDFObjectHandle>& streams) {
+        if (!capImages) {
+            for (const QPDFObjectHandle& stream : streams)
+                if (decode(stream, qpdf_dl_generalized, drawing); drawing.exceeded) return false;
+            return true;
+        }
+        std::string content;
+        drawing.kept = &content;
+        for (const QPDFObjectHandle& stream : streams) {
+            // Streams drawn one after another meet at a line break, as the renderer reads them.
+            if (!content.empty()) content.push_back('\n');
+            // What decodes before a fault is drawn all the same.
+            if (decode(stream, qpdf_dl_specialized, drawing); drawing.exceeded) return false;
+        }
+        drawing.kept = nullptr;
+        return inlineImagesWithinCap(content);
+    };
+    if (!draws(page.getPageContents())) return false;
 
-    // Everything the page refers to, depth first in the order the library copies it.
+    // Everything the page refers to, depth first in the order the library copies it. Glyph
+    // procedures and annotation appearances are drawings whatever their dictionaries say.
     struct Item {
         QPDFObjectHandle object;
         int depth;
+        bool drawn = false;
     };
     std::vector<Item> waiting;
-    std::set<QPDFObjGen> seen{start.getObjGen()};
-    const auto push = [&](QPDFObjectHandle dictionary, int depth) {
+    std::set<QPDFObjGen> seen{start.getObjGen()}, seenDrawn{start.getObjGen()}, drawnOnce;
+    const auto push = [&](QPDFObjectHandle dictionary, int depth, bool drawn) {
         const std::set<std::string> keys = dictionary.getKeys();
         for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-            if (*key != "/Parent") waiting.push_back({dictionary.getKey(*key), depth});
+            if (*key != "/Parent")
+                waiting.push_back(
+                    {dictionary.getKey(*key), depth, drawn || *key == "/CharProcs" || *key == "/AP"});
     };
-    push(start, 1);
+    push(start, 1, false);
     // Resources the page takes from the tree above it are drawn as its own.
     if (!start.hasKey("/Resources")) waiting.push_back({page.getAttribute("/Resources", false), 1});
     while (!waiting.empty()) {
@@ -134,22 +187,24 @@ bool walk(QPDFPageObjectHelper& page, bool capImages) {
         waiting.pop_back();
         if (item.depth > nesting) return false;
         QPDFObjectHandle object = item.object;
-        if (object.isIndirect() && !seen.insert(object.getObjGen()).second) continue;
+        // A stream met again as a drawing is read as one, whatever it was met as first.
+        if (object.isStream() && (isDrawing(object) || (capImages && item.drawn && !isImage(object))) &&
+            (!object.isIndirect() || drawnOnce.insert(object.getObjGen()).second) && !draws({object}))
+            return false;
+        // What is met again as part of a drawing is walked again as such, at most once more.
+        std::set<QPDFObjGen>& met = capImages && item.drawn ? seenDrawn : seen;
+        if (object.isIndirect() && !met.insert(object.getObjGen()).second) continue;
         if (object.isArray()) {
             const std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
             for (auto it = items.rbegin(); it != items.rend(); ++it)
                 waiting.push_back({*it, item.depth + 1});
         } else if (object.isStream()) {
-            if (capImages && overCap(object)) return false;
-            if (isDrawing(object)) {
-                decode(object, qpdf_dl_generalized, drawing);
-                if (drawing.exceeded) return false;
-            }
-            push(object.getDict(), item.depth + 1);
+            if (capImages && isImage(object) && overCap(object.getDict())) return false;
+            push(object.getDict(), item.depth + 1, false);
         } else if (object.isDictionary()) {
             // Other pages, and the tree above them, are not this page's.
             if (object.isPageObject() || object.isPagesObject()) continue;
-            push(object, item.depth + 1);
+            push(object, item.depth + 1, item.drawn);
         }
     }
     return true;

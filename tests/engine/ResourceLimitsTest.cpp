@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <zlib.h>
 
@@ -444,5 +447,175 @@ TEST_F(ResourceLimits, imagesInsidePagesAndDrawingsAreHeldToThePixelCap) {
     for (const auto& [name, svg, failure] : cases) {
         Fixtures::bytes(at(name), svg);
         EXPECT_EQ(failureOf([&] { validate(at(name)); }), failure) << name;
+    }
+}
+
+// Images written inside a page's drawing (BI … ID … EI) are held to the pixel cap too, wherever
+// the page draws from: its own content, a form, a glyph of a Type 3 font, an annotation's
+// appearance. A few bytes declaring 400 megapixels would have the renderer set them aside.
+TEST_F(ResourceLimits, imagesInsideDrawingsAreHeldToThePixelCap) {
+    QDir(dir.path()).mkdir("out");
+    const QByteArray over = "BI /W 20000 /H 20000 /BPC 1 /CS /G ID \xff EI";
+    // A one-page PDF whose page dictionary has `entries` besides its box; `add` writes the objects
+    // it refers to.
+    const auto page = [&](const QString& name, const std::function<QByteArray(RawPdf&)>& add) {
+        RawPdf pdf;
+        const int pages = pdf.reserve();
+        const int one = pdf.add("<< /Type /Page /Parent " + RawPdf::ref(pages) + " /MediaBox [0 0 200 200] " +
+                                add(pdf) + " >>");
+        pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(one) + "] /Count 1 >>");
+        pdf.write(at(name), pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
+    };
+    const auto contents = [](RawPdf& pdf, const QByteArray& content) {
+        return "/Contents " + RawPdf::ref(pdf.addStream("<< >>", content));
+    };
+    page("page.pdf", [&](RawPdf& pdf) { return contents(pdf, "q 200 0 0 200 0 0 cm " + over + " Q"); });
+    page("spelled-out-in-a-form.pdf", [&](RawPdf& pdf) {
+        const int form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>",
+                                       "BI /Width 20000 /Height 20000 /BitsPerComponent 1 /ColorSpace "
+                                       "/DeviceGray ID \xff EI");
+        return "/Resources << /XObject << /Fm0 " + RawPdf::ref(form) + " >> >> " +
+               contents(pdf, "q 200 0 0 200 0 0 cm /Fm0 Do Q");
+    });
+    page("across-two-streams.pdf", [&](RawPdf& pdf) {
+        return "/Contents [" + RawPdf::ref(pdf.addStream("<< >>", "q 200 0 0 200 0 0 cm BI /W 20000")) + " " +
+               RawPdf::ref(pdf.addStream("<< >>", "/H 20000 /BPC 1 /CS /G ID \xff EI Q")) + "]";
+    });
+    page("real-and-repeated.pdf", [&](RawPdf& pdf) {
+        return contents(pdf, "q 200 0 0 200 0 0 cm BI /W 1 /W 20000.0 /H 20000 /BPC 1 /CS /G ID \xff EI Q");
+    });
+    page("flate-compressed.pdf", [&](RawPdf& pdf) {
+        return "/Contents " +
+               RawPdf::ref(pdf.addStream("<< /Filter /FlateDecode >>",
+                                         qCompress("q 200 0 0 200 0 0 cm " + over + " Q").mid(4)));
+    });
+    page("glyph.pdf", [&](RawPdf& pdf) {
+        const int glyph =
+            pdf.addStream("<< >>", "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm BI /W 20000 /H "
+                                   "20000 /IM true ID \xff EI Q");
+        const int font =
+            pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 "
+                    "0.001 0 0] /CharProcs << /g " +
+                    RawPdf::ref(glyph) +
+                    " >> /Encoding << /Type /Encoding /Differences [97 /g] >> /FirstChar 97 "
+                    "/LastChar 97 /Widths [1000] >>");
+        return "/Resources << /Font << /F1 " + RawPdf::ref(font) + " >> >> " +
+               contents(pdf, "BT /F1 100 Tf 10 10 Td (a) Tj ET");
+    });
+    page("appearance.pdf", [&](RawPdf& pdf) {
+        // An appearance stream need not call itself a form to be drawn.
+        const int look = pdf.addStream("<< /BBox [0 0 100 100] >>", "q 100 0 0 100 0 0 cm " + over + " Q");
+        return "/Annots [<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /AP << /N " +
+               RawPdf::ref(look) + " >> >>] " + contents(pdf, "0 0 1 1 re f");
+    });
+    page("appearance-met-before.pdf", [&](RawPdf& pdf) {
+        // The appearance's states are first met elsewhere, as something that is not drawn.
+        const int look = pdf.addStream("<< /BBox [0 0 100 100] >>", "q 100 0 0 100 0 0 cm " + over + " Q");
+        const QByteArray states = RawPdf::ref(pdf.add("<< /On " + RawPdf::ref(look) + " >>"));
+        return "/Annots [<< /Type /Annot /Subtype /Widget /Rect [0 0 100 100] /AS /On /A " + states +
+               " /AP << /N " + states + " >> >>] " + contents(pdf, "0 0 1 1 re f");
+    });
+    page("abbreviated-image-object.pdf", [&](RawPdf& pdf) {
+        const int image = pdf.addStream(
+            "<< /Type /XObject /Subtype /Image /W 20000 /H 20000 /BPC 1 /ColorSpace /DeviceGray >>", "\xff");
+        return "/Resources << /XObject << /Im0 " + RawPdf::ref(image) + " >> >> " +
+               contents(pdf, "q 200 0 0 200 0 0 cm /Im0 Do Q");
+    });
+    for (const char* name : {"page.pdf", "spelled-out-in-a-form.pdf", "across-two-streams.pdf",
+                             "real-and-repeated.pdf", "flate-compressed.pdf", "glyph.pdf", "appearance.pdf",
+                             "appearance-met-before.pdf", "abbreviated-image-object.pdf"}) {
+        EXPECT_LT(QFileInfo(at(name)).size(), 2000) << name;
+        EXPECT_EQ(pdfThumbnail(at(name), 256), std::nullopt) << name;
+        // Copied without drawing, the page is as good as any.
+        EXPECT_EQ(failureOf([&] { validate(at(name)); }), std::nullopt) << name;
+    }
+    EXPECT_EQ(failureOf([&] { pdfToImages(at("glyph.pdf"), ImageFormat::png, {.destination = at("out")}); }),
+              ConversionError::Kind::unreadable);
+
+    // An honest image, whose data happens to read like another image's dictionary, draws as before.
+    page("honest.pdf", [&](RawPdf& pdf) {
+        return contents(pdf,
+                        "q 200 0 0 200 0 0 cm BI /W 24 /H 1 /BPC 8 /CS /G ID BI /W 20000 /H 20000 ID x EI Q");
+    });
+    const std::optional<QImage> thumbnail = pdfThumbnail(at("honest.pdf"), 64);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(64, 64));
+    // Its bytes are dark greys, across the whole page.
+    EXPECT_LT(qGray(thumbnail->pixel(32, 32)), 100);
+    EXPECT_EQ(pdfToImages(at("honest.pdf"), ImageFormat::png, {.destination = at("out")}).files.size(), 1u);
+}
+
+// A drawing is read for its images as the renderer reads it: character references and entities
+// replaced, any namespace prefix, attribute defaults, tabs and line breaks dropped from URLs, and
+// the drawings and fragments it carries inside itself read the same way.
+TEST_F(ResourceLimits, imagesInDrawingsAreFoundHoweverTheyAreSpelled) {
+    Fixtures::pngHeaderOnly(at("huge.png"), 20000, 20000);
+    const QByteArray huge = "data:image/png;base64," + Fixtures::read(at("huge.png")).toBase64();
+    // Only the renderer's own image reader takes this format.
+    QByteArray bmp("BM", 2);
+    const auto le32 = [&](qint32 v) { bmp.append(reinterpret_cast<const char*>(&v), 4); };
+    for (qint32 v : {54 + 4, 0, 54, 40, 20000, 20000})
+        le32(v);
+    bmp.append("\x01\x00\x18\x00", 4);
+    for (int n = 0; n < 6; ++n)
+        le32(0);
+    bmp.append(4, '\0');
+    const auto svg = [](const QByteArray& inside, const QByteArray& prologue = {}) {
+        return prologue +
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "width=\"64\" height=\"64\">" +
+               inside + "</svg>";
+    };
+    const auto image = [&](const QByteArray& href, const QByteArray& attribute = "href") {
+        return svg("<image width=\"64\" height=\"64\" " + attribute + "=\"" + href + "\"/>");
+    };
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"decimal reference", image("&#100;" + huge.mid(1))},
+        {"hexadecimal reference", image("&#x64;&#x61;" + huge.mid(2), "xlink:href")},
+        {"entity", svg("<image width=\"64\" height=\"64\" xlink:href=\"&big;\"/>",
+                       "<!DOCTYPE svg [<!ENTITY big \"" + huge + "\">]>")},
+        {"attribute default", svg("<image width=\"64\" height=\"64\"/>",
+                                  "<!DOCTYPE svg [<!ATTLIST image href CDATA \"" + huge + "\">]>")},
+        {"other prefix", "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:l=\"http://www.w3.org/1999/xlink\" "
+                         "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" l:href=\"" +
+                             huge + "\"/></svg>"},
+        {"capitals and white space", image("  DA&#10;TA&#9;" + huge.mid(4))},
+        {"filter image", svg("<filter id=\"f\"><feImage href=\"" + huge +
+                             "\"/></filter><rect width=\"64\" height=\"64\" filter=\"url(#f)\"/>")},
+        {"drawing inside a drawing", image("data:image/svg+xml;base64," + image(huge).toBase64())},
+        {"fragment included",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xi=\"http://www.w3.org/2001/XInclude\" "
+         "width=\"64\" height=\"64\"><xi:include parse=\"xml\" href=\"data:application/xml," +
+             QByteArray("<image xmlns='http://www.w3.org/2000/svg' width='64' height='64' href='" + huge +
+                        "'/>")
+                 .toPercentEncoding() +
+             "\"/></svg>"},
+        {"format only the renderer reads", image("data:image/bmp;base64," + bmp.toBase64())},
+        {"media type spaced out", image("data: image/bmp ;base64," + bmp.toBase64())},
+        {"not well-formed", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><g></svg>"},
+    };
+    for (const auto& [name, drawing] : cases) {
+        EXPECT_LT(drawing.size(), 2000) << name;
+        EXPECT_EQ(rasterize(drawing), std::nullopt) << name;
+    }
+    Fixtures::bytes(at("entity.svg"), cases[2].second);
+    EXPECT_EQ(failureOf([&] { validate(at("entity.svg")); }), ConversionError::Kind::unreadable);
+
+    // An honest image, however spelled, draws as it did.
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    red.save(&buffer, "PNG");
+    const QByteArray small = "data:image/png;base64," + png.toBase64();
+    for (const QByteArray& drawing : {image("&#100;" + small.mid(1)),
+                                      svg("<image width=\"64\" height=\"64\" xlink:href=\"&small;\"/>",
+                                          "<!DOCTYPE svg [<!ENTITY small \"" + small + "\">]>"),
+                                      image("data:image/svg+xml;base64," + image(small).toBase64())}) {
+        const std::optional<QByteArray> drawn = rasterize(drawing);
+        ASSERT_TRUE(drawn) << drawing.toStdString();
+        const QImage picture = QImage::fromData(*drawn, "PNG");
+        EXPECT_EQ(picture.size(), QSize(2048, 2048));
+        EXPECT_EQ(picture.pixelColor(1024, 1024), QColor(Qt::red)) << drawing.toStdString();
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/BmpEncoder.h"
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
+#include "platform/TemporaryFileTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,8 +185,7 @@ void saveToFile(const VImage& image, ImageFormat format, std::optional<double> q
         if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
         return;
     }
-    const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());
-    image.write_to_target(suffixOf(format), target, saveOptions(format, quality));
+    image.write_to_target(suffixOf(format), TemporaryFileTarget::over(file), saveOptions(format, quality));
 }
 
 // A drawn image as the encoders take it: 8-bit RGB, on white for formats without alpha, no

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # 40 photos converted one file at a time to each format at the default qualities, against
 # ImageMagick's convert (its own PNG settings: adaptive row filters) and the vips command-line
-# tool (exactly our settings), one process per file.
+# tool (exactly our settings), one process per file. The formats in BENCH_PAIRED (default png)
+# are also run in turn with the vips tool, three pairs, for a ratio a drifting machine moves alike.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 mapfile -t inputs < <(photo_inputs)
@@ -37,5 +38,17 @@ for format in ${BENCH_FORMATS:-jpeg png heic webp tiff gif bmp}; do
     row+="\tImageMagick\t$magick\t$(megabytes "$magick_peak")\t$(bytes_of "$out/magick")"
     [ "$format" = bmp ] || row+="\tvips tool\t$vipstool\t$(megabytes "$vips_peak")\t$(bytes_of "$out/vips")"
     echo -e "$row"
+    if [ "$format" != bmp ] && [[ " ${BENCH_PAIRED-png} " == *" $format "* ]]; then
+        vips_all=""
+        for input in "${inputs[@]}"; do
+            vips_all+="vips copy $input $out/vips/$(basename "$input" .jpg).$ext'${vips_options[$format]}'; "
+        done
+        paired pair "rm -rf $out/ours && mkdir $out/ours && $build/bin/convert_bench convert $format $out/ours ${inputs[*]}" \
+            "rm -rf $out/vips && mkdir $out/vips && $vips_all"
+        same=$(cmp -s <(cat "$out/ours"/*) <(cat "$out/vips"/*) && echo "the same bytes" || echo "other bytes")
+        echo "note: convert to $format against the vips tool, ${#inputs[@]} photos, paired:" \
+            "ours ${pair_ours} s, vips tool ${pair_anchor} s, median ratio ${pair_ratio} of ${BENCH_PAIRS:-3} pairs;" \
+            "$(bytes_of "$out/ours") / $(bytes_of "$out/vips") bytes ($same)"
+    fi
 done
 rm -rf "$out"

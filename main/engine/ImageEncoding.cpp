@@ -8,6 +8,7 @@
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
 #include "platform/Vips.h"
+#include "platform/TemporaryFileTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,8 +186,7 @@ void saveToFile(const VImage& image, ImageFormat format, std::optional<double> q
         if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
         return;
     }
-    const vips::VTarget target = vips::VTarget::new_to_descriptor(file.descriptor());
-    image.write_to_target(suffixOf(format), target, saveOptions(format, quality));
+    image.write_to_target(suffixOf(format), TemporaryFileTarget::over(file), saveOptions(format, quality));
 }
 
 // Whether libvips found a saver, by its type name, that it would also run: one blocked here

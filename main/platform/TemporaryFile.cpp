@@ -11,6 +11,9 @@
 
 namespace {
 
+// How much a file grows between two starts of its write-out.
+constexpr qint64 writeOutStep = qint64(1) << 20;
+
 // The temporary files of this process that are neither published nor removed yet.
 struct Live {
     std::mutex lock;
@@ -59,7 +62,8 @@ void TemporaryFile::removeAll() {
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : file(std::exchange(other.file, {}))
     , fd(std::exchange(other.fd, -1))
-    , failed(other.failed) {}
+    , failed(other.failed)
+    , sinceWriteOut(other.sinceWriteOut) {}
 
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
     if (this != &other) {
@@ -67,6 +71,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
         file = std::exchange(other.file, {});
         fd = std::exchange(other.fd, -1);
         failed = other.failed;
+        sinceWriteOut = other.sinceWriteOut;
     }
     return *this;
 }
@@ -102,6 +107,13 @@ bool TemporaryFile::write(const char* data, qint64 length) {
             return false;
         }
         done += put;
+    }
+    // Starting the write-out as the file grows leaves the flush at the end only the last part
+    // to wait for. A failure of the disk still shows at that flush.
+    sinceWriteOut += length;
+    if (sinceWriteOut >= writeOutStep) {
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        sinceWriteOut = 0;
     }
     return true;
 }

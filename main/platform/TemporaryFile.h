@@ -28,7 +28,8 @@ public:
     // Open for writing until finish().
     int descriptor() const { return fd; }
 
-    // Appends bytes; false (errno set) when the disk refuses them.
+    // Appends bytes; false (errno set) when the disk refuses them. The file's write-out to the
+    // disk starts as it grows.
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 length);
     // Whether finishing waits for the disk, or leaves that to OutputFile::makeDurable, which
@@ -53,4 +54,6 @@ private:
     QString file;
     int fd = -1;
     bool failed = false;
+    // Bytes written since the write-out last started.
+    qint64 sinceWriteOut = 0;
 };

@@ -418,6 +418,31 @@ TEST_F(ImageEncoding, aFloatImageIsFittedInEightBits) {
     }
 }
 
+// A file the encoder writes straight to disk holds the bytes of the same encoding made in memory,
+// also when the file grows past the steps at which its write-out starts and when the encoder goes
+// back in it (TIFF).
+TEST_F(ImageEncoding, aStreamedFileHoldsTheSameBytesAsAnEncodingInMemory) {
+    const VImage picture = noise(1200, 900);
+    picture.write_to_file(QFile::encodeName(at("photo.png")).constData());
+    picture.write_to_file(QFile::encodeName(at("photo.jpg")).constData());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("streamed") && QDir(dir.path()).mkpath("held"));
+    for (const char* source : {"photo.png", "photo.jpg"}) {
+        for (ImageFormat format :
+             {ImageFormat::png, ImageFormat::jpeg, ImageFormat::webp, ImageFormat::tiff, ImageFormat::gif}) {
+            const QString streamed = convert(at(source), format, {.destination = at("streamed")});
+            const QString held =
+                convert(at(source), format, {.destination = at("held"), .limit = 1'000'000'000});
+            const QByteArray written = Fixtures::read(streamed);
+            EXPECT_GT(written.size(), 1000) << source << " → " << format.label().toStdString();
+            EXPECT_TRUE(written == Fixtures::read(held)) << source << " → " << format.label().toStdString();
+            QFile::remove(streamed);
+            QFile::remove(held);
+        }
+    }
+    EXPECT_GT(QFileInfo(convert(at("photo.png"), ImageFormat::png, {.destination = at("streamed")})).size(),
+              2 << 20);
+}
+
 TEST_F(ImageEncoding, writeNarrowsAndFits) {
     const QString folder = dir.path();
     const QString path =

@@ -7,8 +7,8 @@
 #include "platform/BmpEncoder.h"
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
-#include "platform/Vips.h"
 #include "platform/TemporaryFileTarget.h"
+#include "platform/Vips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,13 @@
 #
 # First the desktop's own share of a drag: one photo, then the folder's entries one by one, onto
 # a window that takes any drag at once. Then on the orb: one photo, then the folder itself, whose
-# ring opens while the folder is still read and whose first photo comes to the disc once it is
-# known; dropped on the PNG petal, its pictures and PDF pages are converted while the orb's menu
-# still opens, and the alert at the job's end names the cut JPEG. Last, the folder's entries
-# dragged one by one (as a file manager's select-all drags them) open the ring again, and the
-# menu opens. Prints the times from each entry to the source hearing the answer, to the orb's
-# window taking the ring's size and to the first petal's picture, and from the drop to the job's
+# ring opens while the folder is still read and whose files are counted on the disc once they
+# are known; dropped on the PNG petal, its pictures and PDF pages are converted while the orb's
+# menu still opens, and the alert at the job's end names the cut JPEG. Last, the folder's entries
+# dragged one by one (as a file manager's select-all drags them) open the ring again, its text
+# files alone are refused without the orb reading their list again on every move, and the menu
+# opens. Prints the times from each entry to the source hearing the answer and to the first
+# petal's picture, from the ring's opening to the files counted, and from the drop to the job's
 # end; pictures of each step go to the shots folder. Give it a release build's kelvara for times
 # that mean something; a conversion of 7,000 files takes minutes.
 #
@@ -56,35 +57,22 @@ drag_from_source() {
     xdotool mousemove 400 300 mousemove 500 380
 }
 
-# Enters the orb with two watches started first: one on the orb's window, which takes the ring's
-# size once the program has taken the drag, and one on the screen, where the JPG petal (the first
-# to open) is drawn. The times from the entry to both are printed with <what>, and the ring is
-# then awaited open. enter_orb <what>
+# Enters the orb with a watch on the screen started first, where the JPG petal (the first to
+# open) is drawn. Prints with <what> the times from the entry to the source hearing the orb take
+# the drag and to the petal's first picture, and awaits the ring open. enter_orb <what>
 petal=(699 366)
 first_petal=(640 338)
 ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
 collapsed() { xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
 enter_orb() {
-    local bare drawn sized started seen
+    local bare drawn started seen
     bare=$("$desktop_tool" pixel "${first_petal[@]}")
-    drawn="$scratch/drawn-$RANDOM" sized="$scratch/sized-$RANDOM"
+    drawn="$scratch/drawn-$RANDOM"
     "$desktop_tool" when 60 "${first_petal[@]}" "!$bare" 6 >"$drawn" 2>/dev/null &
     local drawing=$!
-    (
-        echo watching
-        for _ in $(seq 20000); do collapsed || break; done
-        now
-    ) >"$sized" 2>/dev/null &
-    local sizing=$!
     within 30 grep -qx watching "$drawn" || fail "the screen watch started"
-    within 30 grep -qx watching "$sized" || fail "the window watch started"
     started=$(now)
     xdotool mousemove 638 398 mousemove 642 402
-    if wait "$sizing" && seen=$(tail -n 1 "$sized") && [ "$seen" != watching ]; then
-        echo "time: $1: the orb took the ring's size $((seen - started)) ms after the drag entered it"
-    else
-        fail "$1: the orb took the ring's size"
-    fi
     if wait "$drawing"; then
         seen=$(tail -n 1 "$drawn")
         echo "time: $1: the ring's first petal drawn $((seen - started)) ms after the drag entered the orb"
@@ -136,22 +124,18 @@ within 10 collapsed || fail "the ring closed once the photo left the orb"
 xdotool mouseup 1
 within 20 grep -qx none "$scratch/drag-photo.log" || fail "the photo dropped beside the orb was not taken"
 
-# 1. The folder itself: the ring opens at once and the first file's picture comes to the disc
-# once the folder is read.
+# 1. The folder itself: the ring opens at once, and its files are counted once the folder is read.
 drag_from_source "$scratch/drag.log" "$big"
 enter_orb "the folder of $count entries"
 started=$(now)
 shot big-folder-ring-open
-# The disc shows the first photo once the folder is known: its middle turns from the glyph of the
-# open ring to the photo.
-disc=$("$desktop_tool" pixel 640 400)
-if seen=$("$desktop_tool" when 60 640 400 "!$disc" 10 | tail -n 1) && [ -n "$seen" ]; then
-    echo "time: the folder of $count entries: its first photo on the disc $((seen - started)) ms after the ring opened"
-else
-    fail "the folder's first photo came to the disc"
-fi
-shot big-folder-known
+# Over the PNG petal the disc counts the files in a badge once the folder is known.
 xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+if seen=$("$desktop_tool" when 120 645 381 '#3c608a' 24 660 381 '#3c608a' 24 | tail -n 1) && [ -n "$seen" ]; then
+    echo "time: the folder of $count entries: its files counted on the disc $((seen - started)) ms after the ring opened"
+else
+    fail "the folder's files were counted on the disc"
+fi
 within 10 ring_open
 shot big-folder-over-png-petal
 
@@ -241,6 +225,22 @@ within 10 collapsed || fail "the ring closed once the entries left the orb"
 xdotool mouseup 1
 within 20 grep -qx none "$scratch/drag-entries.log"
 check "the entries let go beside the orb were not taken" grep -qx none "$scratch/drag-entries.log"
+
+# 4. The folder's text files alone are refused; moving over the refusal, the orb reads their list
+# from the source once, not again on every move.
+mapfile -t notes < <(find "$big" -maxdepth 1 -name '*.txt' | sort)
+drag_from_source "$scratch/drag-notes.log" "${notes[@]}"
+xdotool mousemove 638 398 mousemove 642 402
+# Refused: the label shows below the disc (on the black desktop), and no ring is drawn above it.
+"$desktop_tool" await 60 560 458 '!#000000' 40 640 330 '#000000' 8 || fail "the ${#notes[@]} text files were refused"
+shot big-notes-refused
+for step in $(seq 30); do xdotool mousemove $((630 + step % 20)) $((392 + step % 16)); done
+xdotool mousemove 900 700
+within 10 collapsed
+xdotool mouseup 1
+within 20 grep -qx none "$scratch/drag-notes.log"
+check "the ${#notes[@]} text files' list was read once over 30 moves on the refusal" \
+    test "$(grep -c '^fetched' "$scratch/drag-notes.log")" -eq 1
 open_menu "after the big drags" idle
 
 kill -TERM "$orb"

@@ -74,9 +74,9 @@ void OrbContainerView::acceptCopy(QDropEvent* event) {
 }
 
 bool OrbContainerView::offerDrag(QDropEvent* event) {
-    const QStringList paths = filePaths(event->mimeData());
+    if (!draggedPaths) draggedPaths = filePaths(event->mimeData());
     bool taken = false;
-    Q_EMIT dragEntered(paths, &taken);
+    Q_EMIT dragEntered(*draggedPaths, &taken);
     return taken;
 }
 
@@ -84,6 +84,7 @@ void OrbContainerView::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted whatever the answer: an ignored entry would hear nothing more of this drag, and
     // the drag is offered again on every move while it is refused.
     event->accept();
+    draggedPaths.reset();
     const bool taken = offerDrag(event);
     if (taken) Q_EMIT pointerMoved(dragOffset(event->position()));
     enterAnswer = taken;
@@ -105,6 +106,7 @@ void OrbContainerView::dragMoveEvent(QDragMoveEvent* event) {
 
 void OrbContainerView::dragLeaveEvent(QDragLeaveEvent*) {
     enterAnswer.reset();
+    draggedPaths.reset();
     Q_EMIT dragExited();
     // Qt tells no end of a drag that is not dropped here: a leave with the pointer still over the
     // panel is a release or an Escape over it.
@@ -114,6 +116,7 @@ void OrbContainerView::dragLeaveEvent(QDragLeaveEvent*) {
 
 void OrbContainerView::dropEvent(QDropEvent* event) {
     enterAnswer.reset();
+    draggedPaths.reset();
     Q_EMIT pointerMoved(dragOffset(event->position()));
     bool taken = false;
     Q_EMIT dropped(&taken);

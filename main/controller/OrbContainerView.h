@@ -112,6 +112,9 @@ private:
     bool didDrag = false;
     // The answer the drag got when it entered, for the move that follows at once.
     std::optional<bool> enterAnswer;
+    // The files of the drag over the panel, read once as it entered: the source sends the whole
+    // list on every read, which for thousands of files holds the orb for much of a second.
+    std::optional<QStringList> draggedPaths;
     std::optional<std::optional<QRegion>> appliedInput;
     std::optional<QRegion> appliedMask;
 };

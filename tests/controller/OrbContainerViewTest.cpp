@@ -339,6 +339,54 @@ TEST_F(ContainerTest, aDragThatIsRefused) {
     EXPECT_EQ(calls, Calls({"pointerMoved (0, 0)", "dropped", "dragEnded"}));
 }
 
+// Dragged data that counts how often its list of files is fetched: on a desktop each fetch is a
+// transfer from the source, a long one for thousands of files.
+class CountingMimeData : public QMimeData {
+public:
+    mutable int fetched = 0;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override {
+        if (type == QLatin1String("text/uri-list")) ++fetched;
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
+// A drag's files are read from it once while it stays over the orb, however often a refused drag
+// is offered again as it moves; a new entry reads the new drag's own.
+TEST_F(ContainerTest, aDragsFilesAreReadOncePerEntry) {
+    takesDrags = false;
+    DraggedFiles files;
+    QWindow* window = panel().windowHandle();
+    screens.setPointer(centre());
+    CountingMimeData first;
+    first.setUrls({QUrl::fromLocalFile(files.png), QUrl::fromLocalFile(files.text)});
+    QSignalSpy entered(&view(), &OrbContainerView::dragEntered);
+    for (int move = 0; move < 6; ++move)
+        QWindowSystemInterface::handleDrag(window, &first, QPoint(50 + move, 56), Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(first.fetched, 1);
+    ASSERT_EQ(entered.size(), 6);
+    for (const QList<QVariant>& offer : entered)
+        EXPECT_EQ(offer[0].toStringList(), QStringList({files.png, files.text}));
+    QWindowSystemInterface::handleDrag(window, nullptr, QPoint(), Qt::CopyAction, Qt::NoButton,
+                                       Qt::NoModifier);
+
+    entered.clear();
+    CountingMimeData second;
+    second.setUrls({QUrl::fromLocalFile(files.text)});
+    for (int move = 0; move < 3; ++move)
+        QWindowSystemInterface::handleDrag(window, &second, QPoint(50 + move, 56), Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(second.fetched, 1);
+    ASSERT_EQ(entered.size(), 3);
+    EXPECT_EQ(entered.last()[0].toStringList(), QStringList({files.text}));
+    // Dropped after moves: the drop reads nothing more either.
+    QWindowSystemInterface::handleDrop(window, &second, QPoint(52, 56), Qt::CopyAction, Qt::NoButton,
+                                       Qt::NoModifier);
+    EXPECT_EQ(second.fetched, 1);
+}
+
 // A drag is only ever copied, or linked when the source offers no copy; never moved, so the
 // source never deletes the originals.
 TEST_F(ContainerTest, dragsAreNeverMoved) {

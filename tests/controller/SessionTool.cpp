@@ -3,16 +3,28 @@
 //                                      starts a drag of the files offering copy and move, printing
 //                                      "dragging" once the drag follows the pointer; when the
 //                                      drag ends it prints the action the target chose ("copy",
-//                                      "move", "link" or "none") and quits
+//                                      "move", "link" or "none") and quits; meanwhile each
+//                                      change of the target's answer as "answered copy|none TIME"
+//                                      (milliseconds since 1970), and "fetched TIME" each time
+//                                      a target fetches the list
 //   session_tool file-manager          answers org.freedesktop.FileManager1 on the session bus and
 //                                      prints "show URI..." for each ShowItems call ("ready" first)
 //   session_tool inputs FOLDER         makes the files a session drops: photo-1.jpg … photo-6.jpg
 //                                      (2000 × 1500), report.pdf (3 pages) and Album/ (2 photos)
+//   session_tool mixed FOLDER COUNT    makes a folder of COUNT entries as a camera card or a
+//                                      download folder holds them, in turns of ten: four JPEG
+//                                      photos (320 × 240), a PNG, a photo without its extension,
+//                                      a one-page PDF, two text files and a subfolder; besides
+//                                      them one truncated JPEG and one PNG with corrupt data,
+//                                      named broken-*
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,6 +38,18 @@
 #include <cstdio>
 
 namespace {
+
+// The dragged list, saying each time a target fetches it.
+class SourceData : public QMimeData {
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override {
+        if (type == QLatin1String("text/uri-list")) {
+            std::printf("fetched %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        }
+        return QMimeData::retrieveData(type, as);
+    }
+};
 
 class Source : public QWidget {
 public:
@@ -41,9 +65,17 @@ protected:
     }
     void mousePressEvent(QMouseEvent*) override {
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
+        auto* data = new SourceData;
         data->setUrls(urls);
         drag->setMimeData(data);
+        // The target's answer as the source hears it, with the wall-clock time in milliseconds:
+        // "answered copy 1734480000123" once a target takes the drag, "answered none ..." once
+        // it is let go of.
+        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            std::printf("answered %s %lld\n", action == Qt::IgnoreAction ? "none" : "copy",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
         // Said from inside the drag's own loop, so a script moves the pointer only once the drag
         // follows it.
         QTimer::singleShot(0, this, [] {
@@ -113,6 +145,78 @@ int inputs(const QString& folder) {
     return painter.end() ? 0 : 1;
 }
 
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 85);
+    return bytes;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int mixed(const QString& folder, int count) {
+    if (!QDir().mkpath(folder)) return 1;
+    // A few pictures written over and over: making ten thousand files takes seconds, not minutes.
+    std::vector<QByteArray> jpegs, pngs;
+    for (int n = 0; n < 8; ++n) {
+        jpegs.push_back(encoded(photo(320, 240, 20 + n), "JPEG"));
+        pngs.push_back(encoded(photo(320, 240, 40 + n), "PNG"));
+    }
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignCenter,
+                         QStringLiteral("Receipt"));
+    }
+    const QByteArray text("Notes\n");
+    for (int n = 0; n < count; ++n) {
+        const QString base = folder + QStringLiteral("/item-%1").arg(n, 5, 10, QLatin1Char('0'));
+        bool written = true;
+        switch (n % 10) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            written = write(base + ".jpg", jpegs[std::size_t(n) % 8]);
+            break;
+        case 4:
+            written = write(base + ".png", pngs[std::size_t(n) % 8]);
+            break;
+        case 5:
+            written = write(base, jpegs[std::size_t(n) % 8]);
+            break;
+        case 6:
+            written = write(base + ".pdf", pdf);
+            break;
+        case 7:
+        case 8:
+            written = write(base + ".txt", text);
+            break;
+        default:
+            written = QDir().mkpath(base) && write(base + "/inside.jpg", jpegs[0]);
+            break;
+        }
+        if (!written) return 1;
+    }
+    // A JPEG cut off in its data and a PNG whose image data is overwritten: both look like
+    // pictures until they are decoded.
+    QByteArray png = pngs[0];
+    const qsizetype data = png.indexOf("IDAT");
+    for (qsizetype i = data + 8; i < png.size() - 16; ++i)
+        png[i] = char(0x5a);
+    return write(folder + "/broken-cut.jpg", jpegs[0].left(jpegs[0].size() / 3)) &&
+                   write(folder + "/broken-data.png", png)
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +246,10 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     if (mode == QLatin1String("inputs") && arguments.size() == 3) return inputs(arguments[2]);
-    std::fprintf(stderr, "usage: session_tool drag X Y W H FILE... | file-manager | inputs FOLDER\n");
+    if (mode == QLatin1String("mixed") && arguments.size() == 4)
+        return mixed(arguments[2], arguments[3].toInt());
+    std::fprintf(stderr, "usage: session_tool drag X Y W H FILE... | file-manager | inputs FOLDER | mixed "
+                         "FOLDER COUNT\n");
     return 2;
 }
 

@@ -85,6 +85,18 @@ std::set<pid_t> pageHelpers() {
     return found;
 }
 
+// The soft and hard values of one of a process's limits, as the system shows them.
+std::pair<QByteArray, QByteArray> limitOf(pid_t pid, const QByteArray& name) {
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : limits.readAll().split('\n'))
+        if (line.startsWith(name)) {
+            const QList<QByteArray> values = line.mid(name.size()).simplified().split(' ');
+            if (values.size() >= 2) return {values[0], values[1]};
+        }
+    return {};
+}
+
 bool running(pid_t pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return false;
@@ -145,6 +157,16 @@ TEST_F(BoundedDrawingTest, aHelperThatFailedIsKilledAndTheNextDrawingWorks) {
     ASSERT_EQ(drawnColour(at("red.pdf")), "255 0 0");
     const std::set<pid_t> before = pageHelpers();
     ASSERT_EQ(before.size(), 1u);
+    // The helper runs under the limits: its whole memory, no core files, and the processor time
+    // of one drawing from what it used so far, under a hard limit it cannot raise.
+    const pid_t helper = *before.begin();
+    EXPECT_EQ(limitOf(helper, "Max address space"),
+              std::make_pair(QByteArray("536870912"), QByteArray("536870912")));
+    EXPECT_EQ(limitOf(helper, "Max core file size"), std::make_pair(QByteArray("0"), QByteArray("0")));
+    const auto [softCpu, hardCpu] = limitOf(helper, "Max cpu time");
+    EXPECT_GE(softCpu.toInt(), 3);
+    EXPECT_LE(softCpu.toInt(), 4);
+    EXPECT_EQ(hardCpu, "306");
 
     EXPECT_EQ(drawnColour(at("saves.pdf")), QString());
     EXPECT_FALSE(running(*before.begin()));

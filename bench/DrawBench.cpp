@@ -13,6 +13,7 @@
 #include "platform/Vips.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,15 +26,46 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-double millisecondsOf(const std::function<bool()>& work) {
+// Processor time of this process and of the page helpers it runs, in milliseconds: steadier than
+// wall-clock time on a machine shared with other work.
+double processorMilliseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    double total = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const double tick = 1e3 / double(::sysconf(_SC_CLK_TCK));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        if (!line.contains("(kelvara-draw)")) continue;
+        // After the name: state, parent, … with user and system time as the 12th and 13th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12 && fields[1].toInt() == ::getpid())
+            total += (fields[11].toDouble() + fields[12].toDouble()) * tick;
+    }
+    return total;
+}
+
+struct Cost {
+    double wall, processor;
+};
+
+Cost costOf(const std::function<bool()>& work) {
     QElapsedTimer timer;
+    const double processor = processorMilliseconds();
     timer.start();
     if (!work()) std::fprintf(stderr, "a drawing failed\n");
-    return double(timer.nsecsElapsed()) / 1e6;
+    return {double(timer.nsecsElapsed()) / 1e6, processorMilliseconds() - processor};
+}
+
+double millisecondsOf(const std::function<bool()>& work) {
+    return costOf(work).wall;
 }
 
 double median(std::vector<double> values) {
@@ -42,19 +74,29 @@ double median(std::vector<double> values) {
 }
 
 struct Paired {
-    std::vector<double> inside, helper;
+    std::vector<double> inside, helper, insideProcessor, helperProcessor;
 };
 
 // Rounds of both ways, the order alternating, so that a busy moment of the machine falls on both.
 Paired paired(int rounds, const std::function<bool(int)>& inside, const std::function<bool(int)>& helper) {
     Paired times;
     for (int round = 0; round < rounds; ++round) {
+        auto runInside = [&] {
+            const Cost cost = costOf([&] { return inside(round); });
+            times.inside.push_back(cost.wall);
+            times.insideProcessor.push_back(cost.processor);
+        };
+        auto runHelper = [&] {
+            const Cost cost = costOf([&] { return helper(round); });
+            times.helper.push_back(cost.wall);
+            times.helperProcessor.push_back(cost.processor);
+        };
         if (round % 2 == 0) {
-            times.inside.push_back(millisecondsOf([&] { return inside(round); }));
-            times.helper.push_back(millisecondsOf([&] { return helper(round); }));
+            runInside();
+            runHelper();
         } else {
-            times.helper.push_back(millisecondsOf([&] { return helper(round); }));
-            times.inside.push_back(millisecondsOf([&] { return inside(round); }));
+            runHelper();
+            runInside();
         }
     }
     return times;
@@ -140,8 +182,10 @@ int main(int argc, char** argv) {
                 .has_value();
         });
     const double inside = median(thumbnails.inside), helper = median(thumbnails.helper);
-    std::printf("thumbnail: %.1f ms in the program, %.1f ms in the helper: %+.1f ms (cold helper: %.1f ms)\n",
-                inside, helper, helper - inside, cold);
+    std::printf("thumbnail: %.1f ms in the program, %.1f ms in the helper: %+.1f ms (cold helper: %.1f ms); "
+                "processor %.0f ms against %.0f ms\n",
+                inside, helper, helper - inside, cold, median(thumbnails.insideProcessor),
+                median(thumbnails.helperProcessor));
 
     const std::string native = QFile::encodeName(path).toStdString();
     const Paired all = paired(
@@ -166,8 +210,13 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (size_t i = 0; i < all.inside.size(); ++i)
         ratios.push_back(all.helper[i] / all.inside[i]);
+    std::vector<double> processorRatios;
+    for (size_t i = 0; i < all.inside.size(); ++i)
+        processorRatios.push_back(all.helperProcessor[i] / all.insideProcessor[i]);
     std::printf(
-        "%zu pages at 200 dpi: %.0f ms in the program, %.0f ms in the helper: %+.1f %% (median of pairs)\n",
-        pages.size(), median(all.inside), median(all.helper), (median(ratios) - 1) * 100);
+        "%zu pages at 200 dpi: %.0f ms in the program, %.0f ms in the helper: %+.1f %% (median of pairs); "
+        "processor %.0f ms against %.0f ms: %+.1f %%\n",
+        pages.size(), median(all.inside), median(all.helper), (median(ratios) - 1) * 100,
+        median(all.insideProcessor), median(all.helperProcessor), (median(processorRatios) - 1) * 100);
     return 0;
 }

@@ -44,8 +44,17 @@ namespace {
 using namespace DrawProtocol;
 
 // After this long without a request the open document is let go, so that an idle helper holds
-// no file open (a drive it is on can be ejected) and no memory beyond its libraries.
+// no file open (a drive it is on can be ejected).
 constexpr int idleMilliseconds = 10'000;
+
+// Free memory the heap may keep between drawings. What a drawing left beyond it goes back to the
+// system at once; below it, trimming would only make the next drawing fault its pages in again
+// (a thumbnail drawn after a trim takes several times as long).
+constexpr size_t keptFreeBytes = size_t(64) << 20;
+
+void giveMemoryBack() {
+    if (::mallinfo2().fordblks > keptFreeBytes) ::malloc_trim(keptFreeBytes);
+}
 
 template <class T> std::optional<T> number(std::string_view text) {
     T value{};
@@ -138,7 +147,7 @@ bool serve(int socket, uint64_t length, int received) {
     if (!readExact(socket, svg.data(), svg.size())) return false;
     const auto png = SvgDrawing::draw(svg);
     svg = {};
-    ::malloc_trim(0);
+    giveMemoryBack();
     return png && reply(socket, Status::drawn, *png);
 }
 #else
@@ -154,7 +163,7 @@ bool serve(int socket, uint64_t length, int received) {
     if (path.find('\0') != std::string::npos) return false;
     const bool drawn =
         PageDrawing::draw(openDocument.at(path), page.index, page.width, page.height, received);
-    ::malloc_trim(0);
+    giveMemoryBack();
     return drawn && reply(socket, Status::drawn);
 }
 
@@ -235,7 +244,6 @@ int main(int argc, char** argv) {
 #ifndef KELVARA_DRAW_SVG
             openDocument.forget();
 #endif
-            ::malloc_trim(0);
             continue;
         }
         RequestHeader header{};

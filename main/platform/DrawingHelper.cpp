@@ -66,6 +66,11 @@ DrawingHelper::~DrawingHelper() {
     }
 }
 
+bool DrawingHelper::waiting() const {
+    pollfd watch{socket, POLLIN, 0};
+    return ::poll(&watch, 1, 0) == 0;
+}
+
 bool DrawingHelper::wait(short events, Deadline deadline) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -32,6 +32,10 @@ public:
     bool exchange(DrawProtocol::Kind kind, const QByteArray& body, int descriptor, quint64 replyLimit,
                   QByteArray& reply);
 
+    // Whether a helper between drawings is still there and quiet: one that ended, or speaks
+    // unasked, is no use.
+    bool waiting() const;
+
     const BoundedDrawing::Limits& limits() const { return bounds; }
     int drawings() const { return drawn; }
     pid_t processId() const { return pid; }

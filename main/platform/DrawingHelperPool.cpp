@@ -118,10 +118,10 @@ Lease borrow(const QByteArray& program, const BoundedDrawing::Limits& limits) {
     std::unique_lock guard(all.lock);
     Helpers::Program& entry = all.programs[program];
     for (;;) {
-        // Helpers started under other limits draw no more.
+        // Helpers started under other limits draw no more, nor do helpers that ended meanwhile.
         const size_t staleBefore = stale.size();
         for (auto it = entry.idle.begin(); it != entry.idle.end();) {
-            if (same((*it)->limits(), limits)) {
+            if (same((*it)->limits(), limits) && (*it)->waiting()) {
                 ++it;
                 continue;
             }

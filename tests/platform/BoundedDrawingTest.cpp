@@ -181,7 +181,14 @@ TEST_F(BoundedDrawingTest, aHelperThatFailedIsKilledAndTheNextDrawingWorks) {
     EXPECT_EQ(BoundedDrawing::pdfPage(at("red.pdf"), 3, 64, 64), std::nullopt);
     EXPECT_EQ(drawnColour(at("missing.pdf")), QString());
     EXPECT_EQ(drawnColour(at("red.pdf")), "255 0 0");
-    EXPECT_EQ(pageHelpers().size(), 1u);
+    ASSERT_EQ(pageHelpers().size(), 1u);
+
+    // A helper killed from outside while it waited is not lent again.
+    const pid_t idle = *pageHelpers().begin();
+    ::kill(idle, SIGKILL);
+    while (running(idle))
+        std::this_thread::yield();
+    EXPECT_EQ(drawnColour(at("red.pdf")), "255 0 0");
 }
 
 TEST_F(BoundedDrawingTest, aFileChangedBetweenPagesDrawsItsNewContent) {

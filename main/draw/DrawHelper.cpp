@@ -155,16 +155,27 @@ constexpr Kind served = Kind::page;
 PageDrawing::OpenDocument openDocument;
 
 bool serve(int socket, uint64_t length, int received) {
-    if (received < 0 || length <= sizeof(PageRequest) || length > sizeof(PageRequest) + largestPath)
-        return false;
+    if (length <= sizeof(PageRequest) || length > sizeof(PageRequest) + largestPath) return false;
     PageRequest page{};
     std::string path(length - sizeof page, '\0');
     if (!readExact(socket, &page, sizeof page) || !readExact(socket, path.data(), path.size())) return false;
-    if (path.find('\0') != std::string::npos) return false;
-    const bool drawn =
-        PageDrawing::draw(openDocument.at(path), page.index, page.width, page.height, received);
+    if (path.find('\0') != std::string::npos || page.width < 1 || page.height < 1) return false;
+    PopplerDocument* document = openDocument.at(path);
+    bool drawn = false;
+    if (received >= 0) {
+        drawn = PageDrawing::draw(document, page.index, page.width, page.height, received) &&
+                reply(socket, Status::drawn);
+    } else if (document) {
+        // No memory file (the program could not size one): the rows follow the reply's header,
+        // which announces exactly them. A drawing that fails midway leaves the reply short.
+        const ReplyHeader header{replyMagic, Status::drawn, uint64_t(page.width) * uint64_t(page.height) * 3};
+        drawn = writeAll(socket, &header, sizeof header) &&
+                PageDrawing::draw(document, page.index, page.width, page.height, socket,
+                                  PageDrawing::Output::stream);
+        if (!drawn) ::_exit(1);
+    }
     giveMemoryBack();
-    return drawn && reply(socket, Status::drawn);
+    return drawn;
 }
 
 // Loads what the first page otherwise waits for: the renderer, and the font set-up a page with

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,6 +25,17 @@ template <class T> struct Owned {
         if (object) g_object_unref(object);
     }
 };
+
+bool writeAll(int out, const unsigned char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t put = ::write(out, data, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        data += put;
+        length -= size_t(put);
+    }
+    return true;
+}
 
 // Draws the rectangle (x, y, w, h) of the page on white into the band's RGB pixels, whose rows
 // are `row` bytes apart; false when drawing fails.
@@ -105,11 +117,12 @@ PopplerDocument* OpenDocument::at(const std::string& path) {
     return document;
 }
 
-bool draw(PopplerDocument* document, int index, int width, int height, int pixels) {
+bool draw(PopplerDocument* document, int index, int width, int height, int pixels, Output output) {
     if (!document || width < 1 || height < 1) return false;
     const size_t row = size_t(width) * 3;
     struct stat info {};
-    if (::fstat(pixels, &info) != 0 || uint64_t(info.st_size) != uint64_t(row) * uint64_t(height))
+    if (output == Output::memoryFile &&
+        (::fstat(pixels, &info) != 0 || uint64_t(info.st_size) != uint64_t(row) * uint64_t(height)))
         return false;
     if (index < 0 || index >= poppler_document_get_n_pages(document)) return false;
     Owned<PopplerPage> page{poppler_document_get_page(document, index)};
@@ -124,8 +137,18 @@ bool draw(PopplerDocument* document, int index, int width, int height, int pixel
     const int partWidth = std::min(width, largestSide);
     const int bandHeight = int(std::clamp<long long>(largestBand / partWidth, 1, largestSide));
     const size_t pageSize = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> streamed;
     for (int y = 0; y < height; y += bandHeight) {
         const int rows = std::min(bandHeight, height - y);
+        if (output == Output::stream) {
+            streamed.resize(row * size_t(rows));
+            bool drawn = true;
+            for (int x = 0; x < width && drawn; x += partWidth)
+                drawn = drawPart(page.object, scaleX, scaleY, x, y, std::min(partWidth, width - x), rows,
+                                 streamed.data(), row);
+            if (!drawn || !writeAll(pixels, streamed.data(), streamed.size())) return false;
+            continue;
+        }
         const size_t first = size_t(y) * row, mappedFrom = first / pageSize * pageSize;
         const size_t mappedLength = first + size_t(rows) * row - mappedFrom;
         void* mapped =

@@ -36,8 +36,13 @@ private:
     PopplerDocument* document = nullptr;
 };
 
-// Draws page index into the memory file `pixels`, which holds exactly width × height × 3 bytes,
-// rows top to bottom. False when the page or the drawing fails or the file is not that size.
-bool draw(PopplerDocument* document, int index, int width, int height, int pixels);
+// Where the rows go: into a memory file that holds exactly width × height × 3 bytes, or written to
+// a stream one band after another (where no memory file of that size can be made).
+enum class Output { memoryFile, stream };
+
+// Draws page index into `pixels`, rows top to bottom. False when the page or the drawing fails,
+// the memory file is not the page's size or the stream takes not every row.
+bool draw(PopplerDocument* document, int index, int width, int height, int pixels,
+          Output output = Output::memoryFile);
 
 } // namespace PageDrawing

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace BoundedDrawing {
@@ -79,25 +80,45 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
     const quint64 total = quint64(width) * quint64(height) * 3;
     if (total > quint64(PTRDIFF_MAX)) return std::nullopt;
 
-    // The helper draws straight into this memory file, which it can neither grow nor shrink
-    // under the program's mapping.
-    Descriptor pixels{::memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
-    if (pixels.fd < 0 || ::ftruncate(pixels.fd, off_t(total)) != 0 ||
-        ::fcntl(pixels.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
-        return std::nullopt;
-    void* mapped = ::mmap(nullptr, size_t(total), PROT_READ | PROT_WRITE, MAP_SHARED, pixels.fd, 0);
-    if (mapped == MAP_FAILED) return std::nullopt;
-    auto* rows = new Rows{mapped, size_t(total)};
-
     DrawProtocol::PageRequest request{index, width, height, 0};
     QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
     body += name;
+
+    // The helper draws straight into this memory file, which it can neither grow nor shrink
+    // under the program's mapping. A file-size limit on the program can refuse the file its size:
+    // the rows then come with the reply.
+    Descriptor pixels{::memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
+    if (pixels.fd < 0) return std::nullopt;
+    rlimit fileSize{};
+    const bool shared = ::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 &&
+                        (fileSize.rlim_cur == RLIM_INFINITY || total <= quint64(fileSize.rlim_cur)) &&
+                        ::ftruncate(pixels.fd, off_t(total)) == 0 &&
+                        ::fcntl(pixels.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+    void* mapped = MAP_FAILED;
+    if (shared) {
+        mapped = ::mmap(nullptr, size_t(total), PROT_READ | PROT_WRITE, MAP_SHARED, pixels.fd, 0);
+        if (mapped == MAP_FAILED) return std::nullopt;
+    }
     QByteArray reply;
     bool drawn = false;
     if (DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits())) {
-        drawn = helper->exchange(DrawProtocol::Kind::page, body, pixels.fd, 0, reply);
+        drawn = helper->exchange(DrawProtocol::Kind::page, body, shared ? pixels.fd : -1, shared ? 0 : total,
+                                 reply) &&
+                quint64(reply.size()) == (shared ? 0 : total);
         if (drawn) helper.drew();
     }
+    if (!shared) {
+        if (!drawn) return std::nullopt;
+        VipsImage* picture = vips_image_new_from_memory_copy(reply.constData(), size_t(total), width, height,
+                                                             3, VIPS_FORMAT_UCHAR);
+        if (!picture) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        picture->Type = VIPS_INTERPRETATION_sRGB;
+        return vips::VImage(picture);
+    }
+    auto* rows = new Rows{mapped, size_t(total)};
     if (!drawn) {
         Rows::release(rows);
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "engine/Loc.h"
 #include "orb/OrbRootView.h"
 #include "platform/AppInfo.h"
+#include "platform/BoundedDrawing.h"
 #include "platform/QuitSignals.h"
 #include "platform/Vips.h"
 #include "platform/desktop/SingleInstance.h"
@@ -27,7 +28,8 @@
 namespace {
 
 // Watches for the orb's first drawing. The engine's one-time set-up starts there, off the main
-// thread, so that it never delays the orb appearing; with KELVARA_QUIT_AFTER_FIRST_PAINT set the
+// thread, so that it never delays the orb appearing, and so does a page helper, so that the first
+// thumbnail finds the renderer and its fonts loaded; with KELVARA_QUIT_AFTER_FIRST_PAINT set the
 // program ends there instead: how the start-up time is measured.
 class FirstPaint : public QObject {
 protected:
@@ -37,7 +39,10 @@ protected:
             if (qEnvironmentVariableIsSet("KELVARA_QUIT_AFTER_FIRST_PAINT"))
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             else
-                QTimer::singleShot(0, qApp, [] { ImageConverter::warmUp(); });
+                QTimer::singleShot(0, qApp, [] {
+                    ImageConverter::warmUp();
+                    BoundedDrawing::warmUp();
+                });
         }
         return false;
     }

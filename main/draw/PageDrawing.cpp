@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,39 +79,89 @@ bool drawPart(PopplerPage* page, double scaleX, double scaleY, int x, int y, int
 
 namespace PageDrawing {
 
-bool draw(const std::string& path, int index, int width, int height, int out) {
-    if (width < 1 || height < 1) return false;
-    GError* error = nullptr;
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
-    if (!uri) {
-        g_clear_error(&error);
-        return false;
+bool OpenDocument::Identity::operator==(const Identity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+void OpenDocument::forget() {
+    if (document) g_object_unref(document);
+    document = nullptr;
+    identity = {};
+}
+
+PopplerDocument* OpenDocument::at(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        forget();
+        return nullptr;
     }
-    Owned<PopplerDocument> document{poppler_document_new_from_file(uri, nullptr, &error)};
-    g_free(uri);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        forget();
+        return nullptr;
+    }
+    const Identity seen{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    if (document && seen == identity) {
+        ::close(fd);
+        return document;
+    }
+    forget();
+    // The document reads through this very descriptor, so what was identified is what is drawn;
+    // poppler owns it from here.
+    GError* error = nullptr;
+    document = poppler_document_new_from_fd(fd, nullptr, &error);
     g_clear_error(&error);
-    if (!document.object) return false;
-    Owned<PopplerPage> page{poppler_document_get_page(document.object, index)};
+    if (document) identity = seen;
+    return document;
+}
+
+bool draw(PopplerDocument* document, int index, int width, int height, int pixels, Output output) {
+    if (!document || width < 1 || height < 1) return false;
+    const size_t row = size_t(width) * 3;
+    struct stat info {};
+    if (output == Output::memoryFile &&
+        (::fstat(pixels, &info) != 0 || uint64_t(info.st_size) != uint64_t(row) * uint64_t(height)))
+        return false;
+    if (index < 0 || index >= poppler_document_get_n_pages(document)) return false;
+    Owned<PopplerPage> page{poppler_document_get_page(document, index)};
     if (!page.object) return false;
     double pageWidth = 0, pageHeight = 0;
     poppler_page_get_size(page.object, &pageWidth, &pageHeight);
     if (!(pageWidth > 0 && pageHeight > 0)) return false;
     const double scaleX = width / pageWidth, scaleY = height / pageHeight;
 
-    // A page larger than one surface or band is drawn in parts, a band of rows at a time.
+    // A page larger than one surface or band is drawn in parts, a band of rows at a time; only
+    // the band's rows of the memory file are mapped meanwhile.
     const int partWidth = std::min(width, largestSide);
     const int bandHeight = int(std::clamp<long long>(largestBand / partWidth, 1, largestSide));
-    const size_t row = size_t(width) * 3;
-    std::vector<unsigned char> band(row * size_t(std::min(bandHeight, height)));
+    const size_t pageSize = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> streamed;
     for (int y = 0; y < height; y += bandHeight) {
         const int rows = std::min(bandHeight, height - y);
-        for (int x = 0; x < width; x += partWidth) {
-            // Each part draws at its own place in the band: shift the page up by the band's top.
-            if (!drawPart(page.object, scaleX, scaleY, x, y, std::min(partWidth, width - x), rows,
-                          band.data(), row))
-                return false;
+        if (output == Output::stream) {
+            streamed.resize(row * size_t(rows));
+            bool drawn = true;
+            for (int x = 0; x < width && drawn; x += partWidth)
+                drawn = drawPart(page.object, scaleX, scaleY, x, y, std::min(partWidth, width - x), rows,
+                                 streamed.data(), row);
+            if (!drawn || !writeAll(pixels, streamed.data(), streamed.size())) return false;
+            continue;
         }
-        if (!writeAll(out, band.data(), row * size_t(rows))) return false;
+        const size_t first = size_t(y) * row, mappedFrom = first / pageSize * pageSize;
+        const size_t mappedLength = first + size_t(rows) * row - mappedFrom;
+        void* mapped =
+            ::mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_SHARED, pixels, off_t(mappedFrom));
+        if (mapped == MAP_FAILED) return false;
+        unsigned char* band = static_cast<unsigned char*>(mapped) + (first - mappedFrom);
+        bool drawn = true;
+        for (int x = 0; x < width && drawn; x += partWidth)
+            // Each part draws at its own place in the band: shift the page up by the band's top.
+            drawn =
+                drawPart(page.object, scaleX, scaleY, x, y, std::min(partWidth, width - x), rows, band, row);
+        ::munmap(mapped, mappedLength);
+        if (!drawn) return false;
     }
     return true;
 }

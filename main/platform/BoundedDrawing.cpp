@@ -1,23 +1,17 @@
 #include "BoundedDrawing.h"
 
+#include "DrawingHelperPool.h"
+
 #include <QFile>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <mutex>
-#include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace BoundedDrawing {
 
@@ -26,96 +20,33 @@ namespace {
 std::mutex limitsLock;
 Limits current;
 
+const QByteArray& pageHelper() {
+    static const QByteArray program = QFile::encodeName(helperPath(QStringLiteral("kelvara-draw")));
+    return program;
+}
+
+const QByteArray& svgHelper() {
+    static const QByteArray program = QFile::encodeName(helperPath(QStringLiteral("kelvara-draw-svg")));
+    return program;
+}
+
 struct Descriptor {
     int fd = -1;
-    ~Descriptor() { reset(); }
-    void reset() {
+    ~Descriptor() {
         if (fd >= 0) ::close(fd);
-        fd = -1;
     }
 };
 
-// Standard input for the helper: the bytes in an anonymous file, so the helper reads them at its
-// own pace and a helper that dies early cannot stop the program with a broken pipe.
-bool inputFile(const QByteArray& bytes, Descriptor& in) {
-    in.fd = ::memfd_create("kelvara-draw-input", MFD_CLOEXEC);
-    if (in.fd < 0) return false;
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(in.fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += put;
+// The rows of a page, mapped from the memory file the helper draws into, let go with the image.
+struct Rows {
+    void* data;
+    size_t length;
+    static void release(void* rows) {
+        auto* mapped = static_cast<Rows*>(rows);
+        ::munmap(mapped->data, mapped->length);
+        delete mapped;
     }
-    return ::lseek(in.fd, 0, SEEK_SET) == 0;
-}
-
-// Runs the helper with arguments after its limits; each chunk of its output goes to sink, which
-// answers false to stop reading. True when the helper ended by itself with status 0 before the
-// deadline and the sink took everything.
-bool run(const QString& helper, const std::vector<QByteArray>& arguments, const QByteArray& input,
-         const std::function<bool(const char*, size_t)>& sink) {
-    const Limits bounds = limits();
-    const QByteArray program = QFile::encodeName(helperPath(helper));
-    std::vector<QByteArray> words{program, QByteArray::number(bounds.memoryBytes),
-                                  QByteArray::number(qint64(bounds.processorTime.count()))};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    Descriptor in, nothing;
-    if (input.isEmpty()) {
-        nothing.fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (nothing.fd < 0) return false;
-    } else if (!inputFile(input, in)) {
-        return false;
-    }
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-    Descriptor readEnd{pipeEnds[0]}, writeEnd{pipeEnds[1]};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.isEmpty() ? nothing.fd : in.fd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, STDOUT_FILENO);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    writeEnd.reset();
-    in.reset();
-    nothing.reset();
-    if (spawned != 0) return false;
-
-    const auto deadline = std::chrono::steady_clock::now() + bounds.deadline;
-    bool taken = true, ended = false;
-    char buffer[1 << 16];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd watch{readEnd.fd, POLLIN, 0};
-        const int ready = ::poll(&watch, 1, int(std::min<qint64>(left.count(), INT_MAX)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        const ssize_t got = ::read(readEnd.fd, buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) {
-            ended = got == 0;
-            break;
-        }
-        if (!sink(buffer, size_t(got))) {
-            taken = false;
-            break;
-        }
-    }
-    // Past the deadline, or no longer wanted: the helper goes at once.
-    if (!ended || !taken) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return ended && taken && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+};
 
 } // namespace
 
@@ -137,42 +68,81 @@ QString helperPath(const QString& name) {
     return QFile::decodeName(program.left(program.lastIndexOf('/') + 1)) + name;
 }
 
+void warmUp() {
+    DrawingHelperPool::prepare(pageHelper(), limits());
+}
+
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height) {
     if (width < 1 || height < 1 || index < 0) return std::nullopt;
-    VipsImage* picture = vips_image_new_memory();
-    vips_image_init_fields(picture, width, height, 3, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
-                           VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
-    if (vips_image_write_prepare(picture) != 0) {
-        g_object_unref(picture);
-        vips_error_clear();
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || quint64(name.size()) > DrawProtocol::largestPath || name.contains('\0'))
+        return std::nullopt;
+    const quint64 total = quint64(width) * quint64(height) * 3;
+    if (total > quint64(PTRDIFF_MAX)) return std::nullopt;
+
+    DrawProtocol::PageRequest request{index, width, height, 0};
+    QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
+    body += name;
+
+    // The helper draws straight into this memory file, which it can neither grow nor shrink
+    // under the program's mapping. A file-size limit on the program can refuse the file its size:
+    // the rows then come with the reply.
+    Descriptor pixels{::memfd_create("kelvara-page", MFD_CLOEXEC | MFD_ALLOW_SEALING)};
+    if (pixels.fd < 0) return std::nullopt;
+    rlimit fileSize{};
+    const bool shared = ::getrlimit(RLIMIT_FSIZE, &fileSize) == 0 &&
+                        (fileSize.rlim_cur == RLIM_INFINITY || total <= quint64(fileSize.rlim_cur)) &&
+                        ::ftruncate(pixels.fd, off_t(total)) == 0 &&
+                        ::fcntl(pixels.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+    void* mapped = MAP_FAILED;
+    if (shared) {
+        mapped = ::mmap(nullptr, size_t(total), PROT_READ | PROT_WRITE, MAP_SHARED, pixels.fd, 0);
+        if (mapped == MAP_FAILED) return std::nullopt;
+    }
+    QByteArray reply;
+    bool drawn = false;
+    if (DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits())) {
+        drawn = helper->exchange(DrawProtocol::Kind::page, body, shared ? pixels.fd : -1, shared ? 0 : total,
+                                 reply) &&
+                quint64(reply.size()) == (shared ? 0 : total);
+        if (drawn) helper.drew();
+    }
+    if (!shared) {
+        if (!drawn) return std::nullopt;
+        VipsImage* picture = vips_image_new_from_memory_copy(reply.constData(), size_t(total), width, height,
+                                                             3, VIPS_FORMAT_UCHAR);
+        if (!picture) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        picture->Type = VIPS_INTERPRETATION_sRGB;
+        return vips::VImage(picture);
+    }
+    auto* rows = new Rows{mapped, size_t(total)};
+    if (!drawn) {
+        Rows::release(rows);
         return std::nullopt;
     }
-    const vips::VImage result(picture);
-    auto* pixels = static_cast<char*>(static_cast<void*>(VIPS_IMAGE_ADDR(picture, 0, 0)));
-    const size_t total = size_t(VIPS_IMAGE_SIZEOF_LINE(picture)) * size_t(height);
-    size_t filled = 0;
-    const bool drawn = run(QStringLiteral("kelvara-draw"),
-                           {"pdf", QFile::encodeName(path), QByteArray::number(index),
-                            QByteArray::number(width), QByteArray::number(height)},
-                           {}, [&](const char* data, size_t length) {
-                               if (length > total - filled) return false;
-                               std::memcpy(pixels + filled, data, length);
-                               filled += length;
-                               return true;
-                           });
-    if (!drawn || filled != total) return std::nullopt;
-    return result;
+    VipsImage* picture =
+        vips_image_new_from_memory(mapped, size_t(total), width, height, 3, VIPS_FORMAT_UCHAR);
+    if (!picture) {
+        vips_error_clear();
+        Rows::release(rows);
+        return std::nullopt;
+    }
+    picture->Type = VIPS_INTERPRETATION_sRGB;
+    g_object_set_data_full(G_OBJECT(picture), "kelvara-rows", rows, &Rows::release);
+    return vips::VImage(picture);
 }
 
 std::optional<QByteArray> svg(const QByteArray& svg) {
-    if (svg.isEmpty()) return std::nullopt;
+    if (svg.isEmpty() || quint64(svg.size()) > DrawProtocol::largestSvg) return std::nullopt;
     QByteArray png;
-    const bool drawn =
-        run(QStringLiteral("kelvara-draw-svg"), {"svg"}, svg, [&](const char* data, size_t length) {
-            png.append(data, qsizetype(length));
-            return true;
-        });
-    if (!drawn || png.isEmpty()) return std::nullopt;
+    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(svgHelper(), limits());
+    if (!helper || !helper->exchange(DrawProtocol::Kind::svg, svg, -1, DrawProtocol::largestPng, png) ||
+        png.isEmpty())
+        return std::nullopt;
+    helper.drew();
     return png;
 }
 

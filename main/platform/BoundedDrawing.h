@@ -1,7 +1,8 @@
 #pragma once
 // Drawing of outside content, PDF pages and SVG drawings, in the drawing helpers (kelvara-draw and
-// kelvara-draw-svg, programs of our own beside the running one) under a memory limit, a processor-time limit
-// and a deadline after which it is killed. A drawing that hits any of them, or fails in any other way, is
+// kelvara-draw-svg, programs of our own beside the running one, kept running between drawings)
+// under a memory limit, a processor-time limit for each drawing and a deadline after which the
+// helper is killed. A drawing that hits any of them, or fails in any other way, is
 // simply no drawing: the caller treats the file as unreadable. Safe from any thread.
 
 #include <QByteArray>
@@ -31,6 +32,10 @@ void setLimits(const Limits& limits);
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height);
 // The PNG drawing of SVG bytes (see the helper for its size).
 std::optional<QByteArray> svg(const QByteArray& svg);
+
+// Starts a page helper in the background, so that the first page drawn finds the renderer and
+// its fonts loaded. Returns at once.
+void warmUp();
 
 // Where a helper is looked for: beside the running program.
 QString helperPath(const QString& name);

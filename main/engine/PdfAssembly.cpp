@@ -78,10 +78,11 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
     QPDFObjectHandle image;
     int width = 0, height = 0;
     if (!budget && !lossy) {
-        const vips::VImage oriented = orientedImage(path);
-        width = oriented.width();
-        height = oriented.height();
-        image = PdfBuilder::pixelImage(out, eightBit(withOneWorker(oriented)));
+        // Opened again when the document is written, so no page holds its decoded pixels.
+        const auto pixels = [path] { return eightBit(withOneWorker(orientedImage(path))); };
+        image = PdfBuilder::pixelImage(out, pixels);
+        width = int(image.getDict().getKey("/Width").getIntValue());
+        height = int(image.getDict().getKey("/Height").getIntValue());
     } else {
         // One encoding streams from the file through the white background into the JPEG; the
         // size search encodes several times, from one decoded copy.

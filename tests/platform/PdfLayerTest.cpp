@@ -78,7 +78,7 @@ TEST(PdfBuilder, losslessImagesAreMadeAgainForEachWrite) {
     ASSERT_TRUE(first && second);
     QPDF check;
     check.processMemoryFile("written", first->data(), first->size());
-    const auto written = images(check);
+    auto written = images(check);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].getDict().getKey("/SMask").getDict().getKey("/Width").getIntValue(), 40);
     EXPECT_EQ(written[0].getStreamData()->getSize(), size_t(40 * 30 * 3));

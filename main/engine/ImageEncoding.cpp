@@ -110,12 +110,14 @@ VImage drawn(const VImage& image, int width, int height, bool opaque) {
     return scaled.copy(VImage::option()->set("interpretation", pixels.interpretation())).copy_memory();
 }
 
-// No metadata but the colour profile: outputs of drawn images carry no properties.
+// No metadata but the colour profile: outputs of drawn images carry no properties. A caller's
+// worker count for libvips stays: it is no property of the file and is never written.
 VImage withoutMetadata(const VImage& image) {
     VImage bare = image.copy();
     gchar** fields = vips_image_get_fields(bare.get_image());
     for (gchar** field = fields; field && *field; ++field)
-        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0) vips_image_remove(bare.get_image(), *field);
+        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0 && std::strcmp(*field, VIPS_META_CONCURRENCY) != 0)
+            vips_image_remove(bare.get_image(), *field);
     g_strfreev(fields);
     return bare;
 }

@@ -61,6 +61,15 @@ QByteArray pageJpeg(const vips::VImage& flat, const QString& path, std::optional
     }
 }
 
+// The image worked by one libvips worker. Reading and encoding a photo are serial, so more
+// workers do not make a page sooner; each one keeps buffers in a malloc arena of its own, and
+// those arenas grew with every photo of a long merge.
+vips::VImage withOneWorker(const vips::VImage& image) {
+    vips::VImage own = image.copy();
+    own.set(VIPS_META_CONCURRENCY, 1);
+    return own;
+}
+
 // An image input made into one page of out.
 void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std::optional<qint64> limit,
               const std::shared_ptr<PdfSpool>& spool) {
@@ -69,14 +78,15 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
     QPDFObjectHandle image;
     int width = 0, height = 0;
     if (!budget && !lossy) {
-        const vips::VImage oriented = orientedImage(path);
-        width = oriented.width();
-        height = oriented.height();
-        image = PdfBuilder::pixelImage(out, eightBit(oriented));
+        // Opened again when the document is written, so no page holds its decoded pixels.
+        const auto pixels = [path] { return eightBit(withOneWorker(orientedImage(path))); };
+        image = PdfBuilder::pixelImage(out, pixels);
+        width = int(image.getDict().getKey("/Width").getIntValue());
+        height = int(image.getDict().getKey("/Height").getIntValue());
     } else {
         // One encoding streams from the file through the white background into the JPEG; the
         // size search encodes several times, from one decoded copy.
-        vips::VImage flat = flattenedAsRead(uprightForOnePass(path));
+        vips::VImage flat = withOneWorker(flattenedAsRead(uprightForOnePass(path)));
         if (budget) {
             try {
                 flat = flat.copy_memory();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -17,21 +19,47 @@ std::string number(double value) {
     return text;
 }
 
+// Makes an image when a stream of it is written and lets it go once all its streams are out, so
+// a document of many lossless images holds one decoded image at a time while it is written.
+class PixelSource {
+public:
+    PixelSource(std::function<vips::VImage()> make, int streams)
+        : make(std::move(make))
+        , streams(streams) {}
+    vips::VImage image() {
+        if (!made) made = make();
+        return *made;
+    }
+    void written() {
+        if (++done % streams == 0) made.reset();
+    }
+
+private:
+    std::function<vips::VImage()> make;
+    int streams;
+    int done = 0;
+    std::optional<vips::VImage> made;
+};
+
 // Produces the raw samples of some bands of an image when qpdf writes the stream.
 class SampleProvider final : public QPDFObjectHandle::StreamDataProvider {
 public:
-    explicit SampleProvider(vips::VImage image)
-        : samples(std::move(image)) {}
+    SampleProvider(std::shared_ptr<PixelSource> source,
+                   std::function<vips::VImage(const vips::VImage&)> bands)
+        : source(std::move(source))
+        , bands(std::move(bands)) {}
     void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
         size_t length = 0;
-        void* data = samples.write_to_memory(&length);
+        void* data = bands(source->image()).write_to_memory(&length);
+        source->written();
         pipeline->write(static_cast<unsigned char const*>(data), length);
         g_free(data);
         pipeline->finish();
     }
 
 private:
-    vips::VImage samples;
+    std::shared_ptr<PixelSource> source;
+    std::function<vips::VImage(const vips::VImage&)> bands;
 };
 
 QPDFObjectHandle imageDictionary(QPDF& pdf, int width, int height, const char* colourSpace) {
@@ -67,18 +95,27 @@ QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int hei
     return image;
 }
 
-QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image) {
+QPDFObjectHandle pixelImage(QPDF& pdf, std::function<vips::VImage()> make) {
+    // Opening the image reads its header only; its pixels are decoded when it is written.
+    const vips::VImage image = make();
     const bool alpha = image.has_alpha();
-    const int colours = image.bands() - (alpha ? 1 : 0);
+    const int bands = image.bands();
+    const int colours = bands - (alpha ? 1 : 0);
+    const auto source = std::make_shared<PixelSource>(std::move(make), alpha ? 2 : 1);
     QPDFObjectHandle stream =
         imageDictionary(pdf, image.width(), image.height(), colours == 1 ? "/DeviceGray" : "/DeviceRGB");
-    const vips::VImage samples =
-        colours == 1 ? image[0] : image.extract_band(0, vips::VImage::option()->set("n", 3));
-    stream.replaceStreamData(std::make_shared<SampleProvider>(samples), QPDFObjectHandle::newNull(),
-                             QPDFObjectHandle::newNull());
+    stream.replaceStreamData(std::make_shared<SampleProvider>(
+                                 source,
+                                 [colours](const vips::VImage& pixels) {
+                                     return colours == 1
+                                                ? pixels[0]
+                                                : pixels.extract_band(0, vips::VImage::option()->set("n", 3));
+                                 }),
+                             QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     if (alpha) {
         QPDFObjectHandle mask = imageDictionary(pdf, image.width(), image.height(), "/DeviceGray");
-        mask.replaceStreamData(std::make_shared<SampleProvider>(image[image.bands() - 1]),
+        mask.replaceStreamData(std::make_shared<SampleProvider>(
+                                   source, [bands](const vips::VImage& pixels) { return pixels[bands - 1]; }),
                                QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         stream.getDict().replaceKey("/SMask", pdf.makeIndirectObject(mask));
     }

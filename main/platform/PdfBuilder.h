@@ -11,6 +11,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <vips/vips8>
 
+#include <functional>
+
 namespace PdfBuilder {
 
 // A JPEG image XObject holding the bytes unchanged. The colour space follows the bands (1 grey,
@@ -19,9 +21,10 @@ namespace PdfBuilder {
 QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int height, int bands,
                            const QByteArray& iccProfile = {},
                            const std::shared_ptr<PdfSpool>& spool = nullptr);
-// A lossless image XObject from 8-bit grey or RGB pixels, with or without alpha; the pixels are
-// produced only when the document is written, so a large image is held once, at that moment.
-QPDFObjectHandle pixelImage(QPDF& pdf, const vips::VImage& image);
+// A lossless image XObject from 8-bit grey or RGB pixels, with or without alpha. make gives the
+// image: once now for its size, then each time the document is written, when its pixels are
+// produced and let go once its streams are out, so images are held one at a time, not all.
+QPDFObjectHandle pixelImage(QPDF& pdf, std::function<vips::VImage()> make);
 // The content that draws image over the rectangle (x, y, width, height), in points.
 std::string imageContent(const std::string& name, double x, double y, double width, double height);
 // A page of width × height points showing image over its whole area.

@@ -305,6 +305,20 @@ TEST_F(ImageEncoding, unscaledOutputsKeepMetadataDrawnOnesDoNot) {
     EXPECT_FALSE(drawn.get_typeof("exif-ifd0-Artist"));
 }
 
+// A worker count asked of libvips shapes how the pixels are worked, never the bytes written.
+TEST_F(ImageEncoding, aWorkerHintIsNeverWritten) {
+    const VImage photo = noise(120, 90);
+    VImage hinted = photo.copy();
+    hinted.set(VIPS_META_CONCURRENCY, 1);
+    for (ImageFormat format : ImageFormat::available()) {
+        if (format == ImageFormat::pdf) continue;
+        const auto plain = encode(photo, format, format.lossyQuality());
+        const auto withHint = encode(hinted, format, format.lossyQuality());
+        ASSERT_TRUE(plain && withHint) << format.label().toStdString();
+        EXPECT_EQ(*withHint, *plain) << format.label().toStdString();
+    }
+}
+
 TEST_F(ImageEncoding, namesAndCollisions) {
     Fixtures::image(at("photo.jpg"), 20, 20);
     Fixtures::image(at("photo.png"), 20, 20);

@@ -1,3 +1,4 @@
+#include "platform/PdfBuilder.h"
 #include "platform/PdfImages.h"
 #include "platform/PdfOutput.h"
 #include "platform/PdfRenderer.h"
@@ -52,6 +53,35 @@ TEST(PdfOutput, aFullDiskFailsTheWriteInsteadOfLeavingAShortFile) {
     // The wrong page count is no success either.
     auto wrong = TemporaryFile::create(dir.path(), "pdf");
     EXPECT_FALSE(PdfOutput::write(*open(dir.path() + "/a.pdf"), *wrong, 4));
+}
+
+// Lossless images are made when the document is written, once for an image and its mask, and
+// made again for a second write: nothing of them is held between writes.
+TEST(PdfBuilder, losslessImagesAreMadeAgainForEachWrite) {
+    int made = 0;
+    const auto translucent = [&made] {
+        ++made;
+        const vips::VImage x = vips::VImage::xyz(40, 30)[0];
+        return vips::VImage::bandjoin({x * 6, x * 3, x, x * 6})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    };
+    QPDF pdf;
+    pdf.emptyPDF();
+    QPDFObjectHandle image = PdfBuilder::pixelImage(pdf, translucent);
+    QPDFPageDocumentHelper(pdf).addPage(PdfBuilder::imagePage(pdf, image, 40, 30), false);
+    EXPECT_EQ(made, 1);
+    const auto first = PdfOutput::checkedBytes(pdf, 1);
+    EXPECT_EQ(made, 2);
+    const auto second = PdfOutput::checkedBytes(pdf, 1);
+    EXPECT_EQ(made, 3);
+    ASSERT_TRUE(first && second);
+    QPDF check;
+    check.processMemoryFile("written", first->data(), first->size());
+    auto written = images(check);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].getDict().getKey("/SMask").getDict().getKey("/Width").getIntValue(), 40);
+    EXPECT_EQ(written[0].getStreamData()->getSize(), size_t(40 * 30 * 3));
 }
 
 TEST(PdfImages, rewritesPhotosAndLeavesWhatItCannotRead) {

@@ -135,7 +135,7 @@ void photoPdf(const QString& path, const PhotoPdf& options) {
                 document, QByteArray(static_cast<const char*>(buffer), qsizetype(length)), w, h, 3);
             g_free(buffer);
         } else {
-            image = PdfBuilder::pixelImage(document, picture);
+            image = PdfBuilder::pixelImage(document, [picture] { return picture; });
         }
         QPDFObjectHandle page = PdfBuilder::imagePage(document, image, 595, 842);
         if (!options.caption.isEmpty()) {

@@ -12,13 +12,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-    if (VIPS_INIT((*argv)[0]) != 0) std::abort();
-    vips_cache_set_max(0);
-    vips_concurrency_set(1);
-    vips_operation_block_set("VipsForeignLoad", TRUE);
-    for (const char* allowed : {"VipsForeignLoadSvg", "VipsForeignLoadPng", "VipsForeignLoadJpeg",
-                                "VipsForeignLoadNsgif", "VipsForeignLoadWebp", "VipsForeignLoadTiff"})
-        vips_operation_block_set(allowed, FALSE);
+    EmbeddedImages::startLibvips((*argv)[0]);
     return 0;
 }
 

@@ -40,6 +40,16 @@ void typed(int suffix, const QString& name, const QByteArray& content) {
     seed("file_type", name, QByteArray(1, char(suffix)) + content);
 }
 
+// The document's bytes, the same at every run.
+QByteArray written(QPDF& pdf) {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setStaticID(true);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+}
+
 // A page whose drawing is a form inside a form, depth deep.
 QByteArray nestedForms(int depth) {
     QPDF pdf;
@@ -61,12 +71,7 @@ QByteArray nestedForms(int depth) {
     page.getKey("/Resources").getKey("/XObject").replaceKey("/F", inner);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, "/F Do"));
     QPDFPageDocumentHelper(pdf).addPage(page, false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setStaticID(true);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return written(pdf);
 }
 
 // A page drawing images written inside its content and inside a form's.
@@ -84,12 +89,7 @@ QByteArray inlineImages() {
                     QPDFObjectHandle::newStream(&pdf, "q 100 0 0 100 0 0 cm BI /W 2 /H 2 /BPC 8 /CS "
                                                       "/G /F /AHx ID 00ff ff00> EI /F Do Q"));
     QPDFPageDocumentHelper(pdf).addPage(page, false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setStaticID(true);
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    return written(pdf);
 }
 
 void fileTypes(const QString& scratch) {

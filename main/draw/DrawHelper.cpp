@@ -14,9 +14,8 @@
 #include "DrawProtocol.h"
 
 #ifdef KELVARA_DRAW_SVG
+#include "EmbeddedImages.h"
 #include "SvgDrawing.h"
-
-#include <vips/vips8>
 #else
 #include "PageDrawing.h"
 
@@ -129,18 +128,6 @@ bool reply(int out, Status status, const std::string& bytes = {}) {
 #ifdef KELVARA_DRAW_SVG
 constexpr Kind served = Kind::svg;
 
-// Only the SVG loader, and the readers of the image formats a drawing can carry inside itself,
-// whose headers are read before the drawing is: nothing else may be read here.
-void startVips(const char* name) {
-    if (VIPS_INIT(name) != 0) vips_error_exit("libvips could not start");
-    vips_cache_set_max(0);
-    vips_concurrency_set(1);
-    vips_operation_block_set("VipsForeignLoad", TRUE);
-    for (const char* allowed : {"VipsForeignLoadSvg", "VipsForeignLoadPng", "VipsForeignLoadJpeg",
-                                "VipsForeignLoadNsgif", "VipsForeignLoadWebp", "VipsForeignLoadTiff"})
-        vips_operation_block_set(allowed, FALSE);
-}
-
 bool serve(int socket, uint64_t length, int received) {
     if (received >= 0 || length == 0 || length > largestSvg) return false;
     std::string svg(length, '\0');
@@ -239,7 +226,7 @@ int main(int argc, char** argv) {
     constexpr int socket = STDIN_FILENO;
 #ifdef KELVARA_DRAW_SVG
     if (argc != 4) return 2;
-    startVips(argv[0]);
+    EmbeddedImages::startLibvips(argv[0]);
 #else
     if (argc == 5) {
         if (std::string_view(argv[4]) != "warm") return 2;

@@ -232,4 +232,14 @@ bool withinCap(std::string_view svg) {
     return documentWithin(document.get(), 0);
 }
 
+void startLibvips(const char* program) {
+    if (VIPS_INIT(program) != 0) vips_error_exit("libvips could not start");
+    vips_cache_set_max(0);
+    vips_concurrency_set(1);
+    vips_operation_block_set("VipsForeignLoad", TRUE);
+    for (const char* allowed : {"VipsForeignLoadSvg", "VipsForeignLoadPng", "VipsForeignLoadJpeg",
+                                "VipsForeignLoadNsgif", "VipsForeignLoadWebp", "VipsForeignLoadTiff"})
+        vips_operation_block_set(allowed, FALSE);
+}
+
 } // namespace EmbeddedImages

@@ -16,6 +16,11 @@ constexpr long long maxPixels = 300'000'000;
 // whose header can be read declares at most maxPixels.
 bool withinCap(std::string_view svg);
 
+// Starts libvips as the SVG drawing helper runs it: one thread, no cache, and no readers but the
+// SVG loader and those of the image formats a drawing can carry, whose headers are read here.
+// Ends the process when libvips cannot start.
+void startLibvips(const char* program);
+
 // The bytes of the data: URL `url` ("data:…"), which runs to the end of the view or to a "#".
 std::string payload(std::string_view url);
 

@@ -59,5 +59,14 @@ ours=0 peak=0
 timed ours peak "$build/bin/pdf_bench" render "$data/scanned-20.pdf" "$out/render-ours"
 pdftoppm_s=0 pdftoppm_peak=0
 timed pdftoppm_s pdftoppm_peak pdftoppm -png -r 200 "$data/scanned-20.pdf" "$out/render-poppler/page"
-echo -e "row\trender 20 pages to PNG\t$ours\t$(megabytes "$peak")\t$(bytes_of "$out/render-ours")\tpdftoppm\t$pdftoppm_s\t$(megabytes "$pdftoppm_peak")\t$(bytes_of "$out/render-poppler")"
+# pdftoppm's own PNG writer dominates its time: its raster written with our PNG settings is the
+# second anchor.
+mkdir -p "$out/render-raster"
+raster_s=0 raster_peak=0
+timed raster_s raster_peak sh -c "pdftoppm -r 200 '$data/scanned-20.pdf' '$out/render-raster/page' &&
+    for f in '$out/render-raster'/*.ppm; do vips copy \"\$f\" \"\${f%.ppm}.png[filter=up,compression=6]\" && rm \"\$f\" || exit 1; done"
+row="row\trender 20 pages to PNG\t$ours\t$(megabytes "$peak")\t$(bytes_of "$out/render-ours")"
+row+="\tpdftoppm\t$pdftoppm_s\t$(megabytes "$pdftoppm_peak")\t$(bytes_of "$out/render-poppler")"
+row+="\tpdftoppm raster, our PNG\t$raster_s\t$(megabytes "$raster_peak")\t$(bytes_of "$out/render-raster")"
+echo -e "$row"
 rm -rf "$out"

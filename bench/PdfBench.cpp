@@ -2,13 +2,18 @@
 //
 //   pdf_bench merge <out folder> <files...>     the files merged into one PDF
 //   pdf_bench split <file.pdf> <out folder>     one PDF per page
+//   pdf_bench split-work <file.pdf> <out folder>
+//       the same after the engine's warm-up, as in the running app; prints the split's own
+//       milliseconds
 //   pdf_bench render <file.pdf> <out folder>    every page to PNG at 200 dpi
 
+#include "engine/EngineWarmUp.h"
 #include "engine/ImageConverter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -25,6 +30,15 @@ int main(int argc, char** argv) {
     if (mode == "split") {
         ImageConverter::splitPdf(QString::fromLocal8Bit(argv[2]),
                                  {.destination = QString::fromLocal8Bit(argv[3]), .inPageFolder = false});
+        return 0;
+    }
+    if (mode == "split-work") {
+        EngineWarmUp::run();
+        const auto start = std::chrono::steady_clock::now();
+        ImageConverter::splitPdf(QString::fromLocal8Bit(argv[2]),
+                                 {.destination = QString::fromLocal8Bit(argv[3]), .inPageFolder = false});
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::printf("%.1f\n", took.count());
         return 0;
     }
     if (mode == "render") {

@@ -51,6 +51,14 @@ for source in "photos-${#inputs[@]}" text-100; do
         "rm -rf '$out/$source-qpdf'/*; exec qpdf --split-pages '$data/$source.pdf' '$out/$source-qpdf/page-%d.pdf'"
     echo -e "row\tsplit $source\t$split_ours\t$(megabytes "$split_ours_peak")\t$(bytes_of "$out/$source-ours")\tqpdf\t$split_anchor\t$(megabytes "$split_anchor_peak")\t$(bytes_of "$out/$source-qpdf")"
     echo "note: split $source: paired ratio to qpdf ×$split_ratio (whole processes: ours loads Qt, libvips and poppler first)"
+    # What a user waits for in the running app: the split alone, the libraries loaded and warmed.
+    work=()
+    for _ in 1 2 3; do
+        rm -rf "$out/$source-ours"/*
+        work+=("$("$build/bin/pdf_bench" split-work "$data/$source.pdf" "$out/$source-ours")")
+    done
+    work_ms=$(printf '%s\n' "${work[@]}" | sort -n | sed -n 2p)
+    echo "note: split $source in the running app: ${work_ms} ms (median of 3), qpdf's whole process $split_anchor s: ×$(awk -v a="$work_ms" -v b="$split_anchor" 'BEGIN{printf "%.2f", a/1000/b}')"
 done
 
 "$build/bin/bench_inputs" scanned-pdf "$data/scanned-20.pdf" 20

@@ -30,18 +30,23 @@ std::unique_ptr<DrawingHelper> DrawingHelper::start(const QByteArray& program,
 
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
-    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     // The helper's standard output goes nowhere: a library writing there must not mix with the
-    // replies on the socket.
+    // replies on the socket, nor with the program's own output.
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nothing < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return nullptr;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    if (nothing >= 0) posix_spawn_file_actions_adddup2(&actions, nothing, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, nothing, STDOUT_FILENO);
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
-    if (nothing >= 0) ::close(nothing);
+    ::close(nothing);
     if (spawned != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
         ::close(ends[0]);
         if (spawned == 0) {

@@ -38,7 +38,6 @@ public:
 
     const BoundedDrawing::Limits& limits() const { return bounds; }
     int drawings() const { return drawn; }
-    pid_t processId() const { return pid; }
 
 private:
     DrawingHelper(pid_t pid, int socket, const BoundedDrawing::Limits& limits);

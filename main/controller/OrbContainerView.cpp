@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -36,6 +38,12 @@ OrbContainerView::OrbContainerView(OrbModel& model, QWidget* parent)
     hosting = new OrbRootView(model, this);
     hosting->setGeometry(rect());
     hosting->installEventFilter(this);
+    // A drag that left while its button is held is looked at again until it ends or comes back.
+    leftDragWatch.setInterval(50);
+    connect(&leftDragWatch, &QTimer::timeout, this, [this] {
+        leftDragHeld = true;
+        followLeftDrag();
+    });
     // Connected after the hosted views, so the label frames they report are current here.
     connect(&model, &OrbModel::changed, this, [this](OrbModel::Property property) {
         updateWindowShape(property == OrbModel::Property::phase);
@@ -84,6 +92,8 @@ void OrbContainerView::dragEnterEvent(QDragEnterEvent* event) {
     // Accepted whatever the answer: an ignored entry would hear nothing more of this drag, and
     // the drag is offered again on every move while it is refused.
     event->accept();
+    leftDragWatch.stop();
+    leftDragHeld = false;
     draggedPaths.reset();
     const bool taken = offerDrag(event);
     if (taken) Q_EMIT pointerMoved(dragOffset(event->position()));
@@ -108,10 +118,23 @@ void OrbContainerView::dragLeaveEvent(QDragLeaveEvent*) {
     enterAnswer.reset();
     draggedPaths.reset();
     Q_EMIT dragExited();
+    followLeftDrag();
+}
+
+void OrbContainerView::followLeftDrag() {
     // Qt tells no end of a drag that is not dropped here: a leave with the pointer still over the
-    // panel is a release or an Escape over it.
+    // panel and the button let go is a release over it. With the button still held it is a pass
+    // over a place the window did not take at that moment (while it grows, or an Escape): the
+    // drag goes on until the button is let go, and an entry again takes it up where it was.
     const std::optional<PointerState> pointer = WindowSystem::current().pointer();
-    if (pointer && QRectF(window()->geometry()).contains(pointer->position)) Q_EMIT dragEnded();
+    const bool over = pointer && QRectF(window()->geometry()).contains(pointer->position);
+    if (over && pointer->anyButtonDown) return leftDragWatch.start();
+    leftDragWatch.stop();
+    if (over)
+        Q_EMIT dragEnded();
+    else if (leftDragHeld)
+        Q_EMIT dragExited();
+    leftDragHeld = false;
 }
 
 void OrbContainerView::dropEvent(QDropEvent* event) {
@@ -213,9 +236,7 @@ QRegion OrbContainerView::shapeOf(const QImage& picture) const {
     // In points: one bit per point, whatever the picture's pixel ratio.
     QImage points = picture.size() == size() ? picture : picture.scaled(size(), Qt::IgnoreAspectRatio);
     points.setDevicePixelRatio(1);
-    QRegion region(QBitmap::fromImage(points.createAlphaMask(Qt::ThresholdAlphaDither)));
-    // An empty mask means no mask at all.
-    return region.isEmpty() ? QRegion(width() / 2, height() / 2, 1, 1) : region;
+    return QRegion(QBitmap::fromImage(points.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
@@ -228,13 +249,22 @@ bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool OrbContainerView::hasSizeOnScreen() const {
+    auto* panel = qobject_cast<OrbPanel*>(window());
+    return !panel || panel->windowSide().hasSizeOnScreen();
+}
+
+
+void OrbContainerView::sizeArrivedOnScreen() {
+    // Drawn again at the size now on screen, shaped just before it shows; once the event that
+    // told of the size is handled, since what was asked while the panel was not drawn is lost.
+    QMetaObject::invokeMethod(this, [this] { hosting->repaint(); }, Qt::QueuedConnection);
+}
+
 void OrbContainerView::applyMask(const std::optional<QRegion>& mask) {
     auto* panel = qobject_cast<OrbPanel*>(window());
     if (!panel || appliedMask == mask) return;
-    if (mask)
-        panel->setMask(*mask);
-    else
-        panel->clearMask();
+    panel->windowSide().setShape(mask);
     appliedMask = mask;
 }
 
@@ -246,11 +276,24 @@ void OrbContainerView::updateWindowShape(bool reshapeNow) {
         panel->windowSide().setInputRegion(input);
         appliedInput = input;
     }
-    // Without a compositor the orb's next drawing shapes the panel; a new size or phase is shaped
-    // at once, so the panel never shows unshaped. Whether a compositor runs the hosted views have
+    // Without a compositor each drawing of the orb shapes the panel just before it shows, so the
+    // shape never holds what is not drawn yet (that shows black). The panel is not drawn while a
+    // new size is on its way to the screen (OrbPanel): the disc growing into the ring shows
+    // nothing meanwhile, since the window manager moves what was drawn away from the new centre;
+    // an open ring under a drag keeps its shape, so the pointer stays on the orb while the ring
+    // shifts for that moment. A panel not on screen is shaped at once. Whether a compositor runs the hosted views have
     // asked the window system (a round trip) on that new size or phase, before this runs.
     if (hosting->isCompositing())
         applyMask(std::nullopt);
+    else if (!hasSizeOnScreen()) {
+        if (!(model.isInteractive() && model.expanded())) applyMask(QRegion());
+    } else if (reshapeNow && isOnScreen())
+        hosting->update();
     else if (reshapeNow)
         applyMask(paintedRegion());
+}
+
+bool OrbContainerView::isOnScreen() const {
+    const QWindow* shown = window()->windowHandle();
+    return shown && shown->isExposed();
 }

@@ -21,6 +21,7 @@
 #include <QRegion>
 #include <QSizeF>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -51,6 +52,9 @@ public:
     QRegion paintedRegion();
 
     OrbRootView* hostingView() const { return hosting; }
+
+    // The window's new size has arrived on screen: the orb is shaped and shown at it.
+    void sizeArrivedOnScreen();
 
 Q_SIGNALS:
     // Files dragged in, or a drag moving over the panel while not taken: the local paths as
@@ -99,7 +103,13 @@ private:
     static void acceptCopy(QDropEvent* event);
     // Reads the drag's files and offers them; answers whether they were taken.
     bool offerDrag(QDropEvent* event);
+    // After a drag left: its end when released over the panel, its exit once the pointer is out.
+    void followLeftDrag();
     void updateWindowShape(bool reshapeNow);
+    // Whether the window has on screen the size the panel was last given.
+    bool hasSizeOnScreen() const;
+    // Whether the panel is shown on screen, where its drawings shape it.
+    bool isOnScreen() const;
     void applyMask(const std::optional<QRegion>& mask);
     // The opaque part of a picture of the orb, in points.
     QRegion shapeOf(const QImage& picture) const;
@@ -115,6 +125,9 @@ private:
     // The files of the drag over the panel, read once as it entered: the source sends the whole
     // list on every read, which for thousands of files holds the orb for much of a second.
     std::optional<QStringList> draggedPaths;
+    QTimer leftDragWatch;
+    // The drag left with its button held over the panel and has not come back yet.
+    bool leftDragHeld = false;
     std::optional<std::optional<QRegion>> appliedInput;
     std::optional<QRegion> appliedMask;
 };

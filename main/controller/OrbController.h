@@ -59,6 +59,7 @@
 class IntroWindow;
 class OrbContainerView;
 class OrbPanel;
+class RadialLayout;
 class QAbstractButton;
 class QMessageBox;
 class QAction;
@@ -131,6 +132,8 @@ public:
     // hint label, resizes the panel around the point and, on the next turn of the event loop,
     // opens the ring. An open ring is laid out again without opening anew.
     void expand(QPointF around);
+    // The panel's side for a ring laid out around that point.
+    double ringSide(QPointF around, const RadialLayout& layout) const;
     // Gives the panel that frame at once, with no animation, and lays its views out.
     void resize(const QRect& frame);
     // Closes the ring, leaving the phase as it is.

@@ -9,6 +9,7 @@
 #include "orb/Motion.h"
 #include "orb/OrbAngle.h"
 #include "orb/OrbMetrics.h"
+#include "orb/OrbRootView.h"
 #include "orb/RadialLayout.h"
 #include "platform/Haptics.h"
 
@@ -53,7 +54,7 @@ void OrbController::expand(QPointF around) {
     orbModel.setHintOffset(ScreenSpace::labelOffset(around, visible, layout.outerRadius + 22 + beyond, 80));
 
     orbModel.setPetals(Petal::fromLayout(slots, layout));
-    resize(squareFrame(around, layout.windowSide()));
+    resize(squareFrame(around, ringSide(around, layout)));
 
     if (orbModel.expanded()) return;
     // After this event, so the panel has its new size when the ring starts opening; not when the
@@ -65,6 +66,15 @@ void OrbController::expand(QPointF around) {
         }
         co_return;
     });
+}
+
+double OrbController::ringSide(QPointF around, const RadialLayout& layout) const {
+    // Room for the label under the ring from the start, so the panel is not grown again once it
+    // shows; an open ring laid out again for the same drag keeps the room it has.
+    double side = std::max(layout.windowSide(), OrbRootView::hintSide(orbModel));
+    if (panel && orbModel.isInteractive() && orbModel.expanded() && QRectF(panel->geometry()).center() == around)
+        side = std::max(side, double(std::min(panel->width(), panel->height())));
+    return side;
 }
 
 void OrbController::followSlots() {

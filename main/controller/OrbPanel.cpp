@@ -12,15 +12,15 @@ OrbPanel::OrbPanel(const QRect& frame)
     // Tool tips show for windows that are not active only with this.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_QuitOnClose, false);
-    // Qt looks for the drop target under the pointer through the window's shape, and right after
-    // the panel has grown under a drag it looks at the pointer's place in the old frame: without
-    // a compositor the shape is only what the orb paints, and the content view would be missed
-    // there (the drag then leaves). The window system still takes input only inside the shape.
-    setAttribute(Qt::WA_MouseNoMask);
     setWindowTitle(QStringLiteral("Kelvara"));
     setMouseTracking(true);
     setGeometry(frame);
     system = WindowSystem::current().makePanel(this);
+    system->setSizeOnScreenChanged([this] {
+        if (!system->hasSizeOnScreen()) return;
+        setUpdatesEnabled(true);
+        if (content) content->sizeArrivedOnScreen();
+    });
 }
 
 OrbPanel::~OrbPanel() {
@@ -47,6 +47,9 @@ void OrbPanel::makeKey() {
 }
 
 void OrbPanel::resizeEvent(QResizeEvent* event) {
+    // Nothing is drawn for a new size before the window has it on screen: drawn into the window
+    // at its old size, the picture would show off its centre, and what lies outside it black.
+    if (system && !system->hasSizeOnScreen()) setUpdatesEnabled(false);
     QWidget::resizeEvent(event);
     if (content) content->setGeometry(rect());
 }

@@ -131,15 +131,22 @@ QRectF OrbRootView::labelFrame(const HintLabel& label, QSizeF hintOffset, const 
 }
 
 double OrbRootView::labelSide() const {
-    double reach = 0;
-    for (const Presence<HintLabel>* label : {&hint, &refusal, &notice}) {
-        if (!label->current()) continue;
-        const QRectF drawn = labelFrame(label->current()->content, model.hintOffset(), model.labelArea())
-                                 .marginsAdded(HintLabel::shadowMargins());
-        reach = std::max({reach, -drawn.left(), drawn.right(), -drawn.top(), drawn.bottom()});
-    }
+    double side = 0;
+    for (const Presence<HintLabel>* label : {&hint, &refusal, &notice})
+        if (label->current()) side = std::max(side, sideFor(label->current()->content, model));
+    return side;
+}
+
+double OrbRootView::sideFor(const HintLabel& label, const OrbModel& model) {
+    const QRectF drawn =
+        labelFrame(label, model.hintOffset(), model.labelArea()).marginsAdded(HintLabel::shadowMargins());
+    const double reach = std::max({0.0, -drawn.left(), drawn.right(), -drawn.top(), drawn.bottom()});
     // An even side keeps the centre of a panel grown around it on the same point.
     return 2 * std::ceil(reach);
+}
+
+double OrbRootView::hintSide(const OrbModel& model) {
+    return sideFor(HintLabel(hintText(model), false), model);
 }
 
 void OrbRootView::sync(const Anim& transaction) {
@@ -306,6 +313,14 @@ void OrbRootView::showAtNextPaint(QImage made) {
     madeForNextPaint = std::move(made);
 }
 
+double OrbRootView::plateReach() const {
+    // Out to the sub-choices where a petal offers them, else just past the ring.
+    const std::vector<Petal>& petals = model.petals();
+    const bool choices = std::any_of(petals.begin(), petals.end(),
+                                     [&](const Petal& petal) { return model.hasChoices(petal.format()); });
+    return model.outerRadius() + OrbMetrics::subGap + (choices ? OrbMetrics::subThickness : 0);
+}
+
 void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
     subChoices.prune();
     locate.prune();
@@ -320,18 +335,20 @@ void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& op
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(size.width() / 2, size.height() / 2);
 
+    // Without a compositor the window exists only where it is drawn: a plate under the ring keeps
+    // the pointer on the orb between the disc, the petals and the sub-choices, so a drag that
+    // moves across a gap neither leaves the ring nor drops onto the desktop below. It stands whole
+    // from the first frame the files are over the orb, before the petals have opened: a drag
+    // that crosses the disc at once is still over the orb wherever the ring will be.
+    if (opaqueOver && model.isInteractive() && !model.petals().empty()) {
+        const double reach = plateReach();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*opaqueOver);
+        painter.drawEllipse(QPointF(0, 0), reach, reach);
+    }
     if (const double glow = clamp01(backdrop.value()); glow > 0) {
         painter.save();
         painter.setOpacity(painter.opacity() * glow);
-        // Without a compositor the window exists only where it is drawn: a plate under the open
-        // ring keeps the pointer on the orb between the disc, the petals and the sub-choices, so a
-        // drag that moves across a gap neither leaves the ring nor drops onto the desktop below.
-        if (opaqueOver) {
-            const double reach = model.outerRadius() + OrbMetrics::subGap;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(*opaqueOver);
-            painter.drawEllipse(QPointF(0, 0), reach, reach);
-        }
         HudBackdrop{model.innerRadius(), model.outerRadius()}.paint(painter);
         painter.restore();
     }

@@ -53,6 +53,8 @@ public:
 
     // Side of the square around the centre that holds every label now shown, with its shadow.
     double labelSide() const;
+    // Side of the square that holds the label under the open ring, as the model now has it.
+    static double hintSide(const OrbModel& model);
 
     // Draws the whole orb at the view's size: what paintEvent draws, and what tests and tools draw
     // into images.
@@ -104,6 +106,10 @@ private:
     // Every layer; with opaqueOver the faded petals and sub-choices are drawn opaque over it.
     void paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver);
     void readCompositing();
+    // Side of the square around the centre that holds the label, with its shadow.
+    static double sideFor(const HintLabel& label, const OrbModel& model);
+    // Radius of the plate under the ring where no compositor runs: everything the ring may draw.
+    double plateReach() const;
 
     OrbModel& model;
     AnimatedValue backdrop{0};

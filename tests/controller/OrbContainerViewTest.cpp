@@ -428,6 +428,78 @@ TEST_F(ContainerTest, leavingADrag) {
     }
 }
 
+// A leave with the button still held over the panel is the pointer passing where the window did
+// not take it that moment (the window growing, a gap): the drag goes on, and ends only once the
+// button is let go over the panel, or leaves once the pointer is off it.
+TEST_F(ContainerTest, aDragThatLeavesWithItsButtonHeldIsNotOver) {
+    DraggedFiles files;
+    std::unique_ptr<QMimeData> data(files.mime());
+    struct Row {
+        const char* then;
+        QPointF at;
+        bool held;
+        Calls after;
+    };
+    const Row rows[] = {
+        {"comes back", QPointF(50, 50), true, {"dragEntered 2", "pointerMoved (50, 50)"}},
+        {"is let go over the panel", QPointF(50, 50), false, {"dragEnded"}},
+        {"is carried off the panel", QPointF(90, 0), true, {"dragExited"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.then);
+        calls.clear();
+        screens.setPointer(centre());
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), data.get(), QPoint(56, 56), Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+        screens.pointerState = PointerState{centre() + QPointF(20, 20), true};
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), Qt::CopyAction,
+                                           Qt::NoButton, Qt::NoModifier);
+        EXPECT_EQ(calls, (Calls{"dragEntered 2", "pointerMoved (0, 0)", "dragExited"}));
+        calls.clear();
+        screens.pointerState = PointerState{centre() + row.at, row.held};
+        if (std::string(row.then) == "comes back")
+            QWindowSystemInterface::handleDrag(panel().windowHandle(), data.get(), QPoint(56, 56),
+                                               Qt::CopyAction, Qt::LeftButton, Qt::NoModifier);
+        // The drag is looked at again a moment later; nothing more comes after what it found.
+        EXPECT_TRUE(eventually([&] { return calls == row.after; }, 3000)) << ::testing::PrintToString(calls);
+        eventually([] { return false; }, 200);
+        EXPECT_EQ(calls, row.after);
+        orb.model().setPhase(OrbPhase::idle());
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), Qt::CopyAction,
+                                           Qt::NoButton, Qt::NoModifier);
+    }
+}
+
+// Without a compositor a new size shows nothing until the window manager has given the window
+// that size: drawn before, the orb would show off its centre and the rest of the window black.
+// An open ring under a drag keeps its shape meanwhile, so the pointer stays on the orb.
+TEST_F(ContainerTest, withoutACompositorANewSizeShowsOnceItIsOnScreen) {
+    FakePanelWindow& side = *screens.lastPanel;
+    screens.compositing = false;
+    orb.model().setPhase(OrbPhase::idle());
+    ASSERT_TRUE(side.bounds && !side.bounds->isEmpty());
+
+    side.sizedOnScreen = false;
+    panel().setGeometry(QRect(panel().pos(), QSize(346, 346)));
+    ASSERT_TRUE(side.bounds);
+    EXPECT_TRUE(side.bounds->isEmpty());
+    EXPECT_FALSE(panel().updatesEnabled());
+    side.arriveOnScreen();
+    EXPECT_TRUE(panel().updatesEnabled());
+    orb.model().setPhase(OrbPhase::idle());
+    ASSERT_TRUE(side.bounds);
+    EXPECT_TRUE(side.bounds->contains(QPoint(173, 173)));
+
+    orb.model().setPhase(OrbPhase::dragging());
+    orb.model().setExpanded(true);
+    const std::optional<QRegion> open = side.bounds;
+    side.sizedOnScreen = false;
+    panel().setGeometry(QRect(panel().pos(), QSize(376, 376)));
+    EXPECT_EQ(side.bounds, open);
+    side.arriveOnScreen();
+    orb.model().setPhase(OrbPhase::dragging());
+}
+
 // The panel takes input on the disc and the shown labels only, except while files are over it,
 // wait for a choice or a refusal shows; so its transparent parts never block the windows below.
 TEST_F(ContainerTest, inputRegionFollowsThePhase) {
@@ -459,10 +531,12 @@ TEST_F(ContainerTest, inputRegionFollowsThePhase) {
 // Without a compositor the panel is shaped to what the orb paints at least half opaque: the disc
 // without its shadow when collapsed, and a label once it has faded in.
 TEST_F(ContainerTest, withoutACompositorThePanelIsShapedToThePaintedOrb) {
-    EXPECT_TRUE(panel().mask().isEmpty());
+    FakePanelWindow& side = *screens.lastPanel;
+    EXPECT_EQ(side.bounds, std::nullopt);
     screens.compositing = false;
     panel().setGeometry(QRect(panel().pos(), QSize(440, 440)));
-    const QRegion disc = panel().mask();
+    ASSERT_TRUE(side.bounds);
+    const QRegion disc = *side.bounds;
     EXPECT_TRUE(disc.contains(QPoint(220, 220)));
     EXPECT_TRUE(disc.contains(QPoint(220 + 27, 220)));
     EXPECT_FALSE(disc.contains(QPoint(220 + 36, 220)));
@@ -474,10 +548,11 @@ TEST_F(ContainerTest, withoutACompositorThePanelIsShapedToThePaintedOrb) {
     // The offscreen platform paints nothing; a phase change shapes the panel at once.
     orb.model().setPhase(OrbPhase::idle());
     const QPointF label = orb.model().noticeRect().center() + QPointF(220, 220);
-    EXPECT_TRUE(panel().mask().contains(label.toPoint()));
-    EXPECT_FALSE(panel().mask().contains(QPoint(5, 5)));
+    ASSERT_TRUE(side.bounds);
+    EXPECT_TRUE(side.bounds->contains(label.toPoint()));
+    EXPECT_FALSE(side.bounds->contains(QPoint(5, 5)));
 
     screens.compositing = true;
     orb.model().setPhase(OrbPhase::idle());
-    EXPECT_TRUE(panel().mask().isEmpty());
+    EXPECT_EQ(side.bounds, std::nullopt);
 }

@@ -125,9 +125,9 @@ struct DesktopTest : ::testing::Test {
     // shaped to what it draws, and a petal still fading in is not drawn yet.
     bool panelTakes(QPointF point) {
         return eventually([&] {
-            const QWidget* panel = orb.qaPanel();
-            return panel->mask().isEmpty() ||
-                   panel->mask().contains(point.toPoint() - panel->geometry().topLeft());
+            OrbPanel* panel = orb.qaPanel();
+            const std::optional<QRegion> shape = panel->windowSide().shape();
+            return !shape || shape->contains(point.toPoint() - panel->geometry().topLeft());
         });
     }
     QStringList sourceLines() {
@@ -235,7 +235,7 @@ TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
     ASSERT_TRUE(xdotool(moveTo(disc) + QStringList{"click", "1"}));
     EXPECT_TRUE(eventually([&] { return model().phase().kind() == OrbPhase::Kind::idle; }))
         << "panel " << ::testing::PrintToString(orb.qaPanel()->geometry()) << ", shape "
-        << ::testing::PrintToString(orb.qaPanel()->mask().boundingRect()) << ", active "
+        << ::testing::PrintToString(orb.qaPanel()->windowSide().shape().value_or(QRegion()).boundingRect()) << ", active "
         << orb.qaPanel()->isActiveWindow();
 }
 

@@ -8,6 +8,8 @@
 
 #include <QRegion>
 
+#include <functional>
+
 #include <optional>
 
 enum class PanelLevel {
@@ -39,4 +41,16 @@ public:
     // Elsewhere clicks go to the windows below.
     virtual void setInputRegion(const std::optional<QRegion>& region) = 0;
     virtual std::optional<QRegion> inputRegion() const = 0;
+
+    // Where the window shows at all, in its own coordinates; none for all of it, an empty region
+    // for nothing. Where no compositor blends translucent windows, the panel is shaped to what it
+    // draws. Qt is not told: it would hold painting to the shape it knew before.
+    virtual void setShape(const std::optional<QRegion>& region) = 0;
+    virtual std::optional<QRegion> shape() const = 0;
+
+    // Whether the window has on screen the size last given to the panel: a new size is asked of
+    // the window manager, and what was drawn for it must not show before it is there.
+    virtual bool hasSizeOnScreen() const = 0;
+    // Told each time the window's size on screen has changed.
+    virtual void setSizeOnScreenChanged(std::function<void()> changed) = 0;
 };

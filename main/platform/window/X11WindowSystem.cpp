@@ -2,12 +2,14 @@
 
 #include "OutsideClickWatch.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -52,13 +54,26 @@ std::pair<const char*, const char*> levelStates(PanelLevel level) {
     return {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW"};
 }
 
-class X11PanelWindow final : public PanelWindow, public QObject {
+class X11PanelWindow final : public PanelWindow, public QObject, public QAbstractNativeEventFilter {
 public:
     explicit X11PanelWindow(QWidget* window)
         : widget(window) {
         widget->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+        // Should a word of the window manager be missed, the server is asked.
+        sizeCheck.setSingleShot(true);
+        sizeCheck.setInterval(400);
+        QObject::connect(&sizeCheck, &QTimer::timeout, this, [this] {
+            askSizeOnScreen();
+            // A window manager that keeps another size does not hold the panel's drawing back.
+            if (!hasSizeOnScreen()) {
+                waitedOut = true;
+                if (sizeChanged) sizeChanged();
+            }
+        });
     }
     ~X11PanelWindow() override {
+        if (qApp) qApp->removeNativeEventFilter(this);
         if (widget) widget->removeEventFilter(this);
     }
 
@@ -106,8 +121,38 @@ public:
     }
     std::optional<QRegion> inputRegion() const override { return input; }
 
+    void setShape(const std::optional<QRegion>& region) override {
+        bounds = region;
+        if (xcb_connection_t* c = X11WindowSystem::connection();
+            c && widget && widget->testAttribute(Qt::WA_WState_Created)) {
+            writeShape(c, XCB_SHAPE_SK_BOUNDING, bounds);
+            xcb_flush(c);
+        }
+    }
+    std::optional<QRegion> shape() const override { return bounds; }
+
+    bool hasSizeOnScreen() const override {
+        const std::optional<QSize> asked = askedSize();
+        return !onScreen || !asked || *onScreen == *asked || waitedOut;
+    }
+    void setSizeOnScreenChanged(std::function<void()> changed) override { sizeChanged = std::move(changed); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !widget || !widget->testAttribute(Qt::WA_WState_Created))
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_CONFIGURE_NOTIFY) return false;
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->window == id()) arrivedOnScreen(QSize(configure->width, configure->height));
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget && event->type() == QEvent::Resize) {
+            waitedOut = false;
+            if (!hasSizeOnScreen()) sizeCheck.start();
+        }
         // Qt sends the show event before it maps the window: the last moment to set the states
         // that a window manager reads when it takes the window on.
         if (watched == widget && event->type() == QEvent::Show) {
@@ -130,6 +175,25 @@ protected:
 
 private:
     bool isMapped() const { return widget->isVisible(); }
+
+    // The size Qt last gave the native window, in the server's pixels.
+    std::optional<QSize> askedSize() const {
+        const QWindow* window = widget ? widget->windowHandle() : nullptr;
+        if (!window) return std::nullopt;
+        return (QSizeF(widget->size()) * window->devicePixelRatio()).toSize();
+    }
+    void arrivedOnScreen(QSize size) {
+        if (onScreen == size) return;
+        onScreen = size;
+        if (sizeChanged) sizeChanged();
+    }
+    void askSizeOnScreen() {
+        xcb_connection_t* c = X11WindowSystem::connection();
+        if (!c || !widget || !widget->testAttribute(Qt::WA_WState_Created)) return;
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, id()), nullptr);
+        if (reply) arrivedOnScreen(QSize(reply->width, reply->height));
+        std::free(reply);
+    }
     xcb_window_t id() const { return static_cast<xcb_window_t>(widget->winId()); }
 
     void prepareForMap() {
@@ -159,6 +223,7 @@ private:
                             32, 1, &window);
         writeHints(c);
         writeInputShape(c);
+        if (bounds) writeShape(c, XCB_SHAPE_SK_BOUNDING, bounds);
         xcb_flush(c);
     }
 
@@ -183,26 +248,29 @@ private:
         xcb_icccm_set_wm_hints(c, window, &hints);
     }
 
-    void writeInputShape(xcb_connection_t* c) {
+    void writeInputShape(xcb_connection_t* c) { writeShape(c, XCB_SHAPE_SK_INPUT, input); }
+
+    // One of the window's shapes: none for the whole window.
+    void writeShape(xcb_connection_t* c, xcb_shape_kind_t kind, const std::optional<QRegion>& region) {
         const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
         if (!shape || !shape->present) return;
         const xcb_window_t window = id();
-        if (!input) {
-            xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_PIXMAP_NONE);
+        if (!region) {
+            xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, window, 0, 0, XCB_PIXMAP_NONE);
             return;
         }
         // The server counts device pixels.
         const double scale = widget->windowHandle() ? widget->windowHandle()->devicePixelRatio() : 1.0;
         std::vector<xcb_rectangle_t> rectangles;
-        for (const QRect& r : *input) {
+        for (const QRect& r : *region) {
             const QRect device =
                 QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale).toAlignedRect();
             rectangles.push_back({static_cast<int16_t>(device.x()), static_cast<int16_t>(device.y()),
                                   static_cast<uint16_t>(device.width()),
                                   static_cast<uint16_t>(device.height())});
         }
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0,
-                             0, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                             static_cast<uint32_t>(rectangles.size()), rectangles.data());
     }
 
     // An EWMH request about this window to the window manager, from an application.
@@ -231,7 +299,14 @@ private:
     PanelLevel wanted = PanelLevel::floating;
     bool focus = false;
     std::optional<QRegion> input;
+    std::optional<QRegion> bounds;
     bool announced = false;
+    // The window's size as the server last told it; unknown until it first does.
+    std::optional<QSize> onScreen;
+    // The size asked for was waited for long enough.
+    bool waitedOut = false;
+    std::function<void()> sizeChanged;
+    QTimer sizeCheck;
 };
 
 } // namespace

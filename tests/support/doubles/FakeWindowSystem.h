@@ -29,6 +29,16 @@ public:
         ++inputChanges;
     }
     std::optional<QRegion> inputRegion() const override { return input; }
+    void setShape(const std::optional<QRegion>& region) override { bounds = region; }
+    std::optional<QRegion> shape() const override { return bounds; }
+    bool hasSizeOnScreen() const override { return sizedOnScreen; }
+    void setSizeOnScreenChanged(std::function<void()> changed) override { sizeChanged = std::move(changed); }
+    // The window manager gives the panel the size it was last given, as a real one does a moment
+    // after the resize.
+    void arriveOnScreen() {
+        sizedOnScreen = true;
+        if (sizeChanged) sizeChanged();
+    }
 
     QPointer<QWidget> widget;
     PanelLevel current = PanelLevel::floating;
@@ -39,6 +49,10 @@ public:
     int activations = 0;
     std::optional<QRegion> input;
     int inputChanges = 0;
+    std::optional<QRegion> bounds;
+    // False: the panel's last size has not arrived on screen yet (see arriveOnScreen).
+    bool sizedOnScreen = true;
+    std::function<void()> sizeChanged;
 };
 
 class FakeWindowSystem final : public WindowSystem {

@@ -3,6 +3,8 @@
 #include "engine/InputDetection.h"
 #include "engine/LS.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -88,8 +90,11 @@ std::optional<QString> OpenPanel::typedFolder() const {
 
 void OpenPanel::accept() {
     if (const std::optional<QString> folder = typedFolder()) {
+        // Emptied first, so the Choose button and the completion list follow the folder opened.
+        QLineEdit* field = nameField();
+        field->clear();
+        if (QCompleter* completion = field->completer()) completion->popup()->hide();
         setDirectory(*folder);
-        nameField()->clear();
         return;
     }
     const QStringList selected = selectedFiles();

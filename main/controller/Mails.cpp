@@ -137,11 +137,15 @@ QUrl request(const ImprovementRequest& request) {
     return link(AppInfo::current().feedbackAddress(), requestSubject(request), requestBody(request));
 }
 
-void openFeedback() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(AppInfo::current().feedbackAddress());
+bool openFeedback() {
+    const QString address = AppInfo::current().feedbackAddress();
+    if (!address.isEmpty()) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(address);
+    }
     Workspace::current().open(feedback());
+    return !address.isEmpty();
 }
 
 } // namespace Mails

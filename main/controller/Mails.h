@@ -38,8 +38,9 @@ QString clean(const QString& text, int limit);
 inline constexpr int elementLimit = 200;
 inline constexpr int linkLimit = 8000;
 
-// Copies the feedback address to the clipboard and opens the feedback mail with the user's mail
-// program.
-void openFeedback();
+// Opens the feedback mail with the user's mail program. With a feedback address configured, the
+// address is also put on the clipboard and the result is true; a build without one leaves the
+// clipboard alone and opens the mail for the user to address (false).
+bool openFeedback();
 
 } // namespace Mails

@@ -1,15 +1,18 @@
 #pragma once
 // The open panel of the orb: several images and PDFs at once and, where asked, folders too. The
 // desktop's own file dialogs cannot choose files and folders together, so this is Qt's dialog,
-// whose Choose button also takes a selected folder instead of opening it.
+// whose Choose button also takes a folder selected in the list instead of opening it; a folder
+// typed into the name field opens, as it does in any file dialog.
 //
-// Files are shown by their type: every type the desktop's MIME database counts as an image or a
-// PDF, by its name patterns (case does not matter).
+// Files are shown by the types the engine takes, each named, all of them together first. The
+// panel starts in the folder the last one ended in, else in the user's Pictures folder.
 
 #include <QFileDialog>
 #include <QStringList>
 
 #include <optional>
+
+class QLineEdit;
 
 class OpenPanel : public QFileDialog {
     Q_OBJECT
@@ -31,13 +34,24 @@ public:
     // chosen.
     static std::optional<QStringList> run(Kind kind, const QString& prompt, const QString& message);
 
-    // The name filter of the types shown: "… (*.jpg *.jpeg … *.pdf)".
-    static QString nameFilter(Kind kind);
+    // The name filters: "Images and PDFs (*.jpg … *.pdf)" first, then one for each type by the
+    // desktop's name for it ("PNG image (*.png)").
+    static QStringList nameFilters(Kind kind);
+
+    // Where a new panel starts: the folder the last panel ended in while it exists, else the
+    // user's Pictures folder, else the home folder.
+    static QString startFolder();
 
 public Q_SLOTS:
     void accept() override;
+    void done(int result) override;
 
 private:
+    // The folder that the name field names while it has the keyboard, as typed (relative to the
+    // folder shown, "~" for home); none for anything else.
+    std::optional<QString> typedFolder() const;
+    QLineEdit* nameField() const;
+
     Kind kind;
     QStringList chosenPaths;
 };

@@ -372,6 +372,6 @@ void OrbController::openSettings() {
 }
 
 void OrbController::openFeedbackMail() {
-    Mails::openFeedback();
-    showNotice(L("메일 주소를 복사해 두었습니다"));
+    // Only an address really copied is announced.
+    if (Mails::openFeedback()) showNotice(L("메일 주소를 복사해 두었습니다"));
 }

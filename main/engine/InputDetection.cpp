@@ -141,6 +141,13 @@ std::optional<FileType> readType(const QString& path, bool strictPdf) {
     return type;
 }
 
+QStringList supportedTypes() {
+    QStringList types = ImageSource::contentTypes();
+    if (svgRenderable()) types.append(QStringLiteral("image/svg+xml"));
+    types.append(QStringLiteral("application/pdf"));
+    return types;
+}
+
 bool svgRenderable() {
     static const bool renderable = [] {
         const QByteArray probe = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"

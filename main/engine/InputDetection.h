@@ -33,6 +33,9 @@ bool isPdf(const QString& path);
 bool isSupported(const QString& path);
 // Whether SVG drawings can be drawn here; found once.
 bool svgRenderable();
+// The MIME types of the files the engine takes: the images its decoders read, SVG where it can be
+// drawn, and PDF.
+QStringList supportedTypes();
 
 // Dropped files and folders, in drop order, into inputs: a folder gives the images and PDFs
 // directly inside it, hidden items and subfolders left out, in file-manager order. Missing and

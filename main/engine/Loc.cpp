@@ -139,6 +139,8 @@ const Row rows[] = {
      "ファイルをKelvaraにドロップしたとき"},
     {"선택", "Choose", "選択"},
     {"이미지·PDF·폴더 선택", "Choose images, PDFs or folders", "画像・PDF・フォルダを選択"},
+    {"이미지·PDF", "Images and PDFs", "画像・PDF"},
+    {"이미지", "Images", "画像"},
     {"Kelvara 설정", "Kelvara Settings", "Kelvaraの設定"},
     {"메뉴", "Menu", "メニュー"},
     {"칸 %@", "Slot %@", "スロット%@"},

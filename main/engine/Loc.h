@@ -16,7 +16,7 @@ namespace Loc {
 // The interface language: decided at first use from KELVARA_LANG, the arguments, the bundle
 // identifier and the system's preferred languages, then kept for the process.
 Lang lang();
-// Korean key → English text, and Korean key → Japanese text; 150 rows each.
+// Korean key → English text, and Korean key → Japanese text; 152 rows each.
 const QHash<QString, QString>& table();
 const QHash<QString, QString>& ja();
 bool english();

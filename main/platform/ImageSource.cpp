@@ -97,6 +97,19 @@ vips::VImage fromQImage(QImage image) {
 
 } // namespace
 
+const QStringList& ImageSource::contentTypes() {
+    static const QStringList types = [] {
+        QStringList all;
+        for (const Loader& loader : loaders)
+            all.append(QString::fromLatin1(loader.mime));
+        // HEIF files holding AV1 pictures, and BMP read through Qt.
+        all.insert(all.indexOf(QStringLiteral("image/heif")) + 1, QStringLiteral("image/avif"));
+        all.append(QStringLiteral("image/bmp"));
+        return all;
+    }();
+    return types;
+}
+
 std::optional<QString> ImageSource::contentTypeOf(const QString& path) {
     Vips::start();
     const QByteArray name = QFile::encodeName(path);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vips/vips8>
 
@@ -31,8 +32,11 @@ public:
     // knows it. Reads the first bytes only.
     static std::optional<QString> contentTypeOf(const QString& path);
 
-    // "image/jpeg", "image/png", "image/webp", "image/tiff", "image/gif", "image/heif",
-    // "image/avif" or "image/bmp".
+    // The MIME types the trusted decoders read: "image/jpeg", "image/png", "image/webp",
+    // "image/tiff", "image/gif", "image/heif", "image/avif" and "image/bmp".
+    static const QStringList& contentTypes();
+
+    // One of contentTypes().
     const QString& contentType() const { return type; }
     int count() const { return images; }
     const Properties& properties() const { return header; }

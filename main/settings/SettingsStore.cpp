@@ -145,6 +145,8 @@ void SettingsStore::chooseFolder(std::function<void(std::optional<QString>)> don
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setLabelText(QFileDialog::Accept, L("선택"));
+    // The title of the item that opens it, not Qt's "Find Directory".
+    panel->setWindowTitle(L("폴더 고르기…"));
     const auto chosen = [panel](int result) -> std::optional<QString> {
         if (result != QDialog::Accepted || panel->selectedFiles().isEmpty()) return std::nullopt;
         return panel->selectedFiles().front();

@@ -111,6 +111,20 @@ TEST_F(MailTest, whatTheFixRequestLists) {
     EXPECT_EQ(lines[3], QStringLiteral("Errors: E0 / E1 / E2 / E3 / E4 / E5"));
 }
 
+// Without a configured address both mails still carry their subject and body, with no recipient:
+// the user's mail program asks for one.
+TEST_F(MailTest, mailsWithoutAnAddress) {
+    AppInfo::install(AppInfo(QJsonObject{{"CFBundleShortVersionString", "2.4"}}));
+    for (const QUrl& url : {Mails::feedback(), Mails::request(hostileRequest())}) {
+        EXPECT_TRUE(url.toEncoded().startsWith("mailto:?subject=")) << url.toEncoded().toStdString();
+        EXPECT_EQ(url.path(), QString());
+        const auto parsed = fields(url);
+        ASSERT_EQ(parsed.size(), 2);
+        EXPECT_FALSE(parsed[0].second.isEmpty());
+        EXPECT_FALSE(parsed[1].second.isEmpty());
+    }
+}
+
 // The feedback mail: its subject in the interface language, its body the same Korean text in every
 // language, twelve lines ending with the version, build and system.
 TEST_F(MailTest, theFeedbackMail) {

@@ -192,6 +192,23 @@ TEST_F(MenuTest, whatTheItemsDo) {
     EXPECT_EQ(model().notice(), QStringLiteral("Email address copied"));
 }
 
+// A build without a feedback address claims none: the clipboard keeps what the user put there, no
+// "copied" notice shows, and the mail opens for the user to address. The tray's item runs the same
+// action, and the fix requests of refusals and failure alerts open the same kind of mail.
+TEST_F(MenuTest, feedbackWithoutAnAddress) {
+    LangScope english(Lang::en);
+    AppInfo::install(AppInfo(QJsonObject{{"CFBundleShortVersionString", "2.4"}}));
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    item(*menu(), "openFeedbackMail")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
+    EXPECT_FALSE(model().notice().has_value()) << model().notice().value_or(QString()).toStdString();
+    ASSERT_EQ(workspace.opened.size(), 1u);
+    EXPECT_EQ(workspace.opened.back().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(workspace.opened.back().path(), QString());
+    EXPECT_EQ(QUrlQuery(workspace.opened.back()).queryItemValue(QStringLiteral("subject")),
+              QStringLiteral("Kelvara feedback"));
+}
+
 // A right-click on the orb closes the tip and pops the menu up; its items run, and once closed it
 // is gone.
 TEST_F(MenuTest, aRightClickOpensTheMenu) {

@@ -27,9 +27,9 @@ QString in(Lang lang, const LS& message) {
 
 } // namespace
 
-TEST(Catalogue, bothTablesHoldTheSame150Keys) {
-    EXPECT_EQ(Loc::table().size(), 150);
-    EXPECT_EQ(Loc::ja().size(), 150);
+TEST(Catalogue, bothTablesHoldTheSame152Keys) {
+    EXPECT_EQ(Loc::table().size(), 152);
+    EXPECT_EQ(Loc::ja().size(), 152);
     for (auto it = Loc::table().begin(); it != Loc::table().end(); ++it)
         EXPECT_TRUE(Loc::ja().contains(it.key())) << it.key().toStdString();
 }

@@ -4,7 +4,8 @@
 # Cases: pages (each real page comes up, says "ready" and ends shown on Return, a picture of
 # each), silent (a page that never answers ends not shown), noise (numbers, objects, huge and
 # near-miss strings are no "ready"), away (a page that leaves its address is not listened to),
-# escape (a page that hangs after "ready" still ends on Escape, shown).
+# escape (a page that hangs after "ready" still ends on Escape, shown), wrap (Korean lines break
+# only between words).
 set -uo pipefail
 helper=$1 pages=$2 shots=$3 case=$4
 
@@ -113,6 +114,57 @@ escape)
     fi
     await_end
     [ "$code" = 0 ] || fail "Escape after ready ended with $code"
+    ;;
+wrap)
+    # Korean wraps between words: the real page and its style, laid out at many widths by a script
+    # of the test's own that says "ready" only when no line breaks inside a word.
+    cp "$pages/intro.css" "$work/"
+    sed 's#<script src="intro.js"></script>#<script src="wrap-check.js"></script>#' \
+        "$pages/intro-ko.html" >"$work/intro-ko.html"
+    grep -q wrap-check.js "$work/intro-ko.html" || { echo "FAIL: the Korean page has changed its script" >&2; exit 1; }
+    cat >"$work/wrap-check.js" <<'JS'
+(function () {
+  function post(text) { window.webkit.messageHandlers.intro.postMessage(text); }
+  // Where a line starts inside a word, at some width of the card; null when nowhere.
+  function brokenWord() {
+    var card = document.querySelector(".card");
+    for (var width = 300; width <= 560; width += 10) {
+      card.style.width = width + "px";
+      var walker = document.createTreeWalker(card, NodeFilter.SHOW_TEXT);
+      for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+        var text = node.data, lastTop = null;
+        for (var i = 0; i < text.length; i++) {
+          if (/\s/.test(text[i])) continue;
+          var range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          var box = range.getBoundingClientRect();
+          if (box.height === 0) continue;
+          if (lastTop !== null && box.top > lastTop + box.height / 2 && !/\s/.test(text[i - 1]))
+            return width + ": " + text.slice(Math.max(0, i - 4), i + 4);
+          lastTop = box.top;
+        }
+      }
+    }
+    return null;
+  }
+  function check() {
+    var broken = brokenWord();
+    post(broken === null ? "ready" : "broken " + broken);
+  }
+  if (document.fonts) document.fonts.ready.then(check);
+  else addEventListener("load", check);
+})();
+JS
+    run "$work/intro-ko.html"
+    if await_ready; then
+        await_focus
+        xdotool key Escape
+        await_end
+    else
+        fail "the Korean introduction breaks a word across lines"
+        await_end
+    fi
     ;;
 *) echo "unknown case $case" >&2; exit 2 ;;
 esac

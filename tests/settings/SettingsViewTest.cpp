@@ -404,6 +404,8 @@ TEST_F(ViewTest, theSavePopUpOffersTheStoredFolderAndChoosesAnother) {
     ASSERT_TRUE(SettingsTesting::pick(*popUp, SettingsStore::custom));
     QFileDialog* chooser = SettingsTesting::shownChooser(*window);
     ASSERT_TRUE(chooser);
+    // Titled as the item that opened it, not Qt's "Find Directory".
+    EXPECT_EQ(chooser->windowTitle(), choose);
     ASSERT_TRUE(SettingsTesting::cancelChooser(*chooser));
     EXPECT_FALSE(UserSettings::saveFolder.isStored());
     EXPECT_EQ(popUp->shownTag(), SaveCard::nextToOriginal);

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QThread>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <cmath>
 
@@ -48,36 +49,53 @@ State& state() {
     return s;
 }
 
-// Where the window goes: the top of its frame and the height of its content.
+// Where the window goes: the top of its content on the screen and the content's height.
 struct Placement {
     int top = 0;
     int height = 0;
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
-int decorationOf(const QWidget* window) {
-    return window->frameGeometry().height() - window->height();
+// The title bar and borders the desktop draws around the content; none before it has drawn them.
+QMargins frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
-// The content at its own height, the top edge kept, inside the visible area of the window's screen:
-// moved up as far as it grows past the bottom, and no higher than the screen lets the whole window
-// be; the content then scrolls.
+int decorationOf(const QWidget* window) {
+    const QMargins frame = frameOf(window);
+    return frame.top() + frame.bottom();
+}
+
+QPoint contentOrigin(const QWidget* window) {
+    return window->geometry().topLeft();
+}
+
+// The content at its own height, the top edge kept, inside the visible area of the window's screen
+// with its frame: moved up as far as it grows past the bottom, and no taller than the screen lets
+// the whole window be; the content then scrolls.
 Placement placementFor(const QWidget* window, int content) {
-    const int top = window->frameGeometry().top();
+    const int top = contentOrigin(window).y();
     const QScreen* screen = window->screen();
     const QRect visible = screen ? screen->availableGeometry() : QRect();
     if (visible.isEmpty()) return {top, content};
-    const int decoration = decorationOf(window);
-    const int height = std::max(1, std::min(content, visible.height() - decoration));
-    const int lowest = visible.bottom() + 1 - (height + decoration);
-    return {std::max(visible.top(), std::min(top, lowest)), height};
+    const QMargins frame = frameOf(window);
+    const int height = std::max(1, std::min(content, visible.height() - frame.top() - frame.bottom()));
+    const int highest = visible.top() + frame.top();
+    const int lowest = visible.bottom() + 1 - frame.bottom() - height;
+    return {std::max(highest, std::min(top, lowest)), height};
 }
 
 void place(QWidget* window, Placement placement) {
     State& s = state();
     window->setFixedSize(SettingsView::width, placement.height);
     if (s.scroller) s.scroller->resize(SettingsView::width, placement.height);
-    if (window->frameGeometry().top() != placement.top) window->move(window->pos().x(), placement.top);
+    const QPoint origin = contentOrigin(window);
+    // Placed by its frame, which window managers put exactly where asked.
+    if (origin.y() != placement.top) {
+        const QMargins frame = frameOf(window);
+        window->move(origin.x() - frame.left(), placement.top - frame.top());
+    }
     s.decoration = decorationOf(window);
 }
 
@@ -210,7 +228,7 @@ void stopResizing() {
 void animate(QWidget* window, Placement to) {
     State& s = state();
     stopResizing();
-    const Placement from{window->frameGeometry().top(), window->height()};
+    const Placement from{contentOrigin(window).y(), window->height()};
     auto* animation = new QVariantAnimation(window);
     animation->setDuration(int(Motion::layoutDuration * 1000));
     animation->setEasingCurve(Motion::layout.easingCurve());
@@ -263,8 +281,8 @@ void SettingsWindow::fit(qreal height) {
     if (s.sized && window->isVisible()) {
         const bool running = s.resizing && s.resizing->state() == QAbstractAnimation::Running;
         const QPoint end = running ? s.resizing->endValue().toPoint() : QPoint();
-        const Placement shown = running ? Placement{end.x(), end.y()}
-                                        : Placement{window->frameGeometry().top(), window->height()};
+        const Placement shown =
+            running ? Placement{end.x(), end.y()} : Placement{contentOrigin(window).y(), window->height()};
         const qreal wanted = target.height < content ? qreal(target.height) : height;
         if (std::abs(shown.height - wanted) <= 0.5 && shown.top == target.top) return;
         if (!Accessibility::instance().reduceMotion()) {

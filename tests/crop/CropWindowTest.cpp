@@ -415,23 +415,28 @@ TEST_F(Window, pictures) {
     const QString hill = photo("언덕.png", {600, 900}, QColor(230, 180, 150), QColor(70, 110, 70));
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ScopedScheme forced(scheme);
-        for (const QStringList& files : {QStringList{sea}, QStringList{sea, hill}}) {
-            CropView* view = open(files);
-            ASSERT_TRUE(view);
-            CropSession& session = view->session();
-            session.setRatio(CropRatio::portrait45);
-            ASSERT_TRUE(eventually([&] { return !session.preview().isNull(); }));
-            ASSERT_TRUE(eventually([&] { return view->canvas()->displayedRect() == session.rect(); }));
-            QWidget* window = CropWindow::window;
-            QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(2);
-            picture.fill(Qt::transparent);
-            window->render(&picture);
-            const QString name = QStringLiteral("crop-%1-%2.png")
-                                     .arg(files.size() == 1 ? "one" : "several")
-                                     .arg(scheme == ColorScheme::dark ? "dark" : "light");
-            ASSERT_TRUE(picture.save(folder + "/" + name));
-            EXPECT_EQ(picture.pixel(4, 4), Win::base.resolve(scheme).rgba());
-        }
+        for (const QStringList& files : {QStringList{sea}, QStringList{sea, hill}})
+            for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
+                LangScope language(lang);
+                CropView* view = open(files);
+                ASSERT_TRUE(view);
+                CropSession& session = view->session();
+                session.setRatio(CropRatio::portrait45);
+                ASSERT_TRUE(eventually([&] { return !session.preview().isNull(); }));
+                ASSERT_TRUE(eventually([&] { return view->canvas()->displayedRect() == session.rect(); }));
+                QWidget* window = CropWindow::window;
+                QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(2);
+                picture.fill(Qt::transparent);
+                window->render(&picture);
+                const QString name = QStringLiteral("crop-%1-%2-%3.png")
+                                         .arg(files.size() == 1 ? "one" : "several")
+                                         .arg(lang == Lang::ko   ? "ko"
+                                              : lang == Lang::en ? "en"
+                                                                 : "ja")
+                                         .arg(scheme == ColorScheme::dark ? "dark" : "light");
+                ASSERT_TRUE(picture.save(folder + "/" + name));
+                EXPECT_EQ(picture.pixel(4, 4), Win::base.resolve(scheme).rgba());
+            }
     }
 }

@@ -266,7 +266,7 @@ TEST_F(WindowTest, pictures) {
     slots[5].limit = 3'000'000;
     Slots::save(slots);
 
-    for (Lang lang : {Lang::ko, Lang::en}) {
+    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
         LangScope language(lang);
         SettingsWindow::discard();
         QWidget* window = open();
@@ -283,9 +283,12 @@ TEST_F(WindowTest, pictures) {
                 picture.setDevicePixelRatio(2);
                 picture.fill(Qt::transparent);
                 window->render(&picture);
-                const QString name = QStringLiteral("settings-%1%2-%3.png")
-                                         .arg(lang == Lang::ko ? "ko" : "en", editing ? "-editor" : "",
-                                              scheme == ColorScheme::dark ? "dark" : "light");
+                const QString name =
+                    QStringLiteral("settings-%1%2-%3.png")
+                        .arg(lang == Lang::ko   ? "ko"
+                             : lang == Lang::en ? "en"
+                                                : "ja",
+                             editing ? "-editor" : "", scheme == ColorScheme::dark ? "dark" : "light");
                 ASSERT_TRUE(picture.save(pictures + QLatin1Char('/') + name));
                 // The window's own background, not a transparent or black picture.
                 EXPECT_EQ(picture.pixel(4, 4), Win::veil.resolve(scheme).rgba());

@@ -277,6 +277,10 @@ void SettingsWindow::fit(qreal height) {
     if (s.host->height() < content) s.host->resize(s.host->width(), content + hostGrowth);
     if (s.sheet) s.sheet->resize(SettingsView::width, content);
     const Placement target = placementFor(window, content);
+    // A scroll bar only where the screen is too low: not while the window grows to the content.
+    if (s.scroller)
+        s.scroller->setVerticalScrollBarPolicy(target.height < content ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
 
     if (s.sized && window->isVisible()) {
         const bool running = s.resizing && s.resizing->state() == QAbstractAnimation::Running;

@@ -177,11 +177,8 @@ bool CropSession::isOversized() const {
 }
 
 QSize CropSession::outputSizeOf(size_t item) const {
-    const QRectF& r = frames[item];
-    const QSizeF& pixels = list[item].size;
     const Target typed = target();
-    return ImageConverter::cropOutputSize(QSizeF(r.width() * pixels.width(), r.height() * pixels.height()),
-                                          typed.width, typed.height);
+    return ImageConverter::croppedSize(frames[item], list[item].size.toSize(), typed.width, typed.height);
 }
 
 ImageFormat CropSession::outputFormat() const {
@@ -470,7 +467,11 @@ std::optional<int> CropSession::number(const QString& text) {
     std::u32string digits;
     for (const char32_t c : text.toUcs4())
         if (QChar::isNumber(c)) digits.push_back(c);
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
+    // Leading zeros add nothing to the number; only its own digits can overflow.
+    const size_t significant = std::min(digits.find_first_not_of(U'0'), digits.size() - 1);
+    digits.erase(0, significant);
+    if (digits.size() > 9) return std::nullopt;
     int value = 0;
     for (const char32_t c : digits) {
         if (c < U'0' || c > U'9') return std::nullopt;

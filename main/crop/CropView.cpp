@@ -4,6 +4,7 @@
 #include "CropSession.h"
 #include "FixedMenu.h"
 #include "PanelButton.h"
+#include "PanelTone.h"
 #include "RatioButton.h"
 #include "StepButton.h"
 #include "engine/InputDetection.h"
@@ -18,7 +19,7 @@
 #include "platform/desktop/Appearance.h"
 
 #include <QBoxLayout>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -81,6 +84,32 @@ QString CropView::saveAsTitle() {
     }
 }
 
+QString CropView::resultText(QSize size, ImageFormat format) {
+    return QString::number(size.width()) + QStringLiteral(" × ") + QString::number(size.height()) +
+           QStringLiteral(" px · ") + format.label();
+}
+
+int CropView::panelWidth() {
+    // 200 where the rows fit; wider where a language needs more.
+    const QFontMetricsF metrics(uiFont(11.5));
+    const qreal rowTitle =
+        std::max(metrics.horizontalAdvance(L("포맷")), metrics.horizontalAdvance(L("용량")));
+    const qreal menuRow = 12 + rowTitle + 8 + 108 + 8 + 2;
+    // The longest result: two sides of five of the widest digit (typed sizes stop at 20000), and the
+    // longest format name.
+    const QFontMetricsF bold(uiFont(11.5, QFont::DemiBold));
+    qreal digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        digit = std::max(digit, bold.horizontalAdvance(QChar(d)));
+    qreal result = 0;
+    for (ImageFormat format : ImageFormat::allCases()) {
+        const qreal oneByOne = bold.horizontalAdvance(resultText(QSize(1, 1), format));
+        result = std::max(result, oneByOne - 2 * bold.horizontalAdvance(QChar(u'1')) + 10 * digit);
+    }
+    const qreal resultRow = metrics.horizontalAdvance(L("결과")) + 4 + result + 2;
+    return int(std::ceil(std::max({200.0, 16 + menuRow + 16, 16 + resultRow + 16})));
+}
+
 CropView::CropView(CropSession* session, QWidget* parent)
     : QWidget(parent)
     , model(session) {
@@ -126,13 +155,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
 
     // The side panel.
     auto* panel = new WindowBand(Win::veil, this);
-    // 200 points where the row titles fit beside their menus; wider where a language needs more.
-    {
-        const QFontMetrics metrics(uiFont(11.5));
-        const int title =
-            std::max(metrics.horizontalAdvance(L("포맷")), metrics.horizontalAdvance(L("용량")));
-        panel->setFixedWidth(std::max(200, 16 + 12 + title + 8 + 108 + 8 + 16 + 2));
-    }
+    panel->setFixedWidth(panelWidth());
     auto* stack = new QVBoxLayout(panel);
     stack->setContentsMargins(16, 20, 16, 18);
     stack->setSpacing(0);
@@ -293,8 +316,7 @@ void CropView::refresh() {
     show(width, custom ? model->widthText() : QString(), size.width());
     show(height, custom ? model->heightText() : QString(), size.height());
 
-    result->setText(QString::number(size.width()) + QStringLiteral(" × ") + QString::number(size.height()) +
-                    QStringLiteral(" px · ") + model->outputFormat().label());
+    result->setText(resultText(size, model->outputFormat()));
     if (counter)
         counter->setText(QString::number(model->index() + 1) + QStringLiteral(" / ") +
                          QString::number(model->items().size()));
@@ -364,12 +386,12 @@ void CropView::refreshMenus() {
 
 void CropView::applyColors() {
     for (QLabel* label : sectionLabels)
-        setTextColor(label, Win::text.withOpacity(0.5).resolve());
+        setTextColor(label, PanelTone::sectionTitle.resolve());
     for (QLabel* label : rowTitles)
         setTextColor(label, Win::text.resolve());
-    setTextColor(times, Win::text.withOpacity(0.4).resolve());
-    setTextColor(pixels, Win::text.withOpacity(0.5).resolve());
-    setTextColor(resultTitle, Win::text.withOpacity(0.55).resolve());
+    setTextColor(times, PanelTone::times.resolve());
+    setTextColor(pixels, PanelTone::pixels.resolve());
+    setTextColor(resultTitle, PanelTone::resultTitle.resolve());
     // An output the engine would refuse shows in the failure colour.
     setTextColor(result, (model->isOversized() ? OrbTone::failure : Win::ink).resolve());
     if (counter) setTextColor(counter, Win::text.withOpacity(0.8).resolve());
@@ -377,7 +399,7 @@ void CropView::applyColors() {
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, Win::card.resolve());
         palette.setColor(QPalette::Text, Win::ink.resolve());
-        palette.setColor(QPalette::PlaceholderText, Win::text.withOpacity(0.4).resolve());
+        palette.setColor(QPalette::PlaceholderText, PanelTone::placeholder.resolve());
         field->setPalette(palette);
     }
     for (FixedMenu* menu : {formatPicker, limitPicker}) {

@@ -5,6 +5,9 @@
 // of its own is where the keyboard is. Return saves, Escape cancels, the arrow keys step through
 // the images unless a text field has the keyboard.
 
+#include "engine/ImageFormat.h"
+
+#include <QSize>
 #include <QWidget>
 
 #include <vector>
@@ -40,6 +43,10 @@ public:
 
     // The plain save-as title of a language: "Save as", "保存形式", else "저장".
     static QString saveAsTitle();
+    // The right side of the result line, e.g. "1200 × 800 px · JPG".
+    static QString resultText(QSize size, ImageFormat format);
+    // The side panel's width in the interface language: 200, or what its longest row needs.
+    static int panelWidth();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -3,7 +3,7 @@
 #include <QSignalBlocker>
 
 FixedMenu::FixedMenu(QWidget* parent)
-    : QComboBox(parent) {
+    : PopUpButton(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // As wide as it is made, whatever its titles.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -3,14 +3,15 @@
 // shows it only once the model has taken it and refreshed the menu. A pick the model does not
 // take (a dialog the user cancels) leaves the old choice shown.
 
-#include <QComboBox>
+#include "orb/PopUpButton.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-class FixedMenu : public QComboBox {
+class FixedMenu : public PopUpButton {
     Q_OBJECT
 public:
     // An absent title is a separator line.

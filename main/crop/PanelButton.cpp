@@ -13,6 +13,7 @@
 
 namespace {
 constexpr double radius = 7;
+constexpr double disabledOpacity = 0.45;
 // The face leaves room for its shadow inside the widget.
 QRectF faceOf(const QRect& rect) {
     return QRectF(rect).adjusted(1, 0.5, -1, -2.5);
@@ -48,6 +49,8 @@ void PanelButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = faceOf(rect());
+    // A button that cannot be clicked fades as a whole, its face as much as its label.
+    painter.setOpacity(isEnabled() ? 1 : disabledOpacity);
     if (kind == Kind::save) {
         QPainterPath shape;
         shape.addRoundedRect(face, radius, radius);
@@ -59,7 +62,7 @@ void PanelButton::paintEvent(QPaintEvent*) {
     } else {
         paintGroupCard(painter, face, radius);
     }
-    painter.setOpacity(!isEnabled() ? 0.45 : isDown() ? 0.6 : 1);
+    if (isEnabled() && isDown()) painter.setOpacity(0.6);
     painter.setFont(font());
     painter.setPen(kind == Kind::save ? Sky::text : Win::text.resolve());
     painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, text());

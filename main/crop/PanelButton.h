@@ -1,6 +1,6 @@
 #pragma once
 // The side panel's two action buttons: Save, its label on the apple gradient, and Cancel, its
-// label on a card. Both fill the panel's width; a disabled one is drawn faded.
+// label on a card. Both fill the panel's width; a disabled one is drawn faded as a whole.
 
 #include <QAbstractButton>
 

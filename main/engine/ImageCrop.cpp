@@ -57,6 +57,10 @@ QRect cropPixels(const QRectF& unit, QSize size) {
     return pixels;
 }
 
+QSize croppedSize(const QRectF& unit, QSize size, std::optional<int> width, std::optional<int> height) {
+    return cropOutputSize(QSizeF(cropPixels(unit, size).size()), width, height);
+}
+
 Cropped crop(const QString& source, const QRectF& unit, const CropOptions& options) {
     const VImage upright = orientedImage(source);
     const QSize whole(upright.width(), upright.height());
@@ -74,7 +78,7 @@ Cropped crop(const QString& source, const QRectF& unit, const CropOptions& optio
     QString tag = pixels.size() != whole ? L("자름") : QString();
 
     if (options.width || options.height) {
-        const QSize out = cropOutputSize(QSizeF(pixels.size()), options.width, options.height);
+        const QSize out = croppedSize(unit, whole, options.width, options.height);
         // Refused before anything is drawn: the engine reads no image this large either.
         if (qint64(out.width()) * out.height() > maxPixels) throw ConversionError::tooLarge(source);
         if (out != pixels.size())

@@ -24,6 +24,10 @@ QSize cropOutputSize(QSizeF crop, std::optional<int> width, std::optional<int> h
 // the upright image, origin top left), within the image; empty when it is under one pixel.
 QRect cropPixels(const QRectF& unit, QSize size);
 
+// The size a crop of unit on an image of size writes: its whole-pixel rectangle, then the typed
+// width and height as cropOutputSize takes them.
+QSize croppedSize(const QRectF& unit, QSize size, std::optional<int> width, std::optional<int> height);
+
 struct CropOptions {
     std::optional<int> width = std::nullopt;
     std::optional<int> height = std::nullopt;

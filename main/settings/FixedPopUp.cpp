@@ -2,10 +2,16 @@
 
 #include "SettingsStore.h"
 
+#include <QEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include <cmath>
 
 FixedPopUp::FixedPopUp(QWidget* parent, int width)
-    : QComboBox(parent) {
+    : PopUpButton(parent)
+    , leastWidth(width) {
     setFixedWidth(width);
     setFocusPolicy(Qt::StrongFocus);
     // Picks only: activated comes from the user, also for the item already shown, and never
@@ -25,6 +31,7 @@ void FixedPopUp::update(const std::vector<Item>& items, qint64 selected, bool en
                 addItem(item.title, QVariant::fromValue(item.tag));
         }
         shown = items;
+        fitWidth();
     }
     showSelection();
     setEnabled(enabled);
@@ -33,6 +40,45 @@ void FixedPopUp::update(const std::vector<Item>& items, qint64 selected, bool en
 std::optional<qint64> FixedPopUp::shownTag() const {
     if (currentIndex() < 0) return std::nullopt;
     return currentData().toLongLong();
+}
+
+int FixedPopUp::textRoom() const {
+    return textRoom(width());
+}
+
+int FixedPopUp::textRoom(int buttonWidth) const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect.setWidth(buttonWidth);
+    // The style draws the title a pixel inside the field on either side.
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() -
+           2;
+}
+
+void FixedPopUp::fitWidth() {
+    const QFontMetricsF metrics(font());
+    const int chrome = leastWidth - textRoom(leastWidth);
+    int needed = leastWidth;
+    for (const Item& item : shown)
+        if (!item.isSeparator && !item.isName)
+            needed = std::max(needed, chrome + int(std::ceil(metrics.horizontalAdvance(item.title))));
+    setFixedWidth(needed);
+}
+
+void FixedPopUp::changeEvent(QEvent* event) {
+    PopUpButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitWidth();
+}
+
+void FixedPopUp::paintEvent(QPaintEvent*) {
+    // As the combo box paints itself, with a title longer than the room shortened in the middle.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, textRoom());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void FixedPopUp::showSelection() {

@@ -39,7 +39,7 @@ void SaveCard::sync() {
 SlotChoices::Menu SaveCard::choices(const std::optional<QByteArray>& saveFolder) {
     SlotChoices::Menu menu;
     menu.items.push_back({L("원본 옆"), nextToOriginal});
-    if (saveFolder) menu.items.push_back({SlotChoices::folderName(*saveFolder), storedFolder});
+    if (saveFolder) menu.items.push_back(SlotChoices::folderItem(*saveFolder, storedFolder));
     menu.items.push_back(FixedPopUp::Item::separator());
     menu.items.push_back({L("폴더 고르기…"), SettingsStore::custom});
     // A folder that is gone stays chosen, named as not found, until another choice replaces it.

@@ -16,8 +16,10 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThread>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <cmath>
 
@@ -29,6 +31,8 @@ constexpr int firstWindowHeight = 600;
 
 struct State {
     QPointer<QWidget> window;
+    QPointer<QScrollArea> scroller;
+    QPointer<QWidget> sheet;
     QPointer<QWidget> host;
     QPointer<SettingsStore> store;
     QPointer<SettingsView> view;
@@ -36,6 +40,8 @@ struct State {
     QPointer<SettingsUpdater> updater;
     qreal latest = 0;
     bool sized = false;
+    // The height of the title bar and borders the last placement allowed for.
+    int decoration = 0;
 };
 
 State& state() {
@@ -43,8 +49,54 @@ State& state() {
     return s;
 }
 
-void setContentHeight(QWidget* window, int height) {
-    window->setFixedSize(SettingsView::width, height);
+// Where the window goes: the top of its content on the screen and the content's height.
+struct Placement {
+    int top = 0;
+    int height = 0;
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+// The title bar and borders the desktop draws around the content; none before it has drawn them.
+QMargins frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+int decorationOf(const QWidget* window) {
+    const QMargins frame = frameOf(window);
+    return frame.top() + frame.bottom();
+}
+
+QPoint contentOrigin(const QWidget* window) {
+    return window->geometry().topLeft();
+}
+
+// The content at its own height, the top edge kept, inside the visible area of the window's screen
+// with its frame: moved up as far as it grows past the bottom, and no taller than the screen lets
+// the whole window be; the content then scrolls.
+Placement placementFor(const QWidget* window, int content) {
+    const int top = contentOrigin(window).y();
+    const QScreen* screen = window->screen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect();
+    if (visible.isEmpty()) return {top, content};
+    const QMargins frame = frameOf(window);
+    const int height = std::max(1, std::min(content, visible.height() - frame.top() - frame.bottom()));
+    const int highest = visible.top() + frame.top();
+    const int lowest = visible.bottom() + 1 - frame.bottom() - height;
+    return {std::max(highest, std::min(top, lowest)), height};
+}
+
+void place(QWidget* window, Placement placement) {
+    State& s = state();
+    window->setFixedSize(SettingsView::width, placement.height);
+    if (s.scroller) s.scroller->resize(SettingsView::width, placement.height);
+    const QPoint origin = contentOrigin(window);
+    // Placed by its frame, which window managers put exactly where asked.
+    if (origin.y() != placement.top) {
+        const QMargins frame = frameOf(window);
+        window->move(origin.x() - frame.left(), placement.top - frame.top());
+    }
+    s.decoration = decorationOf(window);
 }
 
 // The controls' colours in the window's appearance; the window's own background follows it too.
@@ -86,11 +138,13 @@ private:
 };
 
 // Shows the stored state again each time the window comes to the front: a folder may have gone
-// meanwhile.
+// meanwhile. Places the window again once the desktop has given it its title bar, whose height is
+// not known before.
 class Refresher final : public QObject {
 public:
     explicit Refresher(QWidget* window)
-        : QObject(window) {
+        : QObject(window)
+        , window(window) {
         window->installEventFilter(this);
     }
 
@@ -98,8 +152,15 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate)
             if (SettingsView* view = state().view) view->sync();
+        const bool framed = event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show || event->type() == QEvent::WindowActivate;
+        if (framed && window->isVisible() && decorationOf(window) != state().decoration && state().latest > 0)
+            SettingsWindow::fit(state().latest);
         return false;
     }
+
+private:
+    QWidget* window;
 };
 
 void make() {
@@ -112,7 +173,18 @@ void make() {
     board->setAttribute(Qt::WA_QuitOnClose, false);
     store->setParent(board);
 
-    auto* host = new QWidget(board);
+    // The content scrolls where even the whole height of the screen is not enough for it.
+    auto* scroller = new QScrollArea(board);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setGeometry(0, 0, SettingsView::width, firstWindowHeight);
+    auto* sheet = new QWidget;
+    sheet->resize(SettingsView::width, firstWindowHeight);
+    scroller->setWidget(sheet);
+    // The window's background shows through.
+    scroller->viewport()->setAutoFillBackground(false);
+    sheet->setAutoFillBackground(false);
+    auto* host = new QWidget(sheet);
     host->setGeometry(0, 0, SettingsView::width, firstHostHeight);
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -126,9 +198,11 @@ void make() {
     useKelvaraBackground(board, Win::veil);
     new ControlColors(board);
     new Refresher(board);
-    setContentHeight(board, firstWindowHeight);
+    place(board, {0, firstWindowHeight});
 
     s.window = board;
+    s.scroller = scroller;
+    s.sheet = sheet;
     s.host = host;
     s.store = store;
     s.view = view;
@@ -151,16 +225,19 @@ void stopResizing() {
     if (s.resizing) delete s.resizing.data();
 }
 
-void animate(QWidget* window, int to) {
+void animate(QWidget* window, Placement to) {
     State& s = state();
     stopResizing();
+    const Placement from{contentOrigin(window).y(), window->height()};
     auto* animation = new QVariantAnimation(window);
     animation->setDuration(int(Motion::layoutDuration * 1000));
     animation->setEasingCurve(Motion::layout.easingCurve());
-    animation->setStartValue(window->height());
-    animation->setEndValue(to);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, window,
-                     [window](const QVariant& value) { setContentHeight(window, value.toInt()); });
+    animation->setStartValue(QPoint(from.top, from.height));
+    animation->setEndValue(QPoint(to.top, to.height));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window](const QVariant& value) {
+        const QPoint step = value.toPoint();
+        place(window, {step.x(), step.y()});
+    });
     s.resizing = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -195,20 +272,30 @@ void SettingsWindow::fit(qreal height) {
     if (!s.window || !s.host || height <= 0) return;
     const int content = int(std::ceil(height));
     QWidget* window = s.window;
-    // The host stays taller than the window, so the content lays out at its own height.
+    // The host stays taller than the content, so the content lays out at its own height; the
+    // sheet it lies on is as high as the content, which is what scrolls.
     if (s.host->height() < content) s.host->resize(s.host->width(), content + hostGrowth);
+    if (s.sheet) s.sheet->resize(SettingsView::width, content);
+    const Placement target = placementFor(window, content);
+    // A scroll bar only where the screen is too low: not while the window grows to the content.
+    if (s.scroller)
+        s.scroller->setVerticalScrollBarPolicy(target.height < content ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
 
     if (s.sized && window->isVisible()) {
         const bool running = s.resizing && s.resizing->state() == QAbstractAnimation::Running;
-        const qreal shown = running ? s.resizing->endValue().toInt() : window->height();
-        if (std::abs(shown - height) <= 0.5) return;
+        const QPoint end = running ? s.resizing->endValue().toPoint() : QPoint();
+        const Placement shown =
+            running ? Placement{end.x(), end.y()} : Placement{contentOrigin(window).y(), window->height()};
+        const qreal wanted = target.height < content ? qreal(target.height) : height;
+        if (std::abs(shown.height - wanted) <= 0.5 && shown.top == target.top) return;
         if (!Accessibility::instance().reduceMotion()) {
-            animate(window, content);
+            animate(window, target);
             return;
         }
     }
     stopResizing();
-    setContentHeight(window, content);
+    place(window, target);
     s.sized = true;
 }
 

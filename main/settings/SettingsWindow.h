@@ -2,7 +2,9 @@
 // The one Settings window: made the first time it is shown, over one SettingsStore and one
 // SettingsView, and kept for the life of the process; closing only hides it, so the store, the
 // open editor and the slots as loaded then serve every later opening. As wide as the view, its
-// height follows what the content reports, keeping its top edge in place.
+// height follows what the content reports, keeping its top edge in place as long as the window
+// stays inside the visible area of its screen; else it moves up, and where even the screen's whole
+// height is too little, its content scrolls.
 
 #include <QtGlobal>
 
@@ -20,8 +22,9 @@ public:
     static void setUpdater(SettingsUpdater* updater);
     // The window while it exists and shows; else none. Parent of the sheets the settings open.
     static QWidget* current();
-    // Sizes the window's content to height, rounded up to a whole pixel: at once while the window
-    // is hidden or not sized yet, else animated; changes under half a pixel are left alone.
+    // Sizes the window's content to height, rounded up to a whole pixel and within the screen: at
+    // once while the window is hidden or not sized yet, else animated; changes under half a pixel
+    // are left alone.
     // Heights of 0 or less are ignored; before the window exists, a positive one is kept for
     // its first showing.
     static void fit(qreal height);

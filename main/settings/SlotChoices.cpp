@@ -36,6 +36,11 @@ QString folderName(const QByteArray& bookmark) {
     return presentName(bookmark).value_or(L("찾을 수 없는 폴더"));
 }
 
+FixedPopUp::Item folderItem(const QByteArray& bookmark, qint64 tag) {
+    const std::optional<QString> name = presentName(bookmark);
+    return {name.value_or(L("찾을 수 없는 폴더")), tag, false, name.has_value()};
+}
+
 QString placeName(const Slot& slot, const std::optional<QByteArray>& saveFolder) {
     switch (slot.place.kind) {
     case SlotPlace::Kind::shared:
@@ -84,7 +89,7 @@ Menu places(const Slot& slot) {
     menu.items.push_back({L("기본 저장 위치"), placeShared});
     menu.items.push_back({L("원본 옆"), placeBeside});
     if (slot.place.kind == SlotPlace::Kind::folder)
-        menu.items.push_back({folderName(slot.place.bookmark), placeOwnFolder});
+        menu.items.push_back(folderItem(slot.place.bookmark, placeOwnFolder));
     menu.items.push_back(FixedPopUp::Item::separator());
     menu.items.push_back({L("폴더 고르기…"), SettingsStore::custom});
     switch (slot.place.kind) {

@@ -29,6 +29,8 @@ QString placeName(const Slot& slot, const std::optional<QByteArray>& saveFolder)
 // The name of the folder a bookmark points to while it is there as a folder, else "Folder not
 // found": a folder renamed, moved or deleted no longer counts.
 QString folderName(const QByteArray& bookmark);
+// The pop-up item of a folder: its name, a name of the user's own while the folder is there.
+FixedPopUp::Item folderItem(const QByteArray& bookmark, qint64 tag);
 
 // One item per format of rows, tagged with its position; none chosen for a format not there.
 Menu formats(const Slot& slot, const std::vector<ImageFormat>& rows);

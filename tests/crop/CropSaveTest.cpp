@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 namespace {
@@ -112,6 +113,43 @@ TEST_F(Save, theLastTypedSizeAndTheSaveFolderAreUsed) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], QStringList({at("out/a (40×30).png")}));
     EXPECT_EQ(UserSettings::cropSize.stored(), (QVariantList{qint64(40), qint64(0)}));
+}
+
+// The result line's size is the size of the file the save writes: the frame widened to whole
+// pixels, then the typed size.
+TEST_F(Save, theResultSizeIsTheWrittenSize) {
+    Fixtures::image(at("odd.png"), 1001, 777);
+    struct Case {
+        CropRatio ratio;
+        QString width, height;
+        std::optional<QRectF> frame;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {CropRatio::portrait45, {}, {}, {}, {623, 777}},
+        {CropRatio::wide169, {}, {}, {}, {1001, 565}},
+        {CropRatio::portrait34, {}, {}, {}, {583, 777}},
+        {CropRatio::square, {}, {}, {}, {777, 777}},
+        {CropRatio::free, {}, {}, QRectF(0.1234, 0.3001, 0.3333, 0.4999), {335, 389}},
+        {CropRatio::custom, "500", {}, {}, {500, 388}},
+        {CropRatio::custom, {}, "100", QRectF(0.1234, 0.3001, 0.3333, 0.4999), {86, 100}},
+    };
+    for (const Case& c : cases) {
+        auto session = open({"odd.png"});
+        session->setRatio(c.ratio);
+        session->setWidthText(c.width);
+        session->setHeightText(c.height);
+        session->applySize();
+        if (c.frame) const_cast<QRectF&>(session->rects()[0]) = *c.frame;
+        const QSize promised = session->resultSize();
+        EXPECT_EQ(promised, c.expected) << CropRatios::toString(c.ratio).toStdString();
+        saved.clear();
+        session->save();
+        ASSERT_TRUE(eventually([&] { return !session->saving(); }));
+        ASSERT_EQ(saved.size(), 1u);
+        ASSERT_EQ(saved[0].size(), 1);
+        EXPECT_EQ(QImageReader(saved[0][0]).size(), promised) << CropRatios::toString(c.ratio).toStdString();
+    }
 }
 
 TEST_F(Save, failuresGoOnToTheNextImageAndAreListedInTheAlert) {

@@ -106,6 +106,11 @@ TEST(CropSessionRules, numbersOfSizeFields) {
         {"1e3", 13},
         {QString::fromUtf8("١٢٠٠"), std::nullopt},
         {"99999999999999", std::nullopt},
+        // Leading zeros count for nothing, however many there are.
+        {"0000001080", 1080},
+        {"00000000000000020000", 20000},
+        {"0000000020001", std::nullopt},
+        {"0000000000000", std::nullopt},
         {QString::fromUtf8("１２"), std::nullopt},
     };
     for (const auto& [text, expected] : cases)

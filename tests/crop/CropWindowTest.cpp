@@ -14,6 +14,7 @@
 #include "Fixtures.h"
 #include "ScopedScheme.h"
 #include "TestSupport.h"
+#include "WheelTurn.h"
 #include "doubles/FakeSounds.h"
 #include "doubles/FakeWorkspace.h"
 #include "doubles/VirtualScheduler.h"
@@ -28,6 +29,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -267,6 +270,128 @@ TEST_F(Window, savingKeepsTheWindowUntilItEnds) {
     EXPECT_EQ(workspace.revealed.size(), 1u);
 }
 
+namespace {
+
+double luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// The contrast of a colour, at its opacity, over an opaque ground.
+double contrastOver(const QColor& text, const QColor& ground) {
+    const double a = text.alphaF();
+    const QColor seen = QColor::fromRgbF(float(a * text.redF() + (1 - a) * ground.redF()),
+                                         float(a * text.greenF() + (1 - a) * ground.greenF()),
+                                         float(a * text.blueF() + (1 - a) * ground.blueF()));
+    const double x = luminance(seen), y = luminance(ground);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QImage picture(QWidget* window) {
+    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    window->render(&image);
+    return image;
+}
+
+} // namespace
+
+// The wheel over a closed menu of the panel chooses nothing.
+TEST_F(Window, theWheelOverAClosedMenuChoosesNothing) {
+    CropView* view = open({image("a.png")});
+    ASSERT_TRUE(view);
+    CropSession& session = view->session();
+    const auto format = session.format();
+    const auto limit = session.limit();
+    for (FixedMenu* menu : {view->formatMenu(), view->limitMenu()}) {
+        const int shown = menu->currentIndex();
+        for (int notches : {-1, -1, -4, 3})
+            turnWheel(*menu, notches);
+        EXPECT_EQ(menu->currentIndex(), shown);
+    }
+    EXPECT_EQ(session.format(), format);
+    EXPECT_EQ(session.limit(), limit);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// The panel's quiet texts reach 4.5:1 on what they are drawn over, in both appearances.
+TEST_F(Window, thePanelsTextsAreLegible) {
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        ScopedScheme forced(scheme);
+        CropView* view = open({image("a.png")});
+        ASSERT_TRUE(view);
+        const QColor panel = Win::veil.resolve(scheme), card = Win::card.resolve(scheme);
+        const char* const onPanel[] = {"Ratio", "Size", "Save as", "Result", "Format", "File size"};
+        const char* const onCard[] = {"×", "px"};
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            const bool panelText = std::any_of(std::begin(onPanel), std::end(onPanel),
+                                               [&](const char* t) { return text == QString::fromUtf8(t); });
+            const bool cardText = std::any_of(std::begin(onCard), std::end(onCard),
+                                              [&](const char* t) { return text == QString::fromUtf8(t); });
+            if (!panelText && !cardText) continue;
+            // The row titles of the save-as card lie on the card, lighter than the panel.
+            const bool rowTitle = text == "Format" || text == "File size";
+            const QColor ground = cardText || rowTitle ? card : panel;
+            EXPECT_GE(contrastOver(label->palette().color(QPalette::WindowText), ground), 4.5)
+                << text.toStdString() << (scheme == ColorScheme::dark ? ", dark" : ", light");
+        }
+        for (QLineEdit* field : {view->widthField(), view->heightField()})
+            EXPECT_GE(contrastOver(field->palette().color(QPalette::PlaceholderText), card), 4.5)
+                << "placeholder" << (scheme == ColorScheme::dark ? ", dark" : ", light");
+    }
+}
+
+// A Save that cannot be clicked fades as a whole: its gradient as much as its label.
+TEST_F(Window, aDisabledSaveFadesAsAWhole) {
+    ScopedScheme forced(ColorScheme::light);
+    CropView* view = open({image("a.png")});
+    ASSERT_TRUE(view);
+    PanelButton* save = view->saveButton();
+    ASSERT_FALSE(save->isEnabled());
+    QWidget* window = CropWindow::window;
+    // A point of the face beside the label.
+    const QPoint face = save->mapTo(window, QPoint(8, save->height() / 2));
+    const QColor faded = picture(window).pixelColor(face);
+    view->session().setFormat(ImageFormat::jpeg);
+    ASSERT_TRUE(save->isEnabled());
+    const QColor bright = picture(window).pixelColor(face);
+    // Faded over the panel behind it at about the label's opacity, not as bright as before.
+    const QColor ground = Win::veil.resolve(ColorScheme::light);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
+    };
+    EXPECT_LT(distance(faded, ground), 0.6 * distance(bright, ground))
+        << faded.name().toStdString() << " " << bright.name().toStdString();
+}
+
+// The panel is wide enough for its longest result line in every language.
+TEST_F(Window, theResultLineShowsWhole) {
+    const QString photo = image("wide.png", 2400, 1600);
+    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
+        LangScope language(lang);
+        CropView* view = open({photo});
+        ASSERT_TRUE(view);
+        CropSession& session = view->session();
+        session.setRatio(CropRatio::custom);
+        for (const auto& [width, height] : {std::pair{"1080", "1350"}, {"12000", "1"}, {"20000", "15000"}}) {
+            for (ImageFormat format : CropSession::formats()) {
+                session.setFormat(format);
+                session.setWidthText(width);
+                session.setHeightText(height);
+                QCoreApplication::processEvents();
+                QLabel* result = view->resultLabel();
+                const int needed = result->fontMetrics().horizontalAdvance(result->text());
+                EXPECT_GE(result->contentsRect().width(), needed)
+                    << result->text().toStdString() << " in " << int(lang);
+            }
+        }
+    }
+}
+
 // Pictures of the window for people to look at, light and dark, with one image and with several.
 TEST_F(Window, pictures) {
     const QString folder = QStringLiteral(KELVARA_CROP_PICTURES_DIR);
@@ -290,23 +415,28 @@ TEST_F(Window, pictures) {
     const QString hill = photo("언덕.png", {600, 900}, QColor(230, 180, 150), QColor(70, 110, 70));
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ScopedScheme forced(scheme);
-        for (const QStringList& files : {QStringList{sea}, QStringList{sea, hill}}) {
-            CropView* view = open(files);
-            ASSERT_TRUE(view);
-            CropSession& session = view->session();
-            session.setRatio(CropRatio::portrait45);
-            ASSERT_TRUE(eventually([&] { return !session.preview().isNull(); }));
-            ASSERT_TRUE(eventually([&] { return view->canvas()->displayedRect() == session.rect(); }));
-            QWidget* window = CropWindow::window;
-            QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
-            picture.setDevicePixelRatio(2);
-            picture.fill(Qt::transparent);
-            window->render(&picture);
-            const QString name = QStringLiteral("crop-%1-%2.png")
-                                     .arg(files.size() == 1 ? "one" : "several")
-                                     .arg(scheme == ColorScheme::dark ? "dark" : "light");
-            ASSERT_TRUE(picture.save(folder + "/" + name));
-            EXPECT_EQ(picture.pixel(4, 4), Win::base.resolve(scheme).rgba());
-        }
+        for (const QStringList& files : {QStringList{sea}, QStringList{sea, hill}})
+            for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
+                LangScope language(lang);
+                CropView* view = open(files);
+                ASSERT_TRUE(view);
+                CropSession& session = view->session();
+                session.setRatio(CropRatio::portrait45);
+                ASSERT_TRUE(eventually([&] { return !session.preview().isNull(); }));
+                ASSERT_TRUE(eventually([&] { return view->canvas()->displayedRect() == session.rect(); }));
+                QWidget* window = CropWindow::window;
+                QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(2);
+                picture.fill(Qt::transparent);
+                window->render(&picture);
+                const QString name = QStringLiteral("crop-%1-%2-%3.png")
+                                         .arg(files.size() == 1 ? "one" : "several")
+                                         .arg(lang == Lang::ko   ? "ko"
+                                              : lang == Lang::en ? "en"
+                                                                 : "ja")
+                                         .arg(scheme == ColorScheme::dark ? "dark" : "light");
+                ASSERT_TRUE(picture.save(folder + "/" + name));
+                EXPECT_EQ(picture.pixel(4, 4), Win::base.resolve(scheme).rgba());
+            }
     }
 }

@@ -3,6 +3,8 @@
 #include "settings/FixedPopUp.h"
 #include "settings/SettingsStore.h"
 
+#include "WheelTurn.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -78,4 +80,17 @@ TEST(FixedPopUp, separatorsCannotBePickedAndUnknownTagsShowNothing) {
     EXPECT_EQ(popUp.shownTag(), std::nullopt);
     popUp.update(items, 0, false);
     EXPECT_FALSE(popUp.isEnabled());
+}
+
+// The wheel over the closed button picks nothing, however far it turns; it is left to the window.
+TEST(FixedPopUp, theWheelOverTheClosedButtonPicksNothing) {
+    QWidget window;
+    auto* popUp = new FixedPopUp(&window);
+    QSignalSpy picks(popUp, &FixedPopUp::picked);
+    popUp->update(items, 0);
+    window.show();
+    for (int notches : {-1, -1, -4, 2, 1})
+        turnWheel(*popUp, notches);
+    EXPECT_EQ(picks.count(), 0);
+    EXPECT_EQ(popUp->shownTag(), 0);
 }

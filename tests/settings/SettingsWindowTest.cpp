@@ -3,7 +3,9 @@
 
 #include "SettingsTesting.h"
 
+#include "settings/FixedPopUp.h"
 #include "settings/MenuCard.h"
+#include "settings/SaveCard.h"
 #include "settings/SettingsStore.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
@@ -18,13 +20,18 @@
 
 #include "ScopedScheme.h"
 #include "TestSupport.h"
+#include "WheelTurn.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,7 +75,9 @@ TEST_F(WindowTest, oneWindowServesEveryOpening) {
 
     SettingsStore* store = SettingsWindow::store();
     store->setSelected(store->slots()[2].id);
-    window->move(window->pos() + QPoint(30, 20));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->height() == int(std::ceil(SettingsWindow::view()->contentHeight())); }));
+    window->move(window->pos() + QPoint(30, -20));
     const QPoint placed = window->pos();
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -108,8 +117,9 @@ TEST_F(WindowTest, fitRoundsUpIgnoresSmallChangesAndKeepsTheTopEdge) {
     EXPECT_EQ(window->height(), 600);
     EXPECT_EQ(SettingsWindow::latest(), 600.4);
 
-    // Animated while the window shows, the top edge staying where it was.
+    // Animated while the window shows, the top edge staying where it was while the screen has room.
     Accessibility::instance().forceReduceMotion(false);
+    window->move(window->pos().x(), window->screen()->availableGeometry().top() + 20);
     const int top = window->geometry().top();
     SettingsWindow::fit(700);
     EXPECT_EQ(window->height(), 600);
@@ -120,6 +130,104 @@ TEST_F(WindowTest, fitRoundsUpIgnoresSmallChangesAndKeepsTheTopEdge) {
     window->hide();
     SettingsWindow::fit(650);
     EXPECT_EQ(window->height(), 650);
+}
+
+// The window stays inside the visible area of its screen: it moves up as far as it grows past the
+// bottom, and where even the whole screen is too low for the content, the content scrolls, also
+// under the wheel over a pop-up.
+TEST_F(WindowTest, theWindowStaysInsideTheScreen) {
+    QWidget* window = open();
+    ASSERT_TRUE(window);
+    const QRect visible = window->screen()->availableGeometry();
+    const auto content = [] { return int(std::ceil(SettingsWindow::view()->contentHeight())); };
+    const auto inside = [&] { return visible.contains(window->frameGeometry()); };
+    auto* scroller = window->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroller);
+
+    // Low on the screen, an editor opens: the window moves up just enough to show it all.
+    window->move(window->pos().x(), visible.bottom() - window->frameGeometry().height() - 10);
+    SettingsStore* store = SettingsWindow::store();
+    store->setSelected(store->slots()[0].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == content(); }));
+    EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
+    EXPECT_EQ(window->frameGeometry().bottom(), visible.bottom());
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+
+    // Taller than the screen: the window fills its height and the content scrolls the rest.
+    const int tall = visible.height() + 300;
+    SettingsWindow::fit(tall);
+    EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
+    EXPECT_EQ(window->frameGeometry().top(), visible.top());
+    EXPECT_EQ(window->frameGeometry().bottom(), visible.bottom());
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), tall - window->height());
+    // The wheel over a pop-up scrolls the window and picks nothing.
+    auto* format = SettingsWindow::view()->findChild<FixedPopUp*>();
+    ASSERT_TRUE(format);
+    QSignalSpy picks(format, &FixedPopUp::picked);
+    const std::vector<Slot> before = store->slots();
+    turnWheel(*format, -2);
+    EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(picks.count(), 0);
+    EXPECT_EQ(store->slots(), before);
+
+    // Animated growth moves the window as it grows.
+    Accessibility::instance().forceReduceMotion(false);
+    SettingsWindow::fit(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 300; }));
+    window->move(window->pos().x(), visible.bottom() - 320);
+    SettingsWindow::fit(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 500; }));
+    EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
+    EXPECT_EQ(window->frameGeometry().bottom(), visible.bottom());
+}
+
+// Every pop-up shows the whole of each of its titles in every language, for every format's
+// sizes; only a folder's own name may be shortened, and it never widens its pop-up.
+TEST_F(WindowTest, everyPopUpShowsItsWholeTitles) {
+    QTemporaryDir root;
+    const QString gone = root.path() + QStringLiteral("/Gone");
+    const QString longName =
+        root.path() + QStringLiteral("/A folder with a name far too long for any pop-up");
+    QDir().mkpath(gone);
+    QDir().mkpath(longName);
+    std::vector<Slot> slots = six;
+    slots[0].place = SlotPlace::folder(*SaveLocation::makeBookmark(gone));
+    slots[1].place = SlotPlace::folder(*SaveLocation::makeBookmark(longName));
+    Slots::save(slots);
+    ASSERT_TRUE(SaveLocation::set(longName));
+    QDir(gone).removeRecursively();
+
+    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
+        LangScope language(lang);
+        SettingsWindow::discard();
+        QWidget* window = open();
+        ASSERT_TRUE(window);
+        SettingsStore* store = SettingsWindow::store();
+        for (const int open : {0, 1}) {
+            const QUuid id = store->slots()[size_t(open)].id;
+            store->setSelected(id);
+            for (ImageFormat format : store->rows()) {
+                store->setFormat(id, format);
+                QCoreApplication::processEvents();
+                for (FixedPopUp* popUp : SettingsWindow::view()->findChildren<FixedPopUp*>()) {
+                    if (!popUp->isVisible()) continue;
+                    for (const FixedPopUp::Item& item : popUp->items()) {
+                        if (item.isSeparator) continue;
+                        const qreal text = QFontMetricsF(popUp->font()).horizontalAdvance(item.title);
+                        if (item.isName)
+                            EXPECT_GE(popUp->width(), 140);
+                        else
+                            EXPECT_GE(popUp->textRoom(), text)
+                                << item.title.toStdString() << " in " << popUp->width() << " wide";
+                    }
+                }
+            }
+        }
+        // A long folder name is shortened in a pop-up of the usual width.
+        FixedPopUp* saveTo = SettingsWindow::view()->saveCard()->popUp();
+        ASSERT_TRUE(saveTo->shownTag());
+        EXPECT_LT(saveTo->textRoom(), QFontMetricsF(saveTo->font()).horizontalAdvance(saveTo->currentText()));
+    }
 }
 
 TEST_F(WindowTest, theHostIsAlwaysTallerThanTheContent) {
@@ -158,7 +266,7 @@ TEST_F(WindowTest, pictures) {
     slots[5].limit = 3'000'000;
     Slots::save(slots);
 
-    for (Lang lang : {Lang::ko, Lang::en}) {
+    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
         LangScope language(lang);
         SettingsWindow::discard();
         QWidget* window = open();
@@ -175,9 +283,12 @@ TEST_F(WindowTest, pictures) {
                 picture.setDevicePixelRatio(2);
                 picture.fill(Qt::transparent);
                 window->render(&picture);
-                const QString name = QStringLiteral("settings-%1%2-%3.png")
-                                         .arg(lang == Lang::ko ? "ko" : "en", editing ? "-editor" : "",
-                                              scheme == ColorScheme::dark ? "dark" : "light");
+                const QString name =
+                    QStringLiteral("settings-%1%2-%3.png")
+                        .arg(lang == Lang::ko   ? "ko"
+                             : lang == Lang::en ? "en"
+                                                : "ja",
+                             editing ? "-editor" : "", scheme == ColorScheme::dark ? "dark" : "light");
                 ASSERT_TRUE(picture.save(pictures + QLatin1Char('/') + name));
                 // The window's own background, not a transparent or black picture.
                 EXPECT_EQ(picture.pixel(4, 4), Win::veil.resolve(scheme).rgba());

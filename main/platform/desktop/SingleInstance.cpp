@@ -22,6 +22,7 @@ SingleInstance::SingleInstance(const QDBusConnection& bus, const QString& identi
     programOf = [](quint32 pid) {
         return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
     };
+    program = programOf(static_cast<quint32>(QCoreApplication::applicationPid()));
 }
 
 SingleInstance::~SingleInstance() {
@@ -85,8 +86,7 @@ bool SingleInstance::heldByOtherCopy() {
     const QDBusReply<uint> pid = bus.interface()->servicePid(name);
     if (!pid.isValid()) return false;
     const QString theirs = programOf(pid.value());
-    const QString ours = programOf(static_cast<quint32>(QCoreApplication::applicationPid()));
-    return !theirs.isEmpty() && !ours.isEmpty() && theirs != ours;
+    return !theirs.isEmpty() && !program.isEmpty() && theirs != program;
 }
 
 bool SingleInstance::handOver(const QStringList& paths) {

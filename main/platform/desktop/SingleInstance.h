@@ -48,7 +48,9 @@ public:
     // Lets the name go: later launches no longer reach this instance.
     void release();
 
-    // The program file of a process; tests put in their own. By default read from /proc.
+    // Which copy is which: this process's program file, and how the holder's is found (from
+    // /proc). Tests put in their own.
+    QString program;
     std::function<QString(quint32 pid)> programOf;
 
     // The object path of an identifier ("/app/kelvara/prototype"); none when the identifier is no

@@ -108,7 +108,8 @@ int KelvaraMain::main(int argc, char** argv) {
         tray = std::make_unique<TrayIcon>(delegate);
     else
         delegate.offerDockItemsInOrbMenu();
-    delegate.setCanUnhide(tray || role == SingleInstance::Role::first || role == SingleInstance::Role::otherCopy);
+    delegate.setCanUnhide(tray || role == SingleInstance::Role::first ||
+                          role == SingleInstance::Role::otherCopy);
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
                      [&delegate](const QStringList& paths) { delegate.open(paths); });
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate,

@@ -50,7 +50,8 @@ bool compositing() {
 // Window properties such as the opacity wait in the connection's buffer until something else
 // sends; a fade must reach the window manager at every step.
 void flushWindowSystem() {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
 }
 
 // The page calls window.webkit.messageHandlers.intro.postMessage(v); messages posted before the

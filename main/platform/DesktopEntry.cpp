@@ -95,7 +95,8 @@ bool install(const QString& identifier, const QString& launchPath, const QString
     // A new file renamed over the entry: whatever stood there, a link to another program's file
     // included, is replaced and never written through.
     std::optional<TemporaryFile> file = TemporaryFile::create(folder, QStringLiteral("desktop"));
-    if (!file || !file->write(text(launchPath, iconPath).toUtf8()) || !file->placeAt(path, true)) return false;
+    if (!file || !file->write(text(launchPath, iconPath).toUtf8()) || !file->placeAt(path, true))
+        return false;
     // Readable by the desktop's own services, as entry files are.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     refreshDatabase(folder);

@@ -24,7 +24,8 @@ std::error_code move(const QString& from, const QString& to) {
     std::error_code error;
     const fs::path source = native(from);
     const fs::path destination = native(to);
-    if (fs::exists(fs::symlink_status(destination, error))) return std::make_error_code(std::errc::file_exists);
+    if (fs::exists(fs::symlink_status(destination, error)))
+        return std::make_error_code(std::errc::file_exists);
     fs::rename(source, destination, error);
     if (!error) return {};
     if (error != std::errc::cross_device_link) return error;

@@ -237,7 +237,8 @@ void AppUpdater::didAbortWithError(const UpdateError& error) {
     if (!offline) env.count(QStringLiteral("e_update"));
     // Install Now that could not install: the update stays ready, and the user hears why nothing
     // happened.
-    if (installing) return tell(L("업데이트를 확인할 수 없습니다. 인터넷 연결을 확인한 다음 다시 시도하십시오."));
+    if (installing)
+        return tell(L("업데이트를 확인할 수 없습니다. 인터넷 연결을 확인한 다음 다시 시도하십시오."));
     // A relayed request that failed before the server answered is tried once more past the relay;
     // one that failed later has been counted by the server and is not sent again.
     if (relayed && !feedLoaded) {

@@ -7,8 +7,8 @@
 #include <QScreen>
 
 IntroCatcher::IntroCatcher(std::function<void()> onEnd)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::BypassWindowManagerHint)
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint)
     , onEnd(std::move(onEnd)) {
     setWindowTitle(QStringLiteral("Kelvara"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);

@@ -53,21 +53,24 @@ QString text(const std::error_code& error, Lang lang) {
     if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
         return pick({"권한이 없습니다", "Permission denied", "アクセス権がありません"}, lang);
     if (error == std::errc::read_only_file_system)
-        return pick({"읽기 전용 파일 시스템입니다", "Read-only file system",
-                     "読み出し専用のファイルシステムです"},
-                    lang);
+        return pick(
+            {"읽기 전용 파일 시스템입니다", "Read-only file system", "読み出し専用のファイルシステムです"},
+            lang);
     if (error == std::errc::no_space_on_device || error.value() == EDQUOT)
-        return pick({"디스크 공간이 부족합니다", "Not enough disk space", "ディスクの空き容量が足りません"}, lang);
+        return pick({"디스크 공간이 부족합니다", "Not enough disk space", "ディスクの空き容量が足りません"},
+                    lang);
     if (error == std::errc::file_exists || error == std::errc::directory_not_empty)
         return pick({"같은 이름의 항목이 이미 있습니다", "An item with the same name already exists",
                      "同じ名前の項目がすでにあります"},
                     lang);
     // Any other error by its symbolic name, which reads the same in every language.
-    const char* name = error.category() == std::generic_category() || error.category() == std::system_category()
-                           ? ::strerrorname_np(error.value())
-                           : nullptr;
+    const char* name =
+        error.category() == std::generic_category() || error.category() == std::system_category()
+            ? ::strerrorname_np(error.value())
+            : nullptr;
     const QString code = name ? QString::fromLatin1(name) : QString::number(error.value());
-    return pick({"파일 시스템 오류 (%1)", "File system error (%1)", "ファイルシステムのエラー (%1)"}, lang).arg(code);
+    return pick({"파일 시스템 오류 (%1)", "File system error (%1)", "ファイルシステムのエラー (%1)"}, lang)
+        .arg(code);
 }
 
 } // namespace MoveReason

@@ -69,9 +69,8 @@ SingleInstance::Role SingleInstance::takeName() {
 bool SingleInstance::registerName() {
     const QString path = *objectPath(name);
     if (!bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) return false;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         registered = true;
         return true;

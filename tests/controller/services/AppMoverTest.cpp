@@ -178,7 +178,8 @@ TEST_F(AppMoverTest, TheReasonOfAFailedMoveIsInTheInterfaceLanguage) {
 
     using MoveReason::text;
     EXPECT_EQ(text(std::make_error_code(std::errc::permission_denied), Lang::ja), "アクセス権がありません");
-    EXPECT_EQ(text(std::make_error_code(std::errc::read_only_file_system), Lang::ko), "읽기 전용 파일 시스템입니다");
+    EXPECT_EQ(text(std::make_error_code(std::errc::read_only_file_system), Lang::ko),
+              "읽기 전용 파일 시스템입니다");
     EXPECT_EQ(text(std::make_error_code(std::errc::file_exists), Lang::en),
               "An item with the same name already exists");
     EXPECT_EQ(text(std::make_error_code(std::errc::io_error), Lang::ja), "ファイルシステムのエラー (EIO)");
@@ -270,7 +271,8 @@ TEST_F(AppMoverTest, TheDesktopEntryReplacesALinkKeepsItsIconPathAndRenewsTheCac
     other.close();
     EXPECT_FALSE(QFileInfo(entry).isSymLink());
     GKeyFile* keys = g_key_file_new();
-    ASSERT_TRUE(g_key_file_load_from_file(keys, QFile::encodeName(entry).constData(), G_KEY_FILE_NONE, nullptr));
+    ASSERT_TRUE(
+        g_key_file_load_from_file(keys, QFile::encodeName(entry).constData(), G_KEY_FILE_NONE, nullptr));
     char* iconValue = g_key_file_get_string(keys, "Desktop Entry", "Icon", nullptr);
     ASSERT_NE(iconValue, nullptr);
     EXPECT_EQ(QFile::decodeName(iconValue), bundle + "/share/kelvara/kelvara.svg");

@@ -119,7 +119,9 @@ TEST_F(Archives, aRenamedInstallIsUpdatedUnderItsOwnName) {
     ASSERT_TRUE(QDir().rename(at(QStringLiteral("Applications/Kelvara")), bundle));
     QList<Entry> entries = build2();
     entries.append({QStringLiteral("Kelvara/here"), Entry::symlink, {}, QStringLiteral(".")});
-    entries.append({QStringLiteral("Kelvara/share/info"), Entry::symlink, {},
+    entries.append({QStringLiteral("Kelvara/share/info"),
+                    Entry::symlink,
+                    {},
                     QStringLiteral("../here/share/kelvara/../kelvara/Info.json")});
     const auto result = UpdateStager::stage(archive(entries), bundle, expected2());
     ASSERT_TRUE(std::holds_alternative<QString>(result))
@@ -160,7 +162,9 @@ TEST_F(Archives, aBadArchiveLeavesNothingStagedAndTheBundleUntouched) {
               {QStringLiteral("Kelvara/share/esc"), Entry::symlink, {}, QStringLiteral("../s/s/../../evil")}),
          3003},
         {"a link made before the link it leads out through",
-         with(with(build2(), {QStringLiteral("Kelvara/share/esc"), Entry::symlink, {},
+         with(with(build2(), {QStringLiteral("Kelvara/share/esc"),
+                              Entry::symlink,
+                              {},
                               QStringLiteral("../a/b/../../../evil")}),
               {QStringLiteral("Kelvara/a"), Entry::symlink, {}, QStringLiteral("share")}),
          3003},
@@ -169,11 +173,13 @@ TEST_F(Archives, aBadArchiveLeavesNothingStagedAndTheBundleUntouched) {
               {QStringLiteral("Kelvara/y"), Entry::symlink, {}, QStringLiteral("x/..")}),
          3003},
         {"a hard link to a link, which leads elsewhere from its own place",
-         with(with(build2(), {QStringLiteral("Kelvara/share/kelvara/up"), Entry::symlink, {},
-                              QStringLiteral("../..")}),
-              {QStringLiteral("Kelvara/up"), Entry::hardlink, {}, QStringLiteral("Kelvara/share/kelvara/up")}),
+         with(
+             with(build2(),
+                  {QStringLiteral("Kelvara/share/kelvara/up"), Entry::symlink, {}, QStringLiteral("../..")}),
+             {QStringLiteral("Kelvara/up"), Entry::hardlink, {}, QStringLiteral("Kelvara/share/kelvara/up")}),
          3003},
-        {"the top-level folder as a link", {{QStringLiteral("Kelvara"), Entry::symlink, {}, QStringLiteral(".")}},
+        {"the top-level folder as a link",
+         {{QStringLiteral("Kelvara"), Entry::symlink, {}, QStringLiteral(".")}},
          3003},
         {"another identifier",
          UpdateFixtures::bundleEntries(QStringLiteral("Kelvara"), QStringLiteral("app.other"),

@@ -70,8 +70,13 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments, co
         services.startSelfTest(*orbController, *report);
         return;
     }
-    // Moving the program ends it to start again from the new place.
-    if (!services.offerToMove()) return;
+    // Moving the program ends it, so that the moved copy starts from its new place: the copy
+    // waiting to start must find this one gone (and its bus name free), even when nothing could be
+    // set up to start it.
+    if (!services.offerToMove()) {
+        services.quit();
+        return;
+    }
     buildMainMenu();
     orbController->show();
     // The menu's shortcuts belong to the panel, which is always there and never hidden by others.

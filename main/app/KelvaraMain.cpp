@@ -5,6 +5,7 @@
 #include "TrayIcon.h"
 #include "controller/FileCheckTask.h"
 #include "controller/OrbController.h"
+#include "controller/services/AppMover.h"
 #include "engine/JobRunner.h"
 #include "engine/Loc.h"
 #include "orb/OrbRootView.h"
@@ -88,20 +89,36 @@ int KelvaraMain::main(int argc, char** argv) {
 
     Vips::start();
 
-    AppDelegate delegate;
+    AppDelegate::Services services = AppDelegate::Services::standard();
+    if (role == SingleInstance::Role::otherCopy)
+        // Another copy runs, such as an older one installed while this is a newer download: this
+        // launch goes ahead with the offer to move; where the launch goes on, the other copy is
+        // asked to quit and this one takes the name over, so that one orb remains, of the copy
+        // the user started.
+        services.offerToMove = [&instance, &role] {
+            if (!AppMover::offerIfNeeded()) return false;
+            AppMover::quitOtherCopies();
+            role = instance.takeName();
+            return true;
+        };
+    AppDelegate delegate(nullptr, std::move(services));
     QApplication::setQuitOnLastWindowClosed(delegate.applicationShouldTerminateAfterLastWindowClosed());
     std::unique_ptr<TrayIcon> tray;
     if (TrayIcon::isAvailable())
         tray = std::make_unique<TrayIcon>(delegate);
     else
         delegate.offerDockItemsInOrbMenu();
-    delegate.setCanUnhide(tray || role == SingleInstance::Role::first);
+    delegate.setCanUnhide(tray || role == SingleInstance::Role::first ||
+                          role == SingleInstance::Role::otherCopy);
     QObject::connect(&instance, &SingleInstance::openRequested, &delegate,
                      [&delegate](const QStringList& paths) { delegate.open(paths); });
     QObject::connect(&instance, &SingleInstance::activateRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(true); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });
+    // Ending may take a while (a conversion finishing its step): a launch meanwhile must start an
+    // orb of its own, not hand its files to a program on its way out.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::release);
     QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
     QuitSignals::install([] { QCoreApplication::quit(); });
 

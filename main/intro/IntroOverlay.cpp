@@ -1,5 +1,6 @@
 #include "IntroOverlay.h"
 
+#include "DesktopCover.h"
 #include "IntroMessages.h"
 #include "IntroPage.h"
 #include "IntroRequestFilter.h"
@@ -44,6 +45,13 @@ bool compositing() {
     free(owner);
     free(atom);
     return composed;
+}
+
+// Window properties such as the opacity wait in the connection's buffer until something else
+// sends; a fade must reach the window manager at every step.
+void flushWindowSystem() {
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
 }
 
 // The page calls window.webkit.messageHandlers.intro.postMessage(v); messages posted before the
@@ -152,6 +160,8 @@ void IntroOverlay::start() {
     }
     setGeometry(screen->geometry());
     web->setGeometry(rect());
+    // Without compositing no window fades: the fade-out lays this picture over the page instead.
+    if (!translucent) desktop = screen->grabWindow(0);
     page->load(address);
 
     setWindowOpacity(0.0);
@@ -165,11 +175,24 @@ void IntroOverlay::start() {
     fade->setDuration(fadeInMs);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::valueChanged, this, [] { flushWindowSystem(); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 
     QTimer::singleShot(readyWithinMs, this, [this] {
         if (!ready && !closing) end(false);
     });
+}
+
+void IntroOverlay::ping() {
+    if (!ready || !page) {
+        Q_EMIT alive();
+        return;
+    }
+    // A page whose renderer hangs never runs this.
+    page->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld,
+                        [self = QPointer(this)](const QVariant&) {
+                            if (self) Q_EMIT self->alive();
+                        });
 }
 
 void IntroOverlay::onMessage(const QString& text) {
@@ -192,10 +215,23 @@ void IntroOverlay::end(bool shown) {
         finish(shown);
         return;
     }
-    fade = new QPropertyAnimation(this, "windowOpacity", this);
+    if (translucent) {
+        fade = new QPropertyAnimation(this, "windowOpacity", this);
+        fade->setStartValue(windowOpacity());
+        fade->setEndValue(0.0);
+        connect(fade, &QPropertyAnimation::valueChanged, this, [] { flushWindowSystem(); });
+    } else {
+        // The window stays opaque; the desktop as it was comes up over the page.
+        setWindowOpacity(1.0);
+        auto* cover = new DesktopCover(desktop, this);
+        cover->setGeometry(rect());
+        cover->show();
+        cover->raise();
+        fade = new QPropertyAnimation(cover, "level", this);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+    }
     fade->setDuration(fadeOutMs);
-    fade->setStartValue(windowOpacity());
-    fade->setEndValue(0.0);
     connect(fade, &QPropertyAnimation::finished, this, [this, shown] { finish(shown); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

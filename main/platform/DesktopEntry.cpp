@@ -1,14 +1,32 @@
 #include "DesktopEntry.h"
 
+#include "TemporaryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
+
 const QString programKey = QStringLiteral("X-Kelvara-Program=");
+
+// Launchers and "Open With" on GIO desktops read the folder's MIME cache, which only this tool
+// renews; where it is missing, the desktop renews the cache by itself.
+void refreshDatabase(const QString& folder) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty()) return;
+    QProcess process;
+    process.setProgram(tool);
+    process.setArguments({QStringLiteral("-q"), folder});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.startDetached();
 }
+
+} // namespace
 
 namespace DesktopEntry {
 
@@ -17,19 +35,9 @@ QString filePath(const QString& identifier) {
            QStringLiteral("/applications/") + identifier + QStringLiteral(".desktop");
 }
 
-QString execArgument(const QString& path) {
-    QString quoted;
-    for (QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-        // A field code would be expanded by the launcher.
-        if (c == u'%') quoted += u'%';
-        quoted += c;
-    }
-    quoted = u'"' + quoted + u'"';
-    // Then the rules of every string value of the entry file: backslashes doubled, line breaks
-    // and tabs escaped.
+QString stringValue(const QString& text) {
     QString value;
-    for (QChar c : quoted) {
+    for (QChar c : text) {
         if (c == u'\\')
             value += QStringLiteral("\\\\");
         else if (c == u'\n')
@@ -44,6 +52,18 @@ QString execArgument(const QString& path) {
     return value;
 }
 
+QString execArgument(const QString& path) {
+    QString quoted;
+    for (QChar c : path) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        // A field code would be expanded by the launcher.
+        if (c == u'%') quoted += u'%';
+        quoted += c;
+    }
+    // Then the rules of every string value of the entry file.
+    return stringValue(u'"' + quoted + u'"');
+}
+
 const QStringList& mimeTypes() {
     static const QStringList types = {
         "image/jpeg", "image/png", "image/heic",    "image/heif",      "image/webp",      "image/tiff",
@@ -56,7 +76,7 @@ QString text(const QString& launchPath, const QString& iconPath) {
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kelvara\n"
                                    "Comment=Convert images and PDFs by dropping them on the orb\n");
     entry += QStringLiteral("Exec=") + execArgument(launchPath) + QStringLiteral(" %U\n");
-    if (!iconPath.isEmpty()) entry += QStringLiteral("Icon=") + iconPath + u'\n';
+    if (!iconPath.isEmpty()) entry += QStringLiteral("Icon=") + stringValue(iconPath) + u'\n';
     entry += QStringLiteral("Terminal=false\nCategories=Graphics;Utility;\nStartupNotify=false\n");
     entry += QStringLiteral("MimeType=") + mimeTypes().join(u';') + QStringLiteral(";\n");
     // The program as a plain value, so a later launch can tell whether it is still there.
@@ -70,11 +90,17 @@ bool install(const QString& identifier, const QString& launchPath, const QString
         iconPath.contains(u'\r'))
         return false;
     const QString path = filePath(identifier);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(text(launchPath, iconPath).toUtf8());
-    return file.commit();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) return false;
+    // A new file renamed over the entry: whatever stood there, a link to another program's file
+    // included, is replaced and never written through.
+    std::optional<TemporaryFile> file = TemporaryFile::create(folder, QStringLiteral("desktop"));
+    if (!file || !file->write(text(launchPath, iconPath).toUtf8()) || !file->placeAt(path, true))
+        return false;
+    // Readable by the desktop's own services, as entry files are.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    refreshDatabase(folder);
+    return true;
 }
 
 std::optional<QString> program(const QString& identifier) {
@@ -87,7 +113,8 @@ std::optional<QString> program(const QString& identifier) {
 }
 
 void remove(const QString& identifier) {
-    QFile::remove(filePath(identifier));
+    // Removes a link itself, never what it points at.
+    if (QFile::remove(filePath(identifier))) refreshDatabase(QFileInfo(filePath(identifier)).absolutePath());
 }
 
 } // namespace DesktopEntry

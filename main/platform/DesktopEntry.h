@@ -12,6 +12,9 @@ namespace DesktopEntry {
 
 // The entry's file: <data home>/applications/<identifier>.desktop.
 QString filePath(const QString& identifier);
+// A value as every string value of an entry file is written: backslashes doubled, line breaks
+// and tabs as \n, \r, \t.
+QString stringValue(const QString& text);
 // A program path as one argument of an Exec value: quoted, with '"', '`', '$' and '\' escaped and
 // '%' doubled, so no path can add arguments or field codes; then escaped as every string value
 // of an entry file is (backslashes doubled, line breaks and tabs as \n, \r, \t).
@@ -20,7 +23,8 @@ QString execArgument(const QString& path);
 QString text(const QString& launchPath, const QString& iconPath);
 // The document types the program converts.
 const QStringList& mimeTypes();
-// Writes the entry (replacing an older one whole); answers whether it was written.
+// Writes the entry (replacing an older one whole, or a link, never writing through it) and
+// renews the desktop's MIME cache; answers whether it was written.
 bool install(const QString& identifier, const QString& launchPath, const QString& iconPath);
 // The program the entry was written for; none without an entry.
 std::optional<QString> program(const QString& identifier);

@@ -16,22 +16,19 @@ fs::path native(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
-QString reason(const std::error_code& error) {
-    return QString::fromLocal8Bit(error.message());
-}
-
 } // namespace
 
 namespace FolderMove {
 
-QString move(const QString& from, const QString& to) {
+std::error_code move(const QString& from, const QString& to) {
     std::error_code error;
     const fs::path source = native(from);
     const fs::path destination = native(to);
-    if (fs::exists(fs::symlink_status(destination, error))) return QStringLiteral("the destination exists");
+    if (fs::exists(fs::symlink_status(destination, error)))
+        return std::make_error_code(std::errc::file_exists);
     fs::rename(source, destination, error);
     if (!error) return {};
-    if (error != std::errc::cross_device_link) return reason(error);
+    if (error != std::errc::cross_device_link) return error;
 
     const fs::path temporary =
         destination.parent_path() / ("." + destination.filename().string() + "." +
@@ -43,7 +40,7 @@ QString move(const QString& from, const QString& to) {
     if (error) {
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
-        return reason(error);
+        return error;
     }
     // The copy is in place; a source that cannot be removed stays as a second copy, never lost.
     fs::remove_all(source, error);

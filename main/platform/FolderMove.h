@@ -6,9 +6,12 @@
 
 #include <QString>
 
+#include <system_error>
+
 namespace FolderMove {
 
-// Answers an empty text on success, else the reason.
-QString move(const QString& from, const QString& to);
+// Answers no error on success, else the file system's error (file_exists when the destination is
+// taken).
+std::error_code move(const QString& from, const QString& to);
 
 } // namespace FolderMove

@@ -106,7 +106,8 @@ TEST_F(DelegateTest, aMoveThatEndsTheProgramStopsTheLaunch) {
     keepsLaunching = false;
     delegate->open({QStringLiteral("/a.png")});
     launch();
-    EXPECT_EQ(orb->calls, Calls{"offerToMove"});
+    // The program ends so that the moved copy can start.
+    EXPECT_EQ(orb->calls, Calls({"offerToMove", "quit"}));
     EXPECT_FALSE(delegate->isLaunched());
     EXPECT_EQ(delegate->mainMenu(), nullptr);
     EXPECT_EQ(orb->qaPanel(), nullptr);

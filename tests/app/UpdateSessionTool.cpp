@@ -33,11 +33,12 @@ QByteArray info(const QString& build, const QString& version, const QString& fee
         .toJson();
 }
 
-// The bundle's files as archive entries under its folder name, with infoJson in place of its own.
+// The bundle's files as archive entries under "Kelvara", the archive's standard top folder whatever
+// the installed folder is called, with infoJson in place of its own.
 QList<UpdateFixtures::Entry> entriesOf(const QString& bundle, const QByteArray& infoJson) {
     using UpdateFixtures::Entry;
     const QDir root(bundle);
-    const QString name = root.dirName();
+    const QString name = QStringLiteral("Kelvara");
     QList<Entry> entries{{name, Entry::folder, {}, {}, 0755}};
     QDirIterator it(bundle, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);

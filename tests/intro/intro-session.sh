@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The introduction's helper on a desktop of its own (run through with-desktop.sh):
-#   intro-session.sh <kelvara-intro> <page folder> <shots folder> <case>
+#   intro-session.sh <kelvara-intro> <page folder> <shots folder> <case> [<desktop_tool>]
 # Cases: pages (each real page comes up, says "ready" and ends shown on Return, a picture of
 # each), silent (a page that never answers ends not shown), noise (numbers, objects, huge and
 # near-miss strings are no "ready"), away (a page that leaves its address is not listened to),
 # escape (a page that hangs after "ready" still ends on Escape, shown), wrap (Korean lines break
-# only between words).
+# only between words), fade (the end fades out over 0.6 s: the window's opacity steps down with a
+# compositor; without one the page fades into the desktop on screen).
 set -uo pipefail
-helper=$1 pages=$2 shots=$3 case=$4
+helper=$1 pages=$2 shots=$3 case=$4 desktop_tool=${5:-}
 
 [ -x "$helper" ] || { echo "skipped: kelvara-intro is not built (no Qt WebEngine)" >&2; exit 77; }
 # Chromium refuses to run its sandbox as root; only the test turns it off.
@@ -165,6 +166,33 @@ JS
         fail "the Korean introduction breaks a word across lines"
         await_end
     fi
+    ;;
+fade)
+    fixture stuck "<script>$(post '"ready"')</script><p>no button</p>"
+    run "$work/stuck.html"
+    await_ready || { fail "no ready"; cat "$work/err" >&2; }
+    await_focus
+    sleep 0.6 # past the fade-in
+    win=$(xdotool search --onlyvisible --name '^Kelvara$' | head -n 1)
+    if [ -n "${KELVARA_DESKTOP_COMPOSITED:-}" ]; then
+        # The window's opacity steps down between shown and gone.
+        look() { xprop -id "$win" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.* = //p'; }
+        xdotool key Escape
+        between=0
+        while kill -0 "$pid" 2>/dev/null; do
+            value=$(look)
+            [ -n "$value" ] && [ "$value" -gt 0 ] && [ "$value" -lt 4294967295 ] && between=$((between + 1))
+        done
+        [ "$between" -ge 2 ] || fail "the overlay's opacity did not step down (seen between $between times)"
+    else
+        # The middle of the screen passes from the light wash to the black desktop through grey.
+        "$desktop_tool" await 10 640 400 '#7b7b7c' 80 &
+        watcher=$!
+        sleep 0.3 # the watcher's start
+        xdotool key Escape
+        wait "$watcher" || fail "the page did not fade into the desktop"
+    fi
+    await_end
     ;;
 *) echo "unknown case $case" >&2; exit 2 ;;
 esac

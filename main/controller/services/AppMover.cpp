@@ -1,5 +1,6 @@
 #include "AppMover.h"
 
+#include "MoveReason.h"
 #include "engine/LS.h"
 #include "engine/Loc.h"
 #include "platform/AppBundle.h"
@@ -83,24 +84,25 @@ std::optional<QString> AppMover::move(const QString& bundle, QString* error) {
     };
     const QString target = applicationsFolder();
     const QFileInfo targetInfo(target);
+    const Lang lang = Loc::lang();
     if (targetInfo.isSymLink() && !targetInfo.exists())
-        return fail(QStringLiteral("%1 is a broken link").arg(target));
+        return fail(MoveReason::text(MoveReason::Kind::brokenLink, target, lang));
     if (targetInfo.exists() && !targetInfo.isDir())
-        return fail(QStringLiteral("%1 is not a folder").arg(target));
-    if (!QDir().mkpath(target)) return fail(QStringLiteral("%1 cannot be created").arg(target));
+        return fail(MoveReason::text(MoveReason::Kind::notAFolder, target, lang));
+    if (!QDir().mkpath(target)) return fail(MoveReason::text(MoveReason::Kind::cannotCreate, target, lang));
 
     const QString destination = target + QLatin1Char('/') + QFileInfo(bundle).fileName();
     // Through a linked Applications folder the destination may be the running bundle itself.
     if (canonical(destination) == canonical(bundle)) return destination;
     if (within(canonical(target), canonical(bundle)))
-        return fail(QStringLiteral("%1 lies inside the bundle").arg(target));
+        return fail(MoveReason::text(MoveReason::Kind::insideBundle, target, lang));
     const QFileInfo existing(destination);
     if (existing.exists() || existing.isSymLink()) {
         if (!Trash::moveToTrash(destination))
-            return fail(QStringLiteral("%1 cannot be moved to the Trash").arg(destination));
+            return fail(MoveReason::text(MoveReason::Kind::cannotTrash, destination, lang));
     }
-    const QString reason = FolderMove::move(bundle, destination);
-    if (!reason.isEmpty()) return fail(reason);
+    if (const std::error_code error = FolderMove::move(bundle, destination))
+        return fail(MoveReason::text(error, lang));
     return destination;
 }
 

@@ -21,7 +21,8 @@ public:
     // ~/Applications.
     static QString applicationsFolder();
     // Moves the bundle into the Applications folder, an older copy of the same name going to the
-    // Trash first; answers the new path, or none with the reason in error.
+    // Trash first; answers the new path, or none with the reason in error, in the interface
+    // language.
     static std::optional<QString> move(const QString& bundle, QString* error);
     // Asks the other running copy to quit and waits for it, at most 3 seconds.
     static void quitOtherCopies();

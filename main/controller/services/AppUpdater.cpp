@@ -142,7 +142,11 @@ void AppUpdater::checkNow() {
 }
 
 void AppUpdater::installAndRelaunch() {
-    if (installNow) installNow();
+    if (!installNow) return;
+    // A failure of the install itself is reported while this runs: the user asked for it.
+    installing = true;
+    installNow();
+    installing = false;
 }
 
 void AppUpdater::markChecked() {
@@ -231,6 +235,10 @@ void AppUpdater::didAbortWithError(const UpdateError& error) {
     const bool offline = isOffline(error);
     if (nothingFound) return nothingNew();
     if (!offline) env.count(QStringLiteral("e_update"));
+    // Install Now that could not install: the update stays ready, and the user hears why nothing
+    // happened.
+    if (installing)
+        return tell(L("업데이트를 확인할 수 없습니다. 인터넷 연결을 확인한 다음 다시 시도하십시오."));
     // A relayed request that failed before the server answered is tried once more past the relay;
     // one that failed later has been counted by the server and is not sent again.
     if (relayed && !feedLoaded) {

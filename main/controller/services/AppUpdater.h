@@ -105,6 +105,8 @@ private:
     QString readyNotes;
     std::function<void()> installNow;
     bool relayed = false;
+    // Install Now is under way.
+    bool installing = false;
     // The feed of the session under way has answered: the counts it carried are delivered.
     bool feedLoaded = false;
     std::unique_ptr<SoftwareUpdater> framework;

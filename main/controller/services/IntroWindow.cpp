@@ -1,5 +1,6 @@
 #include "IntroWindow.h"
 
+#include "IntroCatcher.h"
 #include "engine/Lang.h"
 #include "engine/Loc.h"
 #include "platform/IntroAddress.h"
@@ -19,6 +20,7 @@ IntroWindow::IntroWindow(QString helperPath, QString pageFolder, QObject* parent
     , pageFolder(std::move(pageFolder)) {}
 
 IntroWindow::~IntroWindow() {
+    delete catching;
     if (helper) {
         helper->disconnect(this);
         helper->kill();
@@ -54,9 +56,9 @@ void IntroWindow::show(const std::optional<QString>& updatedTo, std::function<vo
     helper = new QProcess(this);
     helper->setProgram(helperPath);
     helper->setArguments(arguments);
-    helper->setStandardInputFile(QProcess::nullDevice());
-    helper->setStandardOutputFile(QProcess::nullDevice());
+    // Its input takes the questions, its output gives the answers.
     helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(helper, &QProcess::readyReadStandardOutput, this, &IntroWindow::readAnswers);
     connect(helper, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         finish(status == QProcess::NormalExit && code == 0);
     });
@@ -67,9 +69,62 @@ void IntroWindow::show(const std::optional<QString>& updatedTo, std::function<vo
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, helper, &QProcess::kill);
     helper->start();
+    sinceAnswer.start();
+    sinceAsked.start();
+    answered = false;
+    connect(&watchdog, &QTimer::timeout, this, &IntroWindow::watch, Qt::UniqueConnection);
+    watchdog.start(askEveryMs / 4);
+}
+
+void IntroWindow::readAnswers() {
+    if (!helper) return;
+    // Each line is an answer ("ready", "alive"); what they say matters less than that they come.
+    while (helper->canReadLine()) {
+        helper->readLine(64);
+        answered = true;
+        sinceAnswer.restart();
+    }
+    // A helper that writes without line breaks is not listened to further.
+    if (helper->bytesAvailable() > 1024) helper->readAll();
+    if (catching) std::exchange(catching, nullptr)->dismiss();
+}
+
+void IntroWindow::watch() {
+    if (!helper || helper->state() != QProcess::Running) {
+        if (!helper || helper->state() == QProcess::NotRunning) watchdog.stop();
+        return;
+    }
+    const qint64 silent = sinceAnswer.elapsed();
+    if (!answered) {
+        if (silent >= firstAnswerMs) stopHelper();
+    } else if (silent >= endAfterMs) {
+        return stopHelper();
+    } else if (silent >= catchAfterMs && !catching) {
+        catching = new IntroCatcher([this] { stopHelper(); });
+        catching->cover();
+    }
+    if (helper && sinceAsked.elapsed() >= askEveryMs) {
+        helper->write("alive?\n");
+        sinceAsked.restart();
+    }
+}
+
+void IntroWindow::stopHelper() {
+    watchdog.stop();
+    if (catching) std::exchange(catching, nullptr)->dismiss();
+    // A stopped process ends on this signal too.
+    if (helper) {
+        helper->disconnect(this);
+        helper->kill();
+        connect(helper, &QProcess::finished, helper, &QObject::deleteLater);
+    }
+    helper = nullptr;
+    finish(false);
 }
 
 void IntroWindow::finish(bool shown) {
+    watchdog.stop();
+    if (catching) std::exchange(catching, nullptr)->dismiss();
     if (helper && helper->state() == QProcess::NotRunning) helper->deleteLater();
     // Taken out first: the answer is given once, whatever else reports afterwards.
     std::function<void(bool)> done = std::exchange(onDone, nullptr);

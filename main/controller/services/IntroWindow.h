@@ -4,9 +4,13 @@
 // starts it and turns its end into the one answer the caller waits for. Without the helper or a
 // page for the language the introduction ends at once, not shown.
 
+#include "IntroCatcher.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -31,11 +35,30 @@ public:
     static QString defaultHelperPath();
     static QString defaultPageFolder();
 
+    // How long the helper may be silent: before its first answer (its start), once it has answered
+    // before the catching window comes up, and before it is ended.
+    static constexpr int firstAnswerMs = 15000;
+    static constexpr int catchAfterMs = 2000;
+    static constexpr int endAfterMs = 4000;
+    static constexpr int askEveryMs = 1000;
+
+    // The window over a silent helper while it is up; for tests.
+    IntroCatcher* catcher() const { return catching; }
+
 private:
     void finish(bool shown);
+    void readAnswers();
+    void watch();
+    // Ends a helper that cannot end by itself.
+    void stopHelper();
 
     QString helperPath;
     QString pageFolder;
     std::function<void(bool)> onDone;
     QPointer<QProcess> helper;
+    QTimer watchdog;
+    QElapsedTimer sinceAnswer;
+    QElapsedTimer sinceAsked;
+    bool answered = false;
+    QPointer<IntroCatcher> catching;
 };

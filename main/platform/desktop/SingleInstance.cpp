@@ -2,9 +2,11 @@
 
 #include "platform/FileUrl.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -16,10 +18,20 @@ constexpr int answerTimeout = 5000;
 SingleInstance::SingleInstance(const QDBusConnection& bus, const QString& identifier, QObject* parent)
     : QObject(parent)
     , bus(bus)
-    , name(identifier) {}
+    , name(identifier) {
+    programOf = [](quint32 pid) {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+    };
+    program = programOf(static_cast<quint32>(QCoreApplication::applicationPid()));
+}
 
 SingleInstance::~SingleInstance() {
+    release();
+}
+
+void SingleInstance::release() {
     if (!registered) return;
+    registered = false;
     bus.unregisterObject(*objectPath(name));
     bus.unregisterService(name);
 }
@@ -40,19 +52,40 @@ SingleInstance::Role SingleInstance::claim(const QStringList& paths) {
     if (!path || !bus.isConnected() || !bus.interface()) return Role::alone;
     // Twice: the instance that held the name may have ended between the attempt and the hand-over.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!bus.registerObject(*path, this, QDBusConnection::ExportScriptableSlots)) return Role::alone;
-        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-            bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
-                                             QDBusConnectionInterface::DontAllowReplacement);
-        if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
-            registered = true;
-            return Role::first;
-        }
-        bus.unregisterObject(*path);
-        if (!reply.isValid()) return Role::alone;
+        if (registerName()) return Role::first;
+        if (!bus.isConnected()) return Role::alone;
+        if (heldByOtherCopy()) return Role::otherCopy;
         if (handOver(paths)) return Role::handedOver;
     }
     return Role::alone;
+}
+
+SingleInstance::Role SingleInstance::takeName() {
+    if (registered) return Role::first;
+    if (!objectPath(name) || !bus.isConnected() || !bus.interface()) return Role::alone;
+    return registerName() ? Role::first : Role::alone;
+}
+
+bool SingleInstance::registerName() {
+    const QString path = *objectPath(name);
+    if (!bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) return false;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        registered = true;
+        return true;
+    }
+    bus.unregisterObject(path);
+    return false;
+}
+
+bool SingleInstance::heldByOtherCopy() {
+    // The bus itself vouches for the holder's process; a holder that cannot be told apart is
+    // taken for the same copy, as before.
+    const QDBusReply<uint> pid = bus.interface()->servicePid(name);
+    if (!pid.isValid()) return false;
+    const QString theirs = programOf(pid.value());
+    return !theirs.isEmpty() && !program.isEmpty() && theirs != program;
 }
 
 bool SingleInstance::handOver(const QStringList& paths) {

@@ -4,6 +4,12 @@
 // its files to it, or asks it to come forward, and ends. A copy that moves itself elsewhere asks
 // the running one to quit through the interface's "quit" action.
 //
+// The hand-over is for launches of the same copy (the same program file). A launch of another
+// copy, such as a newer download beside the installed one, hears that the name is taken by
+// another copy and decides for itself; it can then take the name over. An instance that begins
+// to quit lets the name go at once, so that a launch meanwhile starts an orb of its own rather
+// than hand its files to a program on its way out.
+//
 // What arrives over the bus is outside input: only file URLs naming local files are passed on,
 // everything else is dropped. The session bus is the user's own, so callers need no further check.
 
@@ -12,6 +18,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class SingleInstance : public QObject {
@@ -25,14 +32,26 @@ public:
         handedOver,
         // No bus, no usable name, or the other instance did not answer: this one runs by itself.
         alone,
+        // Another copy of the program holds the name; nothing was handed over.
+        otherCopy,
     };
 
     // identifier: the program's bus name, such as "app.kelvara.prototype".
     SingleInstance(const QDBusConnection& bus, const QString& identifier, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the name, or hands the files (absolute local paths) to the instance that has it.
+    // Takes the name, or hands the files (absolute local paths) to the instance of the same copy
+    // that has it.
     Role claim(const QStringList& paths);
+    // Takes the name when it is free, handing nothing over: first or alone.
+    Role takeName();
+    // Lets the name go: later launches no longer reach this instance.
+    void release();
+
+    // Which copy is which: this process's program file, and how the holder's is found (from
+    // /proc). Tests put in their own.
+    QString program;
+    std::function<QString(quint32 pid)> programOf;
 
     // The object path of an identifier ("/app/kelvara/prototype"); none when the identifier is no
     // valid bus name.
@@ -61,6 +80,8 @@ Q_SIGNALS:
 
 private:
     bool handOver(const QStringList& paths);
+    bool heldByOtherCopy();
+    bool registerName();
 
     QDBusConnection bus;
     QString name;

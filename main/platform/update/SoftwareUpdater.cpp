@@ -128,8 +128,12 @@ void SoftwareUpdater::feedArrived(const QByteArray& feed, bool scheduled) {
             UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot create ") + folder));
     const QString archive = folder + QStringLiteral("/update.tar.gz");
     downloader.download(item->url, item->length, maxArchiveBytes, archive,
-                        [this, item = *item, archive](std::optional<UpdateError> error) {
-                            if (error) return abort(*error);
+                        [this, item = *item, archive, folder](std::optional<UpdateError> error) {
+                            if (error) {
+                                // Nothing of a failed download stays in the cache.
+                                QDir(folder).removeRecursively();
+                                return abort(*error);
+                            }
                             downloaded(item, archive);
                         });
 }
@@ -141,7 +145,7 @@ void SoftwareUpdater::downloaded(const AppcastItem& item, const QString& archive
 
 void SoftwareUpdater::verified(const AppcastItem& item, const QString& archive, bool valid) {
     if (!valid) {
-        QFile::remove(archive);
+        QDir(QFileInfo(archive).absolutePath()).removeRecursively();
         return abort(UpdateError::ofUpdater(UpdateError::badSignature,
                                             QStringLiteral("the signature does not match")));
     }

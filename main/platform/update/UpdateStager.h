@@ -1,10 +1,11 @@
 #pragma once
 // Unpacks a verified update archive beside the installed copy, into a hidden staging folder of the
 // same parent, so that installing is one rename on the same file system. The archive must hold
-// exactly one top-level folder named like the installed copy, with nothing that points or leads
-// out of it: no absolute paths, no "..", no link leading out, nothing but files, folders and
-// links. The unpacked copy must say, in its information file, that it is this product at the
-// build and version the feed announced. On any failure nothing staged is left behind.
+// exactly one top-level folder, the bundle, whatever the installed copy's folder is called, with
+// nothing that points or leads out of it: no absolute paths, no "..", no link leading out, also
+// not through other links of the archive, nothing but files, folders and links. The unpacked copy must say,
+// in its information file, that it is this product at the build and version the feed announced. On any
+// failure nothing staged is left behind.
 
 #include "UpdateError.h"
 

@@ -5,6 +5,8 @@
 #include "controller/services/AppMover.h"
 
 #include "TestSupport.h"
+#include "controller/services/MoveReason.h"
+#include "engine/Loc.h"
 #include "platform/DesktopEntry.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,39 @@ TEST_F(AppMoverTest, AnUnusableApplicationsFolderFailsWithTheBundleLeftAlone) {
     if (readOnly.holds()) expectRefused("a read-only folder");
 }
 
+// The reason in the failure alert speaks the interface language, for our own reasons and the
+// file system's alike.
+TEST_F(AppMoverTest, TheReasonOfAFailedMoveIsInTheInterfaceLanguage) {
+    const QString bundle = downloads() + "/Kelvara";
+    makeBundle(bundle);
+    QFile file(applications());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        Lang lang;
+        const char* reason;
+    } cases[] = {
+        {Lang::ko, "은(는) 폴더가 아닙니다"},
+        {Lang::ja, "はフォルダではありません"},
+        {Lang::en, " is not a folder"},
+    };
+    for (const auto& c : cases) {
+        Loc::setLang(c.lang);
+        QString error;
+        EXPECT_FALSE(AppMover::move(bundle, &error));
+        EXPECT_EQ(error, applications() + QString::fromUtf8(c.reason));
+    }
+    Loc::setLang(Lang::ko);
+
+    using MoveReason::text;
+    EXPECT_EQ(text(std::make_error_code(std::errc::permission_denied), Lang::ja), "アクセス権がありません");
+    EXPECT_EQ(text(std::make_error_code(std::errc::read_only_file_system), Lang::ko),
+              "읽기 전용 파일 시스템입니다");
+    EXPECT_EQ(text(std::make_error_code(std::errc::file_exists), Lang::en),
+              "An item with the same name already exists");
+    EXPECT_EQ(text(std::make_error_code(std::errc::io_error), Lang::ja), "ファイルシステムのエラー (EIO)");
+}
+
 TEST_F(AppMoverTest, ThroughALinkedApplicationsFolderTheRunningBundleIsAlreadyThereAndNeverTrashed) {
     const QString bundle = downloads() + "/Kelvara";
     makeBundle(bundle);
@@ -197,6 +232,69 @@ TEST_F(AppMoverTest, TheDesktopEntryReadsBackAndGoesWhenItsProgramIsGone) {
     makeBundle(downloads() + "/Kelvara");
     AppMover::updateDesktopEntry(downloads() + "/Kelvara");
     EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// The entry is a new file, never written through a link standing in its place; its icon path
+// reads back as written, a backslash included; and the desktop's MIME cache is renewed, by the
+// desktop's own tool, after writing and after removing.
+TEST_F(AppMoverTest, TheDesktopEntryReplacesALinkKeepsItsIconPathAndRenewsTheCache) {
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString calls = tools.filePath("calls");
+    QFile tool(tools.filePath("update-desktop-database"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\necho \"$*\" >>'" + QFile::encodeName(calls) + "'\n");
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ":" + oldPath);
+
+    const QString entry = DesktopEntry::filePath("app.kelvara.prototype");
+    QDir().mkpath(QFileInfo(entry).absolutePath());
+    const QString others = home.filePath("other.desktop");
+    QFile other(others);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("another program's file\n");
+    other.close();
+    ASSERT_TRUE(QFile::link(others, entry));
+
+    const QString bundle = applications() + "/K\\r\\n";
+    makeBundle(bundle);
+    QDir().mkpath(bundle + "/share/kelvara");
+    QFile icon(bundle + "/share/kelvara/kelvara.svg");
+    ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
+    icon.close();
+    AppMover::updateDesktopEntry(bundle);
+
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("another program's file\n")) << "written through the link";
+    other.close();
+    EXPECT_FALSE(QFileInfo(entry).isSymLink());
+    GKeyFile* keys = g_key_file_new();
+    ASSERT_TRUE(
+        g_key_file_load_from_file(keys, QFile::encodeName(entry).constData(), G_KEY_FILE_NONE, nullptr));
+    char* iconValue = g_key_file_get_string(keys, "Desktop Entry", "Icon", nullptr);
+    ASSERT_NE(iconValue, nullptr);
+    EXPECT_EQ(QFile::decodeName(iconValue), bundle + "/share/kelvara/kelvara.svg");
+    g_free(iconValue);
+    g_key_file_free(keys);
+
+    const QString folder = QFileInfo(entry).absolutePath();
+    const auto called = [&calls](int times) {
+        return eventually([&] {
+            QFile log(calls);
+            return log.open(QIODevice::ReadOnly) && log.readAll().count('\n') >= times;
+        });
+    };
+    ASSERT_TRUE(called(1)) << "the cache was not renewed after writing";
+    QDir(bundle).removeRecursively();
+    AppMover::updateDesktopEntry(std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    ASSERT_TRUE(called(2)) << "the cache was not renewed after removing";
+    QFile log(calls);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), "-q " + folder + "\n-q " + folder + "\n");
+    qputenv("PATH", oldPath);
 }
 
 TEST(DesktopEntryTest, AProgramPathIsOneQuotedArgumentWithNoFieldCodes) {

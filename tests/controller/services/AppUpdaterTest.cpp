@@ -346,6 +346,28 @@ TEST_F(Updates, anUpdateFoundInTheBackgroundOpensTheWindowAndALaterCheckReopensI
     EXPECT_FALSE(UpdateWindow::window->isVisible());
 }
 
+// The install folder became unwritable after the update was staged: Install Now says that it
+// failed, the installed copy stays and runs on, and the update stays ready.
+TEST_F(Updates, installNowThatCannotInstallTellsTheUser) {
+    offerBuild2();
+    auto updater = started();
+    scheduler.advance(std::chrono::seconds(10));
+    ASSERT_TRUE(settles([&] { return updater->readyVersion().has_value(); }));
+    ASSERT_TRUE(UpdateWindow::window);
+    ReadOnlyFolder locked(folder.filePath(QStringLiteral("Applications")));
+    if (!locked.holds()) GTEST_SKIP() << "cannot take write access away here";
+
+    UpdateWindow::window->findChild<QPushButton*>(QStringLiteral("install"))->click();
+    EXPECT_FALSE(UpdateWindow::window->isVisible());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].message, couldNotCheck);
+    EXPECT_EQ(alerts[0].title, QStringLiteral("Kelvara 1.0"));
+    EXPECT_EQ(buildOfBundle(), QStringLiteral("1"));
+    EXPECT_TRUE(relaunched.isEmpty());
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(updater->readyVersion(), QStringLiteral("2.0"));
+}
+
 TEST_F(Updates, aCheckWithoutAnswerEndsSilentlyWhenTheFirstTimeOutFires) {
     LocalHttpServer::Response stall;
     stall.stall = true;

@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -134,4 +136,66 @@ TEST_F(IntroWindowTest, AHelperStillRunningEndsWithTheWindow) {
     EXPECT_FALSE(answered);
 }
 
+bool running(const QByteArray& pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    // A process ended but not yet reaped by its parent counts as ended.
+    return !stat.readAll().contains(") Z ");
+}
+
 } // namespace
+
+// A helper that stops answering after "ready" (stopped, or its page hung) is bounded by the
+// program: after a moment a window of the program's own covers it and ends it on Escape or a
+// click; after a few seconds it is ended anyway. Either way the introduction counts as not seen,
+// and the helper is gone.
+TEST_F(IntroWindowTest, AHelperThatStopsAnsweringIsEnded) {
+    const QString pidFile = folder.filePath("pid");
+    const QByteArray stuck = "echo $$ > '" + pidFile.toUtf8() + "'; echo ready; exec sleep 60";
+    const auto pid = [&] {
+        QFile file(pidFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    };
+    enum class By { silence, escape, click };
+    for (const By by : {By::silence, By::escape, By::click}) {
+        QFile::remove(pidFile);
+        IntroWindow window(helper(stuck), pages());
+        QList<bool> answers;
+        QElapsedTimer clock;
+        clock.start();
+        window.show(std::nullopt, [&answers](bool shown) { answers << shown; });
+        ASSERT_TRUE(eventually([&] { return window.catcher() != nullptr; }, 20000));
+        EXPECT_GE(clock.elapsed(), IntroWindow::catchAfterMs);
+        EXPECT_TRUE(answers.isEmpty());
+        if (by == By::escape) QTest::keyClick(window.catcher(), Qt::Key_Escape);
+        if (by == By::click) QTest::mouseClick(window.catcher(), Qt::LeftButton);
+        if (by != By::silence) {
+            EXPECT_EQ(answers, QList<bool>{false}) << "not ended at once";
+            EXPECT_LT(clock.elapsed(), IntroWindow::endAfterMs);
+        }
+        ASSERT_TRUE(eventually([&] { return !answers.isEmpty(); }, 20000));
+        EXPECT_EQ(answers, QList<bool>{false});
+        EXPECT_TRUE(eventually([&] { return !running(pid()); }, 5000)) << "the helper outlived its end";
+        EXPECT_TRUE(eventually([&] { return window.catcher() == nullptr; }, 5000));
+    }
+}
+
+// A helper that keeps answering stays as long as its page does.
+TEST_F(IntroWindowTest, AHelperThatKeepsAnsweringIsLeftAlone) {
+    IntroWindow window(helper("echo ready\n"
+                              "end=$(($(date +%s) + 6))\n"
+                              "while read line; do echo alive; [ $(date +%s) -ge $end ] && exit 0; done\n"
+                              "exit 3"),
+                       pages());
+    QList<bool> answers;
+    bool caught = false;
+    window.show(std::nullopt, [&answers](bool shown) { answers << shown; });
+    ASSERT_TRUE(eventually(
+        [&] {
+            caught = caught || window.catcher() != nullptr;
+            return !answers.isEmpty();
+        },
+        20000));
+    EXPECT_EQ(answers, QList<bool>{true});
+    EXPECT_FALSE(caught);
+}

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 const QString name = QStringLiteral("app.kelvara.test");
@@ -120,6 +122,46 @@ TEST_F(InstanceTest, withoutAnAnsweringInstanceALaunchRunsAlone) {
         SingleInstance odd(bus.connect(QStringLiteral("odd")), QString::fromLatin1(bad));
         EXPECT_EQ(odd.claim({}), SingleInstance::Role::alone) << bad;
     }
+}
+
+// A launch of another copy (a newer download beside the installed one) hands nothing over: it
+// hears that another copy runs, and can take the name once that one has let it go.
+TEST_F(InstanceTest, anotherCopyHandsNothingOverAndTakesTheNameOnceFree) {
+    auto first = std::make_unique<SingleInstance>(bus.connect(QStringLiteral("first")), name);
+    ASSERT_EQ(first->claim({}), SingleInstance::Role::first);
+    QSignalSpy opened(first.get(), &SingleInstance::openRequested);
+    QSignalSpy activated(first.get(), &SingleInstance::activateRequested);
+
+    SingleInstance newer(bus.connect(QStringLiteral("newer")), name);
+    newer.program = QStringLiteral("/home/u/Downloads/Kelvara/bin/kelvara");
+    EXPECT_EQ(newer.claim({QStringLiteral("/tmp/a.png")}), SingleInstance::Role::otherCopy);
+    EXPECT_EQ(newer.takeName(), SingleInstance::Role::alone);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.size(), 0);
+    EXPECT_EQ(activated.size(), 0);
+
+    first.reset();
+    EXPECT_EQ(newer.takeName(), SingleInstance::Role::first);
+    SingleInstance later(bus.connect(QStringLiteral("later")), name);
+    // The same copy as the one now holding the name.
+    later.program = newer.program;
+    later.programOf = [&newer](quint32) { return newer.program; };
+    QSignalSpy handed(&newer, &SingleInstance::activateRequested);
+    EXPECT_EQ(later.claim({}), SingleInstance::Role::handedOver);
+    EXPECT_EQ(handed.size(), 1);
+}
+
+// An instance that begins to quit lets the name go at once: a launch meanwhile runs as the first,
+// rather than hand its files to a program on its way out.
+TEST_F(InstanceTest, aQuittingInstanceNoLongerTakesLaunches) {
+    SingleInstance quitting(bus.connect(QStringLiteral("quitting")), name);
+    ASSERT_EQ(quitting.claim({}), SingleInstance::Role::first);
+    QSignalSpy opened(&quitting, &SingleInstance::openRequested);
+    quitting.release();
+    SingleInstance relaunch(bus.connect(QStringLiteral("relaunch")), name);
+    EXPECT_EQ(relaunch.claim({QStringLiteral("/tmp/a.png")}), SingleInstance::Role::first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened.size(), 0);
 }
 
 TEST(SingleInstance, objectPaths) {

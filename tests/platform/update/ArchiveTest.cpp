@@ -111,6 +111,27 @@ TEST_F(Archives, aGoodArchiveIsStagedBesideTheBundleAndInstalledByExchange) {
     EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
 }
 
+// The archive's one top-level folder is the bundle, whatever the installed copy's folder is
+// called; links that pass through other links of the archive and stay inside are kept.
+TEST_F(Archives, aRenamedInstallIsUpdatedUnderItsOwnName) {
+    installed();
+    const QString bundle = at(QStringLiteral("Applications/Kelvara 2"));
+    ASSERT_TRUE(QDir().rename(at(QStringLiteral("Applications/Kelvara")), bundle));
+    QList<Entry> entries = build2();
+    entries.append({QStringLiteral("Kelvara/here"), Entry::symlink, {}, QStringLiteral(".")});
+    entries.append({QStringLiteral("Kelvara/share/info"),
+                    Entry::symlink,
+                    {},
+                    QStringLiteral("../here/share/kelvara/../kelvara/Info.json")});
+    const auto result = UpdateStager::stage(archive(entries), bundle, expected2());
+    ASSERT_TRUE(std::holds_alternative<QString>(result))
+        << qPrintable(std::get<UpdateError>(result).describe());
+    EXPECT_FALSE(UpdateInstaller::install(std::get<QString>(result), bundle));
+    EXPECT_EQ(buildOf(bundle), QStringLiteral("2"));
+    EXPECT_TRUE(QFileInfo(bundle + QStringLiteral("/share/info")).isFile());
+    EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara 2")});
+}
+
 TEST_F(Archives, aBadArchiveLeavesNothingStagedAndTheBundleUntouched) {
     const QString bundle = installed();
     const auto with = [](QList<Entry> entries, const Entry& extra) {
@@ -136,9 +157,29 @@ TEST_F(Archives, aBadArchiveLeavesNothingStagedAndTheBundleUntouched) {
          3003},
         {"a second top-level entry", with(build2(), {QStringLiteral("Other/readme"), Entry::file, "x"}),
          3003},
-        {"a top-level entry of another name",
-         UpdateFixtures::bundleEntries(QStringLiteral("Kelvara2"), identifier, QStringLiteral("2"),
-                                       QStringLiteral("2.0")),
+        {"a link that leads out through another link",
+         with(with(build2(), {QStringLiteral("Kelvara/s"), Entry::symlink, {}, QStringLiteral(".")}),
+              {QStringLiteral("Kelvara/share/esc"), Entry::symlink, {}, QStringLiteral("../s/s/../../evil")}),
+         3003},
+        {"a link made before the link it leads out through",
+         with(with(build2(), {QStringLiteral("Kelvara/share/esc"),
+                              Entry::symlink,
+                              {},
+                              QStringLiteral("../a/b/../../../evil")}),
+              {QStringLiteral("Kelvara/a"), Entry::symlink, {}, QStringLiteral("share")}),
+         3003},
+        {"links that lead round in a circle",
+         with(with(build2(), {QStringLiteral("Kelvara/x"), Entry::symlink, {}, QStringLiteral("y")}),
+              {QStringLiteral("Kelvara/y"), Entry::symlink, {}, QStringLiteral("x/..")}),
+         3003},
+        {"a hard link to a link, which leads elsewhere from its own place",
+         with(
+             with(build2(),
+                  {QStringLiteral("Kelvara/share/kelvara/up"), Entry::symlink, {}, QStringLiteral("../..")}),
+             {QStringLiteral("Kelvara/up"), Entry::hardlink, {}, QStringLiteral("Kelvara/share/kelvara/up")}),
+         3003},
+        {"the top-level folder as a link",
+         {{QStringLiteral("Kelvara"), Entry::symlink, {}, QStringLiteral(".")}},
          3003},
         {"another identifier",
          UpdateFixtures::bundleEntries(QStringLiteral("Kelvara"), QStringLiteral("app.other"),

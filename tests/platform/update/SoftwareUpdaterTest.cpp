@@ -124,8 +124,9 @@ protected:
     QStringList downloads() const {
         QStringList found;
         QDir cache(folder.filePath(QStringLiteral("cache/updates")));
+        // A build's folder counts even when empty: nothing of a session may stay.
         for (const QString& build : cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            found += QDir(cache.filePath(build)).entryList(QDir::Files);
+            found += build + QLatin1Char('/') + QDir(cache.filePath(build)).entryList(QDir::Files).join(u' ');
         return found;
     }
 };

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starting the program again while it is still quitting (run through tests/support/with-desktop.sh:
+# Xvfb and openbox): large photos are dropped on the PNG petal, the program is told to quit while
+# it converts them (it finishes the step under way before it ends), and a launch meanwhile brings
+# up an orb of its own that stays, rather than hand over to the program on its way out.
+#
+#   relaunch-session.sh <kelvara> <session_tool> <desktop_tool> <shots folder>
+set -uo pipefail
+kelvara=${1:?kelvara}
+tool=${2:?session_tool}
+desktop_tool=${3:?desktop_tool}
+shots=${4:?shots folder}
+mkdir -p "$shots"
+
+source "$(dirname "$0")/../support/session.sh"
+start_home_session
+# 24-megapixel photos, whose conversion outlasts the quit.
+for n in 1 2 3; do
+    convert "$inputs/photo-$n.jpg" -resize '6000x4000!' -quality 90 "$inputs/large-$n.jpg" ||
+        { echo "skipped: the large photos could not be made" >&2; exit 77; }
+done
+
+start_orb_in_middle
+first=$orb
+"$tool" drag 40 40 200 150 "$inputs"/large-{1,2,3}.jpg >"$scratch/drag.log" 2>&1 &
+pids+=("$!")
+await_window 20 '^drag source$' >/dev/null
+
+# As conversion-session.sh drops: each step waits for what the last one did.
+petal=(699 366)
+bare=$("$desktop_tool" pixel "${petal[@]}")
+ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
+petal_drawn() { [ "$("$desktop_tool" pixel "${petal[@]}")" != "$bare" ]; }
+xdotool mousemove 140 115 mousedown 1 mousemove 150 125
+within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
+xdotool mousemove 400 300 mousemove 642 402
+within 30 ring_open || fail "the ring opened"
+within 20 petal_drawn || fail "the PNG petal was drawn"
+xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+xdotool mouseup 1
+within 20 grep -qx copy "$scratch/drag.log"
+check "the photos were dropped" grep -qx copy "$scratch/drag.log"
+# Working: a hidden temporary file of the first output stands beside the originals.
+working() { ls -A "$inputs" | grep -q '^\.kelvara-'; }
+within 60 working
+check "the conversion is under way" working
+
+# Quit, as the menu's Quit does, and start again at once.
+kill -TERM "$first"
+"$kelvara" >>"$scratch/kelvara.log" 2>&1 &
+second=$!
+pids+=("$second")
+quitting=no
+kill -0 "$first" 2>/dev/null && quitting=yes
+echo "the first program was still quitting when the second started: $quitting"
+second_orb() { xdotool search --onlyvisible --pid "$second" --name '^Kelvara$' >/dev/null 2>&1; }
+within 60 second_orb
+check "the launch during the quit brings up its own orb" second_orb
+wait "$first"
+check "the quitting program ended cleanly (status $?)" test $? -eq 0
+check "the new program runs on after the old one ended" kill -0 "$second"
+check "  ... with its orb" second_orb
+shot relaunched-during-quit
+finish

@@ -47,7 +47,7 @@ public:
         QString cacheFolder;
         // A transfer that goes silent this long ends, and one that trickles ends at its deadline.
         std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
-        std::chrono::milliseconds feedDeadline = std::chrono::minutes(2);
+        std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
         std::chrono::milliseconds downloadDeadline = std::chrono::minutes(30);
         std::function<bool(const QString& launchPath)> relaunch;
         std::function<void()> quit;

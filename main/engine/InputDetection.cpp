@@ -174,10 +174,14 @@ ImageSource svgSource(const QString& path) {
         if (svgCache().key == key) png = svgCache().data;
     }
     if (png.isEmpty()) {
-        if (!svgRenderable() || !info || !S_ISREG(info->st_mode)) throw ConversionError::unreadable(path);
+        // The size is checked before anything is read, and no more is read than could be drawn:
+        // the file may have grown since.
+        if (!svgRenderable() || !info || !S_ISREG(info->st_mode) ||
+            info->st_size > BoundedDrawing::largestSvg)
+            throw ConversionError::unreadable(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) throw ConversionError::unreadable(path);
-        const auto drawn = rasterize(file.readAll());
+        const auto drawn = rasterize(file.read(BoundedDrawing::largestSvg + 1));
         if (!drawn) throw ConversionError::unreadable(path);
         png = *drawn;
         std::lock_guard guard(svgLock);

@@ -5,6 +5,8 @@
 // helper is killed. A drawing that hits any of them, or fails in any other way, is
 // simply no drawing: the caller treats the file as unreadable. Safe from any thread.
 
+#include "draw/DrawProtocol.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,6 +32,8 @@ void setLimits(const Limits& limits);
 
 // Page index of the PDF drawn on white into width × height pixels, 8-bit sRGB, three bands.
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height);
+// The most SVG bytes drawn: a larger file is no drawing and need not be read.
+inline constexpr qint64 largestSvg = qint64(DrawProtocol::largestSvg);
 // The PNG drawing of SVG bytes (see the helper for its size).
 std::optional<QByteArray> svg(const QByteArray& svg);
 

@@ -5,11 +5,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -179,11 +180,16 @@ void Defaults::save() {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (const auto encoded = encode(it.value())) object.insert(it.key(), *encoded);
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    file.commit();
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    // A new file renamed over the store: a link standing there is replaced, and the file it
+    // points at, perhaps another program's, is never written.
+    QTemporaryFile file(folder + QStringLiteral("/.defaults-XXXXXX.json"));
+    if (!file.open()) return;
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0) return;
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+        file.setAutoRemove(false);
 }
 
 bool Defaults::contains(const QString& key) const {

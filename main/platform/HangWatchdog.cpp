@@ -2,9 +2,47 @@
 
 #include <QAbstractEventDispatcher>
 
-HangWatchdog::HangWatchdog(Clock clock, QObject* parent)
+#include <glib.h>
+
+#include <utility>
+
+// A source that never dispatches: GLib calls its prepare just before each poll and its check just
+// after, in every iteration of the context, nested ones included.
+struct HangWatchdog::PollWatch {
+    GSource source;
+    HangWatchdog* watchdog;
+
+    static PollWatch* attach(HangWatchdog* watchdog) {
+        static GSourceFuncs functions = {&prepare, &check, &dispatch, nullptr, nullptr, nullptr};
+        auto* watch = reinterpret_cast<PollWatch*>(g_source_new(&functions, sizeof(PollWatch)));
+        watch->watchdog = watchdog;
+        // Ahead of every other source: GLib stops preparing and checking below a ready one.
+        g_source_set_priority(&watch->source, G_PRIORITY_HIGH * 10);
+        GMainContext* context = g_main_context_ref_thread_default();
+        g_source_attach(&watch->source, context);
+        g_main_context_unref(context);
+        return watch;
+    }
+    static void detach(PollWatch* watch) {
+        g_source_destroy(&watch->source);
+        g_source_unref(&watch->source);
+    }
+    static gboolean prepare(GSource* source, gint* timeout) {
+        *timeout = -1;
+        reinterpret_cast<PollWatch*>(source)->watchdog->block();
+        return FALSE;
+    }
+    static gboolean check(GSource* source) {
+        reinterpret_cast<PollWatch*>(source)->watchdog->beat();
+        return FALSE;
+    }
+    static gboolean dispatch(GSource*, GSourceFunc, gpointer) { return G_SOURCE_CONTINUE; }
+};
+
+HangWatchdog::HangWatchdog(Clock clock, std::chrono::milliseconds threshold, QObject* parent)
     : QObject(parent)
-    , clock(std::move(clock)) {}
+    , clock(std::move(clock))
+    , threshold(threshold) {}
 
 HangWatchdog::~HangWatchdog() {
     stop();
@@ -21,18 +59,23 @@ void HangWatchdog::start() {
     lastBeat.store(now().count());
     waiting.store(false);
     stopping = false;
-    // Both come on the watched thread, between its events, and cost a clock read.
-    awake = connect(
-        dispatcher, &QAbstractEventDispatcher::awake, this, [this] { beat(); }, Qt::DirectConnection);
-    aboutToBlock = connect(
-        dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { waiting.store(true); },
-        Qt::DirectConnection);
+    if (dispatcher->inherits("QEventDispatcherGlib")) {
+        pollWatch = PollWatch::attach(this);
+    } else {
+        // Both come on the watched thread, between its events, and cost a clock read.
+        awake = connect(
+            dispatcher, &QAbstractEventDispatcher::awake, this, [this] { beat(); }, Qt::DirectConnection);
+        aboutToBlock = connect(
+            dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { block(); },
+            Qt::DirectConnection);
+    }
     watcher = std::thread([this] { watch(); });
 }
 
 void HangWatchdog::stop() {
     disconnect(awake);
     disconnect(aboutToBlock);
+    if (pollWatch) PollWatch::detach(std::exchange(pollWatch, nullptr));
     if (!isRunning()) return;
     {
         std::lock_guard<std::mutex> hold(mutex);
@@ -51,6 +94,10 @@ void HangWatchdog::beat() {
         { std::lock_guard<std::mutex> hold(mutex); }
         wake.notify_one();
     }
+}
+
+void HangWatchdog::block() {
+    waiting.store(true);
 }
 
 void HangWatchdog::park(std::unique_lock<std::mutex>& hold, quint64 generation) {

@@ -6,6 +6,10 @@
 // they are not hangs, and an idle loop is not watched at all: the watchdog adds no wake-ups of its
 // own to an idle program. When the watcher itself stood still as long (the machine slept, the
 // process was stopped), the time lost is no hang.
+//
+// The loop waits only inside its poll. Qt's GLib dispatcher announces the wait before a whole
+// GLib iteration, whose handlers run after the poll; there the watchdog listens to the GLib
+// context itself, just before and just after each poll.
 
 #include <QObject>
 
@@ -24,10 +28,11 @@ public:
     using Clock = std::function<Duration()>;
 
     // How old a beat is when the loop counts as hung.
-    static constexpr std::chrono::milliseconds threshold{1000};
+    static constexpr std::chrono::milliseconds standardThreshold{1000};
 
     // Made on the thread it watches, which runs an event loop; clock none is the steady clock.
-    explicit HangWatchdog(Clock clock = {}, QObject* parent = nullptr);
+    explicit HangWatchdog(Clock clock = {}, std::chrono::milliseconds threshold = standardThreshold,
+                          QObject* parent = nullptr);
     // Stops and joins the watcher.
     ~HangWatchdog() override;
 
@@ -45,14 +50,20 @@ Q_SIGNALS:
     void hung();
 
 private:
+    struct PollWatch;
+
     Duration now() const;
     void beat();
+    void block();
     void watch();
     // Waits, holding the lock, until the loop has beaten since generation or the watchdog stops.
     void park(std::unique_lock<std::mutex>& hold, quint64 generation);
 
     Clock clock;
+    Duration threshold;
     QMetaObject::Connection awake, aboutToBlock;
+    // The GLib source that marks the polls, while started on a GLib loop.
+    PollWatch* pollWatch = nullptr;
     std::atomic<Duration::rep> lastBeat{0};
     std::atomic<quint64> beats{0};
     std::atomic<bool> waiting{false};

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/mman.h>
+
 // Rebuilds an image's EXIF block from its fields (orientation, sizes), as every libvips saver
 // does before it writes the block; exported by libvips, though not in its public headers.
 extern "C" int vips__exif_update(VipsImage* image);
@@ -78,6 +80,25 @@ heif_error append(heif_context*, const void* data, size_t length, void* bytes) {
     return {heif_error_Ok, heif_suberror_Unspecified, "ok"};
 }
 
+// What x265 holds while it encodes one picture, measured at the preset we use: about 14 bytes a
+// pixel at 4:2:0 and 24 at 4:4:4, with the address space of its worker threads on top.
+constexpr size_t encoderBytesPerPixel420 = 16;
+constexpr size_t encoderBytesPerPixel444 = 26;
+constexpr size_t encoderThreadBytes = size_t(1) << 30;
+
+// x265 does not survive an allocation that fails: it goes on with the null pointer. So the memory
+// it will want is asked of the system first, without touching it: a limit on the address space,
+// or a machine without that much memory and swap, answers no, and the file fails instead of the
+// program.
+void ensureEncoderMemory(const VImage& image, bool fullChroma) {
+    const size_t pixels = size_t(image.width()) * size_t(image.height());
+    const size_t bytes =
+        pixels * (fullChroma ? encoderBytesPerPixel444 : encoderBytesPerPixel420) + encoderThreadBytes;
+    void* probe = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) fail("not enough memory for the encoder");
+    ::munmap(probe, bytes);
+}
+
 // Settings an encoder may not know are skipped, as libvips skips them.
 void setString(heif_encoder* encoder, const char* name, const char* value) {
     const heif_error error = heif_encoder_set_parameter_string(encoder, name, value);
@@ -108,7 +129,8 @@ QByteArray encode(const vips::VImage& source, int quality) {
     check(heif_encoder_set_lossless(encoder.get(), 0));
     setString(encoder.get(), "preset", preset);
     // Full colour resolution from quality 90 up, as libvips chooses it.
-    setString(encoder.get(), "chroma", quality >= 90 ? "444" : "420");
+    const bool fullChroma = quality >= 90;
+    setString(encoder.get(), "chroma", fullChroma ? "444" : "420");
 
     const bool alpha = image.has_alpha();
     heif_image* rawImage = nullptr;
@@ -121,6 +143,7 @@ QByteArray encode(const vips::VImage& source, int quality) {
     Owned<heif_encoding_options> options(heif_encoding_options_alloc());
     options->save_alpha_channel = alpha ? 1 : 0;
     heif_image_handle* rawHandle = nullptr;
+    ensureEncoderMemory(image, fullChroma);
     check(heif_context_encode_image(context.get(), picture.get(), encoder.get(), options.get(), &rawHandle));
     Owned<heif_image_handle> handle(rawHandle);
     addMetadata(context.get(), handle.get(), image);

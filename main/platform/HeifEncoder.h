@@ -17,7 +17,8 @@ extern const char* const preset;
 bool available();
 
 // The 8-bit image (grey or RGB, with or without alpha) as HEIC at quality 1…100, with its
-// colour profile, EXIF and XMP. Throws vips::VError when the encoder is missing or fails.
+// colour profile, EXIF and XMP. Throws vips::VError when the encoder is missing, when the memory
+// it would need cannot be had, or when it fails.
 QByteArray encode(const vips::VImage& image, int quality);
 
 } // namespace HeifEncoder

@@ -52,6 +52,8 @@ QString QaSelfTest::workPath() const {
 }
 
 QString QaSelfTest::workFile(const QString& name) const {
+    // Without its own folder the run writes nowhere: a scenario that needs a file fails instead.
+    if (workPath().isEmpty()) throw QAError{QStringLiteral("작업 폴더가 없음")};
     return workPath() + QLatin1Char('/') + name;
 }
 
@@ -312,16 +314,20 @@ void QaSelfTest::run() {
     });
     watchdog->start(int(watchdogSeconds * 1000));
 
-    // A private folder with a random name: nobody else can put anything in it first.
-    work = std::make_unique<QTemporaryDir>(
-        QDir::tempPath() + QStringLiteral("/kelvara-qa-%1-XXXXXX").arg(QDateTime::currentSecsSinceEpoch()));
-    work->setAutoRemove(false);
+    // A private folder with a random name: nobody else can put anything in it first. Qt gives an
+    // empty temporary path when TMPDIR names no folder, which must not become the root.
+    const QString temporary = QDir::tempPath();
+    if (!temporary.isEmpty()) {
+        work = std::make_unique<QTemporaryDir>(
+            temporary + QStringLiteral("/kelvara-qa-%1-XXXXXX").arg(QDateTime::currentSecsSinceEpoch()));
+        work->setAutoRemove(false);
+    }
 
     pause(1.2);
     if (OrbPanel* panel = orb.qaPanel()) home = QRectF(panel->geometry()).center();
     log(QStringLiteral("화면 동작 점검 (Kelvara %1)").arg(OrbController::version()));
-    log(QStringLiteral("작업 폴더: ") + (work->isValid() ? work->path() : QStringLiteral("(만들 수 없음)")) +
-        QStringLiteral("\n"));
+    log(QStringLiteral("작업 폴더: ") +
+        (!workPath().isEmpty() ? workPath() : QStringLiteral("(만들 수 없음)")) + QStringLiteral("\n"));
 
     const std::optional<Capture> baseline = capture();
     if (!baseline || baseline->pixels <= 200) {

@@ -110,6 +110,7 @@ private:
     void dismissAlerts();
     void finish(const QString& extraProblem = {});
     int entriesIn(const QString& folder) const;
+    // name inside the work folder; throws QAError when the run has none.
     QString workFile(const QString& name) const;
 
     OrbController& orb;

@@ -395,6 +395,22 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
 
 // An image inside a page or a drawing is held to the pixel cap before it is decoded: a page is
 // refused where it is drawn (a render, a thumbnail), while copying it without drawing still works.
+// A drawing larger than the helper takes is refused by its size, before a byte of it is read: a
+// sparse file of 1.5 GB costs no disk and would cost its size in memory.
+TEST_F(ResourceLimits, anSvgOverTheDrawingSizeIsRefusedUnread) {
+    QDir(dir.path()).mkdir("out");
+    {
+        QFile file(at("huge.svg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">");
+        ASSERT_TRUE(file.resize(qint64(1536) << 20));
+    }
+    const WriterRun run = runWriter({"convert", at("huge.svg"), "png", at("out"), "-", "-"});
+    EXPECT_EQ(run.failures, QStringList{"Can't read: huge.svg"});
+    EXPECT_TRUE(run.outputs.isEmpty());
+    EXPECT_LT(run.peakKB, 400'000);
+}
+
 TEST_F(ResourceLimits, imagesInsidePagesAndDrawingsAreHeldToThePixelCap) {
     QDir(dir.path()).mkdir("out");
     {

@@ -140,6 +140,30 @@ TEST_F(DefaultsTest, aLinkToARegularFileIsRead) {
     EXPECT_EQ(Defaults(path()).boolean("x"), true);
 }
 
+// Writing replaces a link with a file of its own: the file the link pointed at, perhaps another
+// program's, keeps every byte.
+TEST_F(DefaultsTest, aLinkIsReplacedNotWrittenThrough) {
+    const QString target = folder.path() + "/config.json";
+    const QByteArray theirs = R"({"x": true, "their": null, "n": 1.50})";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(theirs);
+    }
+    QDir().mkpath(folder.path() + "/sub");
+    ASSERT_TRUE(QFile::link(target, path()));
+    Defaults store(path());
+    EXPECT_EQ(store.boolean("x"), true);
+    EXPECT_TRUE(store.set("y", true));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), theirs);
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(Defaults(path()).boolean("y"), true);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Hidden | QDir::Files),
+              QStringList{QFileInfo(path()).fileName()});
+}
+
 TEST_F(DefaultsTest, refusesValuesItCannotKeep) {
     Defaults store(path());
     EXPECT_FALSE(store.set("nan", std::nan("")));

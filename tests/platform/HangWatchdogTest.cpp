@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWindow>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <thread>
 
@@ -108,5 +112,101 @@ TEST_F(HangWatchdogTest, stopsJoinsAndStartsAgain) {
     watchdog.start();
     EXPECT_TRUE(watchdog.isRunning());
     settle();
+    EXPECT_EQ(watchdog.episodes(), 0);
+}
+
+namespace {
+
+// Stalls of a fifth of a second inside the handlers an event loop runs, as the running program's
+// loop runs them: waiting for events in between.
+class HangWatchdogStalls : public ::testing::Test {
+protected:
+    static constexpr auto threshold = 100ms;
+    static constexpr auto stall = 250ms;
+    HangWatchdog watchdog{{}, threshold};
+
+    void SetUp() override { watchdog.start(); }
+
+    // Runs a waiting loop until the stall has happened and the watcher has looked after it.
+    void runUntilStalled(const bool& stalled) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (stalled && watchdog.episodes() > 0) loop.quit();
+        });
+        poll.start(20);
+        QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+class StallingWindow : public QWindow {
+public:
+    bool stalled = false;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override {
+        std::this_thread::sleep_for(stall);
+        stalled = true;
+    }
+
+private:
+    static constexpr auto stall = 250ms;
+};
+
+} // namespace
+
+// The program runs on Qt's GLib dispatcher wherever GLib is there: the stall must be seen on it.
+TEST_F(HangWatchdogStalls, theLoopIsGLibsHere) {
+    EXPECT_TRUE(QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"));
+}
+
+TEST_F(HangWatchdogStalls, inATimerHandler) {
+    bool stalled = false;
+    QTimer::singleShot(30ms, [&] {
+        std::this_thread::sleep_for(stall);
+        stalled = true;
+    });
+    runUntilStalled(stalled);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(watchdog.episodes(), 1);
+}
+
+TEST_F(HangWatchdogStalls, inAPostedCall) {
+    bool stalled = false;
+    QObject receiver;
+    QMetaObject::invokeMethod(
+        &receiver,
+        [&] {
+            std::this_thread::sleep_for(stall);
+            stalled = true;
+        },
+        Qt::QueuedConnection);
+    runUntilStalled(stalled);
+    EXPECT_TRUE(stalled);
+    EXPECT_EQ(watchdog.episodes(), 1);
+}
+
+// A key press comes as the window system delivers it, through the loop's own event source.
+TEST_F(HangWatchdogStalls, inAKeyHandler) {
+    StallingWindow window;
+    window.resize(100, 100);
+    window.show();
+    QTimer::singleShot(30ms, [&window] {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            &window, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    });
+    runUntilStalled(window.stalled);
+    EXPECT_TRUE(window.stalled);
+    EXPECT_EQ(watchdog.episodes(), 1);
+}
+
+// Waiting far longer than the threshold, with timers firing now and then, is no hang.
+TEST_F(HangWatchdogStalls, waitingBetweenShortHandlersIsNoHang) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.start(250ms);
+    QTimer::singleShot(1s, &loop, &QEventLoop::quit);
+    loop.exec();
     EXPECT_EQ(watchdog.episodes(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <cmath>
 
 namespace {
@@ -57,4 +59,30 @@ TEST(HeifEncoder, greyBecomesRgbAndHigherQualityKeepsMore) {
     // A 16-bit image is not what it takes: the caller brings the pixels to 8 bits first.
     EXPECT_THROW(HeifEncoder::encode(grey.cast(VIPS_FORMAT_USHORT), 85), vips::VError);
     EXPECT_THROW(HeifEncoder::encode(VImage::bandjoin({picture(4), grey}), 85), vips::VError);
+}
+
+// x265 goes on after an allocation it did not get and crashes or stops for good. Where the
+// memory it needs is not there (here an address-space limit), the encoder fails the picture with
+// an error and the process lives on; where it is, the picture is encoded as before.
+TEST(HeifEncoder, withoutTheMemoryItNeedsTheEncoderFailsInsteadOfCrashing) {
+    struct Case {
+        int side, quality, megabytes;
+        const char* expected;
+    };
+    for (const Case& c : {Case{4000, 90, 700, "failed heic: not enough memory for the encoder"},
+                          Case{4000, 50, 500, "failed heic: not enough memory for the encoder"},
+                          Case{1500, 90, 3000, "encoded"}}) {
+        SCOPED_TRACE(c.side);
+        QProcess helper;
+        helper.start(QStringLiteral(KELVARA_HEIC_UNDER_LIMIT),
+                     {QString::number(c.side), QString::number(c.side), QString::number(c.quality),
+                      QString::number(c.megabytes)});
+        const bool ended = helper.waitForFinished(120'000);
+        if (!ended) helper.kill();
+        EXPECT_TRUE(ended) << "still encoding";
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+        EXPECT_TRUE(helper.readAllStandardOutput().startsWith(c.expected))
+            << helper.readAllStandardError().right(2000).toStdString();
+    }
 }

@@ -4,6 +4,7 @@
 #include "controller/OrbController.h"
 #include "selftest/QaSelfTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,4 +53,31 @@ TEST(QaSelfTestDesktop, anOrbThatDropsProgressFailsTheProgressCheckOnly) {
     EXPECT_EQ(QString::fromUtf8(written.readAll()), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     // Only the report is left behind.
     EXPECT_TRUE(test.workPath().isEmpty() || !QFile::exists(test.workPath()));
+}
+
+// With a temporary folder it cannot use the run has no work folder: every scenario that writes a
+// file fails with its own line, and nothing is written anywhere else (the file system's root
+// included, where a run as root could write).
+TEST(QaSelfTestDesktop, withoutAWorkFolderNothingIsWrittenAndTheScenariosFail) {
+    OrbController orb;
+    orb.arguments = {QStringLiteral("kelvara"), QStringLiteral("--qa")};
+    orb.show();
+    QTemporaryDir scratch;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(scratch.path() + QStringLiteral("/missing")));
+    const QStringList rootBefore =
+        QDir::root().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QaSelfTest test(orb, scratch.path() + QStringLiteral("/report.txt"));
+    std::optional<int> status;
+    test.exitWith = [&](int code) { status = code; };
+    test.run();
+    qputenv("TMPDIR", savedTemp);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(test.workPath().isEmpty());
+    const QStringList& lines = test.loggedLines();
+    EXPECT_EQ(lines.count(QStringLiteral("  ✗ 중단: 작업 폴더가 없음")), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(QDir::root().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), rootBefore);
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("report.txt")});
 }

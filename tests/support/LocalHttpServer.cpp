@@ -1,6 +1,7 @@
 #include "LocalHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 LocalHttpServer::LocalHttpServer(QObject* parent)
     : QObject(parent) {
@@ -60,14 +61,35 @@ void LocalHttpServer::answer(QTcpSocket* socket) {
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
-    out += "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size())) +
-           "\r\n";
+    if (!response.endless)
+        out +=
+            "Content-Length: " + QByteArray::number(response.announcedLength.value_or(response.body.size())) +
+            "\r\n";
     out += "Connection: close\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "\r\n";
     socket->write(out);
     if (response.stall) return;
+    if (response.endless) {
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] { pour(socket); });
+        return pour(socket);
+    }
+    if (response.trickle) return drip(socket, response.body, *response.trickle);
     socket->write(response.body);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::pour(QTcpSocket* socket) {
+    static const QByteArray zeros(1 << 16, '\0');
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * zeros.size())
+        socket->write(zeros);
+}
+
+void LocalHttpServer::drip(QTcpSocket* socket, QByteArray rest, std::chrono::milliseconds interval) {
+    if (socket->state() != QAbstractSocket::ConnectedState) return;
+    if (rest.isEmpty()) return socket->disconnectFromHost();
+    socket->write(rest.left(1));
+    QTimer::singleShot(interval, socket,
+                       [socket, rest = rest.mid(1), interval] { drip(socket, rest, interval); });
 }

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class QTcpSocket;
@@ -26,6 +27,10 @@ public:
         bool closeAtOnce = false;
         // Sends the head and then nothing more, keeping the connection open.
         bool stall = false;
+        // Sends no length and then zeros for as long as the client takes them.
+        bool endless = false;
+        // Sends the body one byte at a time, this far apart.
+        std::optional<std::chrono::milliseconds> trickle;
     };
     struct Request {
         QByteArray method;
@@ -46,6 +51,8 @@ public:
 
 private:
     void answer(QTcpSocket* socket);
+    static void pour(QTcpSocket* socket);
+    static void drip(QTcpSocket* socket, QByteArray rest, std::chrono::milliseconds interval);
 
     QTcpServer server;
     QMap<QString, Response> routes;

@@ -19,7 +19,7 @@ QPointer<HangWatchdog>& watchdog() {
 void UsageDiagnostics::start() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || watchdog() || Usage::isTestRun()) return;
-    auto* dog = new HangWatchdog({}, app);
+    auto* dog = new HangWatchdog({}, HangWatchdog::standardThreshold, app);
     QObject::connect(dog, &HangWatchdog::hung, dog, [] { didReceive(1); });
     QObject::connect(app, &QCoreApplication::aboutToQuit, dog, [] { stop(); });
     watchdog() = dog;

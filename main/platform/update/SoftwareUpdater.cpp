@@ -100,10 +100,12 @@ void SoftwareUpdater::startSession(bool scheduled) {
     if (scheduled) UserSettings::updateLastCheckTime.set(config.now());
     const std::optional<QString> answer = delegate->feedURLString();
     const QUrl url(answer.value_or(config.feedUrl), QUrl::StrictMode);
-    downloader.fetch(url, Appcast::maxBytes, [this, scheduled](std::variant<QByteArray, UpdateError> result) {
-        if (const UpdateError* error = std::get_if<UpdateError>(&result)) return abort(*error);
-        feedArrived(std::get<QByteArray>(result), scheduled);
-    });
+    downloader.fetch(url, Appcast::maxBytes, config.installation.feedDeadline,
+                     [this, scheduled](std::variant<QByteArray, UpdateError> result) {
+                         if (const UpdateError* error = std::get_if<UpdateError>(&result))
+                             return abort(*error);
+                         feedArrived(std::get<QByteArray>(result), scheduled);
+                     });
 }
 
 void SoftwareUpdater::feedArrived(const QByteArray& feed, bool scheduled) {
@@ -127,8 +129,8 @@ void SoftwareUpdater::feedArrived(const QByteArray& feed, bool scheduled) {
         return abort(
             UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot create ") + folder));
     const QString archive = folder + QStringLiteral("/update.tar.gz");
-    downloader.download(item->url, item->length, maxArchiveBytes, archive,
-                        [this, item = *item, archive, folder](std::optional<UpdateError> error) {
+    downloader.download(item->url, item->length, maxArchiveBytes, config.installation.downloadDeadline,
+                        archive, [this, item = *item, folder, archive](std::optional<UpdateError> error) {
                             if (error) {
                                 // Nothing of a failed download stays in the cache.
                                 QDir(folder).removeRecursively();

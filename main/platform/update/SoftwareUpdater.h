@@ -45,7 +45,10 @@ public:
         QString launchPath;
         // Where downloads are kept; "updates" inside it is the updater's own.
         QString cacheFolder;
+        // A transfer that goes silent this long ends, and one that trickles ends at its deadline.
         std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
+        std::chrono::milliseconds feedDeadline = std::chrono::minutes(1);
+        std::chrono::milliseconds downloadDeadline = std::chrono::minutes(30);
         std::function<bool(const QString& launchPath)> relaunch;
         std::function<void()> quit;
     };

@@ -20,6 +20,10 @@ struct UpdateDownloader::Transfer {
 
 namespace {
 
+// What the network layer may hold of a body the program has not taken yet: the reader stops
+// reading from the socket at this much, so a server faster than the disk costs no memory.
+constexpr qint64 readBufferBytes = qint64(1) << 20;
+
 UpdateError insecure(const QUrl& url) {
     return UpdateError::ofUpdater(UpdateError::insecureUrl, QStringLiteral("refused address ") +
                                                                 url.toDisplayString(QUrl::RemoveUserInfo));
@@ -31,6 +35,12 @@ UpdateDownloader::UpdateDownloader(std::chrono::milliseconds transferTimeout, QO
     : QObject(parent)
     , timeout(transferTimeout) {
     network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    deadlineTimer.setSingleShot(true);
+    connect(&deadlineTimer, &QTimer::timeout, this, [this] {
+        if (QNetworkReply* reply = current.data())
+            stop(reply, UpdateError::make(UpdateError::network, QNetworkReply::TimeoutError,
+                                          QStringLiteral("the transfer took too long")));
+    });
 }
 
 UpdateDownloader::~UpdateDownloader() {
@@ -41,15 +51,15 @@ bool UpdateDownloader::isAllowed(const QUrl& url) {
     return url.userInfo().isEmpty() && ServiceUrl::isAllowed(url);
 }
 
-void UpdateDownloader::fetch(const QUrl& url, qint64 cap, Fetched done) {
+void UpdateDownloader::fetch(const QUrl& url, qint64 cap, std::chrono::milliseconds deadline, Fetched done) {
     auto t = std::make_unique<Transfer>();
     t->limit = cap;
     t->fetched = std::move(done);
-    start(url, std::move(t));
+    start(url, deadline, std::move(t));
 }
 
 void UpdateDownloader::download(const QUrl& url, std::optional<qint64> length, qint64 cap,
-                                const QString& path, Downloaded done) {
+                                std::chrono::milliseconds deadline, const QString& path, Downloaded done) {
     auto t = std::make_unique<Transfer>();
     t->limit = length ? std::min(*length, cap) : cap;
     t->exact = length;
@@ -62,10 +72,11 @@ void UpdateDownloader::download(const QUrl& url, std::optional<qint64> length, q
         t->failure = UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot write ") +
                                                                                path + QStringLiteral(": ") +
                                                                                t->file->errorString());
-    start(url, std::move(t));
+    start(url, deadline, std::move(t));
 }
 
 void UpdateDownloader::cancel() {
+    deadlineTimer.stop();
     if (QNetworkReply* reply = current.data()) {
         current = nullptr;
         reply->disconnect(this);
@@ -79,7 +90,8 @@ void UpdateDownloader::cancel() {
     transfer.reset();
 }
 
-void UpdateDownloader::start(const QUrl& url, std::unique_ptr<Transfer> t) {
+void UpdateDownloader::start(const QUrl& url, std::chrono::milliseconds deadline,
+                             std::unique_ptr<Transfer> t) {
     cancel();
     transfer = std::move(t);
     if (!transfer->failure && !isAllowed(url)) transfer->failure = insecure(url);
@@ -94,7 +106,9 @@ void UpdateDownloader::start(const QUrl& url, std::unique_ptr<Transfer> t) {
     request.setTransferTimeout(static_cast<int>(timeout.count()));
     request.setMaximumRedirectsAllowed(5);
     QNetworkReply* reply = network.get(request);
+    reply->setReadBufferSize(readBufferBytes);
     current = reply;
+    deadlineTimer.start(deadline);
     connect(reply, &QNetworkReply::redirected, this, [this, reply, from = url](const QUrl& to) {
         const bool downgrade =
             from.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
@@ -149,6 +163,7 @@ std::optional<UpdateError> UpdateDownloader::replyError(QNetworkReply* reply) co
 
 void UpdateDownloader::finish(QNetworkReply* reply) {
     if (!transfer || reply != current.data()) return;
+    deadlineTimer.stop();
     if (reply) {
         take(reply);
         if (!transfer->failure) transfer->failure = replyError(reply);

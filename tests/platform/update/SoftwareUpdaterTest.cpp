@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 using UpdateFixtures::Entry;
@@ -79,6 +81,8 @@ protected:
         c.installation.launchPath = bundle + QStringLiteral("/bin/kelvara");
         c.installation.cacheFolder = folder.filePath(QStringLiteral("cache"));
         c.installation.transferTimeout = std::chrono::milliseconds(400);
+        c.installation.feedDeadline = std::chrono::milliseconds(2000);
+        c.installation.downloadDeadline = std::chrono::milliseconds(2000);
         c.installation.relaunch = [this](const QString& path) {
             relaunched.append(path);
             return true;
@@ -254,6 +258,26 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              server.route(QStringLiteral("/k.tar.gz"), r);
          },
          UpdateError::network, -1},
+        {"a feed that trickles in past its deadline",
+         [this] {
+             offerBuild2();
+             LocalHttpServer::Response r;
+             r.body = UpdateFixtures::feed({});
+             r.trickle = std::chrono::milliseconds(100);
+             server.route(QStringLiteral("/appcast.xml"), r);
+         },
+         UpdateError::network, QNetworkReply::TimeoutError},
+        {"an archive that trickles in past its deadline",
+         [this] {
+             const FeedItem item = offerBuild2();
+             LocalHttpServer::Response r;
+             QFile file(folder.filePath(QStringLiteral("k.tar.gz")));
+             file.open(QIODevice::ReadOnly);
+             r.body = file.readAll();
+             r.trickle = std::chrono::milliseconds(100);
+             server.route(QStringLiteral("/k.tar.gz"), r);
+         },
+         UpdateError::network, QNetworkReply::TimeoutError},
         {"a redirect to plain http elsewhere",
          [this] {
              offerBuild2();
@@ -310,6 +334,84 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
         EXPECT_TRUE(downloads().isEmpty()) << qPrintable(downloads().join(' '));
         EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escaped"))));
     }
+}
+
+namespace {
+
+// The server on a thread of its own, as a real one is: it sends as fast as the network takes it,
+// whatever the program's main thread is doing.
+class ServerThread {
+public:
+    ServerThread() {
+        thread.start();
+        home.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &home, [this] { server = new LocalHttpServer; }, Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread() {
+        QMetaObject::invokeMethod(
+            &home, [this] { delete server; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    void route(const QString& path, const LocalHttpServer::Response& response) {
+        QMetaObject::invokeMethod(
+            &home, [&] { server->route(path, response); }, Qt::BlockingQueuedConnection);
+    }
+    QUrl url(const QString& path) const { return server->url(path); }
+
+private:
+    QThread thread;
+    QObject home;
+    LocalHttpServer* server = nullptr;
+};
+
+// The most this process has held since the last reset.
+qint64 peakKB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeak() {
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+}
+
+} // namespace
+
+// A server that pours zeros with no length of its own: the archive goes to its file as it comes,
+// never into memory however much faster the server is than the disk, stops at the length the
+// feed gave, and nothing of it stays in the cache.
+TEST_F(UpdatePath, anEndlessArchiveStopsAtItsLengthInBoundedMemory) {
+    ServerThread pouring;
+    LocalHttpServer::Response endless;
+    endless.endless = true;
+    pouring.route(QStringLiteral("/k.tar.gz"), endless);
+    FeedItem item = offerBuild2();
+    item.url = pouring.url(QStringLiteral("/k.tar.gz"));
+    item.length = qint64(384) << 20;
+    serveFeed(UpdateFixtures::feed({item}));
+
+    SoftwareUpdater::Config c = config();
+    c.installation.downloadDeadline = std::chrono::minutes(2);
+    SoftwareUpdater updater(c, &delegate);
+    updater.start();
+    resetPeak();
+    const qint64 before = peakKB();
+    updater.checkForUpdatesInBackground();
+    ASSERT_TRUE(eventually([&] { return delegate.ended(); }, 120000));
+    ASSERT_TRUE(delegate.error);
+    EXPECT_EQ(delegate.error->code, UpdateError::badSize) << qPrintable(delegate.error->describe());
+    // Held in memory, the archive cost about three times its size here; the address sanitizer
+    // keeps up to 256 MB of freed memory aside, which a program without it does not.
+    EXPECT_LT(peakKB() - before, 320 * 1024) << "before " << before << " kB";
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("cache/updates")))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    EXPECT_TRUE(updater.canCheckForUpdates());
 }
 
 TEST_F(UpdatePath, anOfflineMachineGivesANetworkError) {

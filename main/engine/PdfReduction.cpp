@@ -32,7 +32,9 @@ std::unique_ptr<QPDF> openQuietly(const QString& path) {
     pdf->setSuppressWarnings(true);
     try {
         pdf->processFile(QFile::encodeName(path).constData());
-        if (!PdfLimits::pageTreeWithin(*pdf) || !PdfLimits::pagesWithin(*pdf)) return nullptr;
+        if (!PdfLimits::objectsWithin(*pdf) || !PdfLimits::pageTreeWithin(*pdf) ||
+            !PdfLimits::pagesWithin(*pdf))
+            return nullptr;
         return pdf;
     } catch (const std::exception&) {
         return nullptr;

@@ -41,8 +41,10 @@ std::shared_ptr<PdfDocument> PdfDocument::open(const QString& path, Status* stat
             }
         } letGo{closed};
         // The library walks the page tree by recursion: a tree nested without end would end
-        // the program instead of failing the file.
-        if (!PdfLimits::pageTreeWithin(*pdf->document)) return nullptr;
+        // the program instead of failing the file. An object of millions of values would take
+        // gigabytes as soon as anything reads it.
+        if (!PdfLimits::objectsWithin(*pdf->document) || !PdfLimits::pageTreeWithin(*pdf->document))
+            return nullptr;
         pdf->pages = int(QPDFPageDocumentHelper(*pdf->document).getAllPages().size());
     } catch (const QPDFExc& error) {
         if (error.getErrorCode() == qpdf_e_password) *status = Status::locked;

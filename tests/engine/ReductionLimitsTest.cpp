@@ -160,3 +160,55 @@ TEST_F(ReductionLimits, imagePlacementIsReadWithinTheNestingBound) {
         EXPECT_EQ(ImagePlacement::drawnSizes(page), c.expected) << c.content.left(60).constData();
     }
 }
+
+namespace {
+
+// A page shading through a stitching function of `count` functions, written in the object itself
+// or each as an object of its own.
+void shadingFunctions(const QString& path, int count, bool ownObjects) {
+    RawPdf pdf;
+    // Sixty values each.
+    const QByteArray function =
+        "<< /FunctionType 2 /Domain [0 1] /C0 [" + QByteArray("0 ").repeated(50) + "] /C1 [1] /N 1 >>";
+    QByteArray functions = "[";
+    if (ownObjects) {
+        for (int n = 0; n < count; ++n)
+            functions += RawPdf::ref(pdf.add(function)) + " ";
+    } else {
+        functions += function.repeated(count);
+    }
+    functions += "]";
+    const QByteArray bounds = "[" + QByteArray("0.5 ").repeated(count - 1) + "]";
+    const QByteArray encode = "[" + QByteArray("0 1 ").repeated(count) + "]";
+    const int shading = pdf.add("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 595 0] /Function "
+                                "<< /FunctionType 3 /Domain [0 1] /Functions " +
+                                functions + " /Bounds " + bounds + " /Encode " + encode + " >> >>");
+    onePage(path, pdf, "<< /Shading << /Sh0 " + RawPdf::ref(shading) + " >> >>",
+            pdf.addStream("<< >>", "/Sh0 sh"));
+}
+
+} // namespace
+
+// Millions of values in one object, or hundreds of thousands of objects on one page, are refused
+// before the PDF library holds them all, for the merge and for the size reduction alike.
+TEST_F(ReductionLimits, millionsOfObjectsAreRefusedBeforeTheyAreBuilt) {
+    shadingFunctions(at("inline.pdf"), 30'000, false);
+    shadingFunctions(at("objects.pdf"), 10'000, true);
+    Fixtures::image(at("photo.jpg"), 300, 200);
+    for (const char* name : {"inline.pdf", "objects.pdf"}) {
+        const WriterRun merged = runWriter({"merge", at("out"), "-", at(name), at("photo.jpg")});
+        EXPECT_EQ(merged.failures, QStringList{"Can't read: " + QString(name)}) << name;
+        EXPECT_EQ(merged.outputs.size(), 1) << name;
+        // Refused, or left as it is: never rewritten.
+        const WriterRun shrunk = runWriter({"shrink", at(name), "pdf", "1000", "-", at("out")});
+        EXPECT_TRUE(shrunk.failures == QStringList{"Can't read: " + QString(name)} ||
+                    shrunk.warnings.size() == 1)
+            << name;
+        if (QString(name) == "inline.pdf") {
+            // Found by the tokenizer alone: nothing of it is built.
+            EXPECT_LT(merged.peakKB, 300 * 1024);
+            EXPECT_LT(shrunk.peakKB, 300 * 1024);
+        }
+    }
+    EXPECT_EQ(entries(at("out")).filter(".kelvara-").size(), 0);
+}

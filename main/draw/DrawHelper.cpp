@@ -1,7 +1,7 @@
-// The drawing helpers: draw PDF pages (kelvara-draw) or SVG drawings (kelvara-draw-svg) of files
-// from outside in a process of their own, one request after another, under a memory limit set
-// before anything is read and a processor-time limit renewed before each drawing. Two programs,
-// so a page does not pay for loading libvips. The program waits for each drawing up to a deadline
+// The drawing helpers: draw PDF pages and read whether they hold text (kelvara-draw) or SVG drawings
+// (kelvara-draw-svg) of files from outside in a process of their own, one request after another, under a
+// memory limit set before anything is read and a processor-time limit renewed before each drawing. Two
+// programs, so a page does not pay for loading libvips. The program waits for each drawing up to a deadline
 // and kills the helper after it, or after anything else goes wrong; whatever goes wrong here ends
 // this process only.
 //
@@ -126,9 +126,11 @@ bool reply(int out, Status status, const std::string& bytes = {}) {
 }
 
 #ifdef KELVARA_DRAW_SVG
-constexpr Kind served = Kind::svg;
+bool serves(Kind kind) {
+    return kind == Kind::svg;
+}
 
-bool serve(int socket, uint64_t length, int received) {
+bool serve(int socket, Kind, uint64_t length, int received) {
     if (received >= 0 || length == 0 || length > largestSvg) return false;
     std::string svg(length, '\0');
     if (!readExact(socket, svg.data(), svg.size())) return false;
@@ -138,15 +140,24 @@ bool serve(int socket, uint64_t length, int received) {
     return png && reply(socket, Status::drawn, *png);
 }
 #else
-constexpr Kind served = Kind::page;
+bool serves(Kind kind) {
+    return kind == Kind::page || kind == Kind::text;
+}
 PageDrawing::OpenDocument openDocument;
 
-bool serve(int socket, uint64_t length, int received) {
+bool serve(int socket, Kind kind, uint64_t length, int received) {
     if (length <= sizeof(PageRequest) || length > sizeof(PageRequest) + largestPath) return false;
     PageRequest page{};
     std::string path(length - sizeof page, '\0');
     if (!readExact(socket, &page, sizeof page) || !readExact(socket, path.data(), path.size())) return false;
-    if (path.find('\0') != std::string::npos || page.width < 1 || page.height < 1) return false;
+    if (path.find('\0') != std::string::npos) return false;
+    if (kind == Kind::text) {
+        if (received >= 0 || page.width != 0 || page.height != 0) return false;
+        const auto text = PageDrawing::hasText(openDocument.at(path), page.index);
+        giveMemoryBack();
+        return text && reply(socket, Status::drawn, std::string(1, *text ? '\1' : '\0'));
+    }
+    if (page.width < 1 || page.height < 1) return false;
     PopplerDocument* document = openDocument.at(path);
     bool drawn = false;
     if (received >= 0) {
@@ -252,9 +263,9 @@ int main(int argc, char** argv) {
         if (peeked < 0 && errno == EINTR) continue;
         if (peeked <= 0) return peeked == 0 ? 0 : 2;
         if (!readExact(socket, &header, sizeof header, &received)) return 2;
-        if (header.magic != requestMagic || header.kind != served) return 2;
+        if (header.magic != requestMagic || !serves(header.kind)) return 2;
         if (!allowProcessorTime(rlim_t(*cpu), hardCpu)) return 3;
-        const bool drawn = serve(socket, header.length, received);
+        const bool drawn = serve(socket, header.kind, header.length, received);
         if (received >= 0) ::close(received);
         if (!drawn) {
             // A drawing that failed says so at once; the program replaces this helper.

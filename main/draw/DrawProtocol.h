@@ -7,6 +7,9 @@
 //   page request:  RequestHeader{kind = page}, PageRequest, the file's path; the pixels' memory
 //                  file (width × height × 3 bytes, sealed against shrinking) rides along with
 //                  the header. Reply: ReplyHeader{length = 0}; the rows are in the memory file.
+//   text request:  RequestHeader{kind = text}, PageRequest (width and height 0), the file's path.
+//                  Reply: ReplyHeader{length = 1}, 1 when the page has text other than white
+//                  space, else 0. Served by the page helper.
 //   SVG request:   RequestHeader{kind = svg}, the drawing's bytes.
 //                  Reply: ReplyHeader{length}, the PNG drawing.
 
@@ -17,7 +20,7 @@ namespace DrawProtocol {
 constexpr uint32_t requestMagic = 0x4b445251; // "KDRQ"
 constexpr uint32_t replyMagic = 0x4b445250;   // "KDRP"
 
-enum class Kind : uint32_t { page = 1, svg = 2 };
+enum class Kind : uint32_t { page = 1, svg = 2, text = 3 };
 enum class Status : uint32_t { drawn = 0, failed = 1 };
 
 struct RequestHeader {

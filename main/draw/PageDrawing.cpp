@@ -117,6 +117,18 @@ PopplerDocument* OpenDocument::at(const std::string& path) {
     return document;
 }
 
+std::optional<bool> hasText(PopplerDocument* document, int index) {
+    if (!document || index < 0 || index >= poppler_document_get_n_pages(document)) return std::nullopt;
+    Owned<PopplerPage> page{poppler_document_get_page(document, index)};
+    if (!page.object) return std::nullopt;
+    gchar* text = poppler_page_get_text(page.object);
+    bool found = false;
+    for (const gchar* at = text; at && *at && !found; at = g_utf8_next_char(at))
+        found = !g_unichar_isspace(g_utf8_get_char(at));
+    g_free(text);
+    return found;
+}
+
 bool draw(PopplerDocument* document, int index, int width, int height, int pixels, Output output) {
     if (!document || width < 1 || height < 1) return false;
     const size_t row = size_t(width) * 3;

@@ -6,6 +6,7 @@
 #include <poppler.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -44,5 +45,8 @@ enum class Output { memoryFile, stream };
 // the memory file is not the page's size or the stream takes not every row.
 bool draw(PopplerDocument* document, int index, int width, int height, int pixels,
           Output output = Output::memoryFile);
+
+// Whether page index has text other than white space; none when the page cannot be read.
+std::optional<bool> hasText(PopplerDocument* document, int index);
 
 } // namespace PageDrawing

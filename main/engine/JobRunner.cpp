@@ -255,8 +255,12 @@ Shrunk shrink(const QString& source, ImageFormat to, const ShrinkOptions& option
         validate(source);
         const QString candidate = OutputFile::firstFree(name);
         auto message = reducePdf(source, candidate, *limit);
-        // A result that could not be put in place is no output at all.
-        if (message && !message->isWarning()) throw ConversionError::writeFailed(candidate);
+        // A source whose pages could not be read, or a result that could not be put in place,
+        // is no output at all.
+        if (message && !message->isWarning())
+            throw message->kind == ConversionError::Kind::unreadable
+                ? ConversionError::unreadable(source)
+                : ConversionError::writeFailed(candidate);
         return {candidate, message};
     }
     return {convert(source, to,

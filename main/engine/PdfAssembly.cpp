@@ -12,6 +12,8 @@
 #include "platform/PdfSpool.h"
 #include "platform/TemporaryFile.h"
 
+#include <QFile>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
@@ -187,7 +189,14 @@ MergeResult imagesToPdf(const QStringList& paths, const OutputFile::Name& destin
         return {std::nullopt, messages};
     }
     if (limit)
-        if (auto shrink = reducePdf(*written, *written, *limit)) messages.push_back(*shrink);
+        if (auto shrink = reducePdf(*written, *written, *limit)) {
+            messages.push_back(*shrink);
+            // A page that could not be read within the drawing limits: the document is no output.
+            if (shrink->kind == ConversionError::Kind::unreadable && !shrink->isWarning()) {
+                QFile::remove(*written);
+                return {std::nullopt, messages};
+            }
+        }
     return {written, messages};
 }
 

@@ -114,8 +114,12 @@ PageFiles splitPdf(const QString& path, const SplitOptions& options) {
             if (!written) throw ConversionError::writeFailed(planned);
             result.files.push_back(*written);
             if (options.limit)
-                if (auto shrink = reducePdf(*written, *written, *options.limit))
+                if (auto shrink = reducePdf(*written, *written, *options.limit)) {
+                    // A page that could not be read within the drawing limits fails the source.
+                    if (shrink->kind == ConversionError::Kind::unreadable && !shrink->isWarning())
+                        throw ConversionError::unreadable(path);
                     result.warnings.push_back(*shrink);
+                }
             if (options.onPage) options.onPage();
         }
         if (!OutputFile::makeDurable(result.files, folder))

@@ -32,7 +32,9 @@ std::unique_ptr<QPDF> openQuietly(const QString& path) {
     pdf->setSuppressWarnings(true);
     try {
         pdf->processFile(QFile::encodeName(path).constData());
-        if (!PdfLimits::pageTreeWithin(*pdf) || !PdfLimits::pagesWithin(*pdf)) return nullptr;
+        if (!PdfLimits::objectsWithin(*pdf) || !PdfLimits::pageTreeWithin(*pdf) ||
+            !PdfLimits::pagesWithin(*pdf))
+            return nullptr;
         return pdf;
     } catch (const std::exception&) {
         return nullptr;
@@ -52,27 +54,27 @@ bool imagesAsJpeg(const QString& source, TemporaryFile& output, double pixelsPer
     return PdfOutput::write(*pdf, output, pages);
 }
 
-bool isBlank(const std::optional<QString>& text) {
-    return !text || text->trimmed().isEmpty();
-}
-
 } // namespace
 
-bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi) {
+Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi) {
     auto pdf = openQuietly(source);
     auto renderer = PdfRenderer::open(source);
-    if (!pdf || !renderer) return false;
+    if (!pdf || !renderer) return Rasterized::none;
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
-    if (pages.empty() || renderer->pageCount() != int(pages.size())) return false;
+    if (pages.empty() || renderer->pageCount() != int(pages.size())) return Rasterized::none;
 
     int pictures = 0;
     for (int i = 0; i < int(pages.size()); ++i) {
-        if (!isBlank(renderer->text(i))) continue;
+        const auto text = renderer->hasText(i);
+        if (!text) return Rasterized::refused;
+        if (*text) continue;
         // The picture covers what viewers show: the crop box, drawn the way up the page is
         // stored, so the page's own rotation still turns it as before.
         const QPDFObjectHandle::Rectangle box = pages[i].getCropBox(false, false).getArrayAsRectangle();
         const double boxWidth = std::abs(box.urx - box.llx), boxHeight = std::abs(box.ury - box.lly);
         if (!(std::round(boxWidth / 72.0 * dpi) >= 1 && std::round(boxHeight / 72.0 * dpi) >= 1)) continue;
+        // The renderer leaves out an image it cannot set aside, and the page would come out blank.
+        if (!PdfLimits::pageDrawable(pages[i])) return Rasterized::refused;
         // Under the pixel cap like every other drawing of a page: a tiny file may declare a page
         // of any size.
         const QSize pixels = renderSize({boxWidth, boxHeight}, dpi);
@@ -81,7 +83,7 @@ bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double 
         const bool sideways = rotate == 90 || rotate == 270;
         // Poppler draws the page turned as a viewer shows it; turn the picture back.
         const auto shown = renderer->render(i, sideways ? height : width, sideways ? width : height);
-        if (!shown) continue;
+        if (!shown) return Rasterized::refused;
         vips::VImage picture = *shown;
         if (rotate == 90) picture = picture.rot(VIPS_ANGLE_D270);
         if (rotate == 180) picture = picture.rot(VIPS_ANGLE_D180);
@@ -93,8 +95,8 @@ bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double 
                              boxWidth, boxHeight);
         ++pictures;
     }
-    if (!PdfOutput::write(*pdf, output, int(pages.size()))) return false;
-    return pictures > 0;
+    if (!PdfOutput::write(*pdf, output, int(pages.size()))) return Rasterized::none;
+    return pictures > 0 ? Rasterized::some : Rasterized::none;
 }
 
 std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit) {
@@ -126,7 +128,11 @@ std::optional<JobMessage> reducePdf(const QString& source, const QString& destin
             auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
             if (!file) break;
             attempts.push_back(std::move(*file));
-            if (!rasterizeScannedPages(source, attempts.back(), dpi)) break;
+            const Rasterized result = rasterizeScannedPages(source, attempts.back(), dpi);
+            // Nothing is put in place: every attempt's file goes as the call returns.
+            if (result == Rasterized::refused)
+                return JobMessage::failure(ConversionError::unreadable(source));
+            if (result == Rasterized::none) break;
             consider(attempts.back());
             if (bestSize <= limit) break;
         }

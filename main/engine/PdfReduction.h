@@ -16,12 +16,24 @@ namespace ImageConverter {
 // Puts the smallest version of source at destination: the source itself (the job's own file,
 // shrunk in place) or a free name, which is never taken over if someone else takes it first.
 // None when the result is within the limit; the size warning when even the smallest is above
-// it; the writeFailed failure when nothing could be put at destination.
+// it; the writeFailed failure when nothing could be put at destination; the unreadable failure
+// for source when a page of it could not be read or drawn within the drawing limits, in which
+// case nothing is put at destination.
 std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit);
 
+enum class Rasterized {
+    // At least one page became a picture, and the output was written and checked.
+    some,
+    // No page became a picture, or the output could not be written.
+    none,
+    // A page could not be read or drawn within the drawing limits: the source is unreadable.
+    refused,
+};
+
 // Copies source into output with every page that has no text replaced by a JPEG picture of it at
-// dpi; pages keep their boxes, rotation and annotations. True when at least one page became a
-// picture and the output was written and checked.
-bool rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi);
+// dpi; pages keep their boxes, rotation and annotations. Pages are read and drawn in the bounded
+// drawing helper; a page it refuses, or one that would be drawn with an image over the pixel cap
+// (which would come out blank), refuses the whole file.
+Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi);
 
 } // namespace ImageConverter

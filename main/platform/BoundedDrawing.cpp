@@ -48,6 +48,14 @@ struct Rows {
     }
 };
 
+// The request for a page of the PDF at path; none for a path the helper cannot be given.
+std::optional<QByteArray> pageRequest(const QString& path, const DrawProtocol::PageRequest& request) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || quint64(name.size()) > DrawProtocol::largestPath || name.contains('\0'))
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(&request), sizeof request) + name;
+}
+
 } // namespace
 
 Limits limits() {
@@ -72,17 +80,25 @@ void warmUp() {
     DrawingHelperPool::prepare(pageHelper(), limits());
 }
 
+std::optional<bool> pdfPageHasText(const QString& path, int index) {
+    if (index < 0) return std::nullopt;
+    const auto body = pageRequest(path, {index, 0, 0, 0});
+    if (!body) return std::nullopt;
+    QByteArray reply;
+    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits());
+    if (!helper || !helper->exchange(DrawProtocol::Kind::text, *body, -1, 1, reply) || reply.size() != 1 ||
+        (reply[0] != '\0' && reply[0] != '\1'))
+        return std::nullopt;
+    helper.drew();
+    return reply[0] == '\1';
+}
+
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height) {
     if (width < 1 || height < 1 || index < 0) return std::nullopt;
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || quint64(name.size()) > DrawProtocol::largestPath || name.contains('\0'))
-        return std::nullopt;
     const quint64 total = quint64(width) * quint64(height) * 3;
     if (total > quint64(PTRDIFF_MAX)) return std::nullopt;
-
-    DrawProtocol::PageRequest request{index, width, height, 0};
-    QByteArray body(reinterpret_cast<const char*>(&request), sizeof request);
-    body += name;
+    const auto body = pageRequest(path, {index, width, height, 0});
+    if (!body) return std::nullopt;
 
     // The helper draws straight into this memory file, which it can neither grow nor shrink
     // under the program's mapping. A file-size limit on the program can refuse the file its size:
@@ -102,7 +118,7 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
     QByteArray reply;
     bool drawn = false;
     if (DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits())) {
-        drawn = helper->exchange(DrawProtocol::Kind::page, body, shared ? pixels.fd : -1, shared ? 0 : total,
+        drawn = helper->exchange(DrawProtocol::Kind::page, *body, shared ? pixels.fd : -1, shared ? 0 : total,
                                  reply) &&
                 quint64(reply.size()) == (shared ? 0 : total);
         if (drawn) helper.drew();

@@ -32,6 +32,9 @@ void setLimits(const Limits& limits);
 
 // Page index of the PDF drawn on white into width × height pixels, 8-bit sRGB, three bands.
 std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height);
+// Whether page index of the PDF has text other than white space, read under the same limits as
+// a drawing; none when the page is missing or reading it fails or goes beyond the limits.
+std::optional<bool> pdfPageHasText(const QString& path, int index);
 // The most SVG bytes drawn: a larger file is no drawing and need not be read.
 inline constexpr qint64 largestSvg = qint64(DrawProtocol::largestSvg);
 // The PNG drawing of SVG bytes (see the helper for its size).

@@ -1,5 +1,6 @@
 #include "PdfImages.h"
 
+#include "ImagePlacement.h"
 #include "PdfLimits.h"
 
 #include <qpdf/QPDFObjectHandle.hh>
@@ -14,56 +15,6 @@
 #include <set>
 
 namespace {
-
-using Matrix = std::array<double, 6>;
-
-Matrix multiply(const Matrix& m, const Matrix& n) {
-    return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3],        m[2] * n[0] + m[3] * n[2],
-            m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
-}
-
-// Follows the page's own content to learn how large, in points, each image is drawn: the
-// current matrix at each "Do".
-class Placement final : public QPDFObjectHandle::ParserCallbacks {
-public:
-    std::map<std::string, std::pair<double, double>> drawn;
-
-    void handleObject(QPDFObjectHandle object, size_t, size_t) override {
-        if (!object.isOperator()) {
-            operands.push_back(object);
-            return;
-        }
-        const std::string op = object.getOperatorValue();
-        if (op == "q") {
-            stack.push_back(current);
-        } else if (op == "Q") {
-            if (!stack.empty()) {
-                current = stack.back();
-                stack.pop_back();
-            }
-        } else if (op == "cm" && operands.size() == 6) {
-            Matrix m{};
-            bool numbers = true;
-            for (size_t i = 0; i < 6; ++i) {
-                numbers = numbers && operands[i].isNumber();
-                if (numbers) m[i] = operands[i].getNumericValue();
-            }
-            if (numbers) current = multiply(m, current);
-        } else if (op == "Do" && operands.size() == 1 && operands[0].isName()) {
-            const double width = std::hypot(current[0], current[1]);
-            const double height = std::hypot(current[2], current[3]);
-            auto& size = drawn[operands[0].getName()];
-            size = {std::max(size.first, width), std::max(size.second, height)};
-        }
-        operands.clear();
-    }
-    void handleEOF() override {}
-
-private:
-    Matrix current{1, 0, 0, 1, 0, 0};
-    std::vector<Matrix> stack;
-    std::vector<QPDFObjectHandle> operands;
-};
 
 // The filters whose output qpdf can decode fully; anything else (JBIG2, JPEG 2000, CCITT) is
 // left as it is.
@@ -164,13 +115,10 @@ int recompress(QPDF& pdf, const Options& options) {
     // Each image once, with the largest size any page draws it at.
     std::map<QPDFObjGen, Candidate> candidates;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        Placement placement;
-        try {
-            page.parseContents(&placement);
-        } catch (const std::exception&) {
-        }
-        // Images inside forms, or on pages whose drawing could not be followed, are taken as
-        // filling the page.
+        const ImagePlacement::Sizes placement =
+            ImagePlacement::drawnSizes(page).value_or(ImagePlacement::Sizes());
+        // Images inside forms, or on pages whose drawing could not be followed within the bounds,
+        // are taken as filling the page.
         const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
         const double pageWidth = std::abs(box.urx - box.llx), pageHeight = std::abs(box.ury - box.lly);
         page.forEachImage(
@@ -179,10 +127,9 @@ int recompress(QPDF& pdf, const Options& options) {
                 candidate.image = image;
                 const bool onPage =
                     xobjects.isSameObjectAs(page.getObjectHandle().getKey("/Resources").getKey("/XObject"));
-                const auto found = placement.drawn.find(key);
-                const auto size = onPage && found != placement.drawn.end()
-                                      ? found->second
-                                      : std::make_pair(pageWidth, pageHeight);
+                const auto found = placement.find(key);
+                const auto size = onPage && found != placement.end() ? found->second
+                                                                     : std::make_pair(pageWidth, pageHeight);
                 candidate.drawnWidth = std::max(candidate.drawnWidth, size.first);
                 candidate.drawnHeight = std::max(candidate.drawnHeight, size.second);
             });

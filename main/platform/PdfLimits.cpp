@@ -2,11 +2,14 @@
 
 #include "InlineImages.h"
 
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -101,6 +104,36 @@ bool walk(QPDFPageObjectHelper& page, bool capImages);
 
 namespace PdfLimits {
 
+bool objectsWithin(QPDF& pdf) {
+    constexpr qpdf_offset_t small = qpdf_offset_t(1) << 20;
+    std::vector<qpdf_offset_t> offsets;
+    for (const auto& [id, entry] : pdf.getXRefTable())
+        if (entry.getType() == 1) offsets.push_back(entry.getOffset());
+    std::sort(offsets.begin(), offsets.end());
+    std::shared_ptr<FileInputSource> file;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (i + 1 < offsets.size() && offsets[i + 1] - offsets[i] <= small) continue;
+        if (!file) {
+            file = std::make_shared<FileInputSource>(pdf.getFilename().c_str());
+            file->seek(0, SEEK_END);
+        }
+        // The last object runs to the end of the file.
+        if (i + 1 == offsets.size() && file->tell() - offsets[i] <= small) continue;
+        file->seek(offsets[i], SEEK_SET);
+        QPDFTokenizer tokenizer;
+        tokenizer.allowEOF();
+        for (long long tokens = 0;; ++tokens) {
+            if (tokens > objectTokens) return false;
+            const QPDFTokenizer::Token token = tokenizer.readToken(file, "object", true);
+            if (token.getType() == QPDFTokenizer::tt_eof) break;
+            if (token.getType() == QPDFTokenizer::tt_word &&
+                (token.getValue() == "stream" || token.getValue() == "endobj"))
+                break;
+        }
+    }
+    return true;
+}
+
 bool pageTreeWithin(QPDF& pdf) {
     struct Node {
         QPDFObjectHandle pages;
@@ -182,18 +215,19 @@ bool walk(QPDFPageObjectHelper& page, bool capImages) {
     push(start, 1, false);
     // Resources the page takes from the tree above it are drawn as its own.
     if (!start.hasKey("/Resources")) waiting.push_back({page.getAttribute("/Resources", false), 1});
+    long long met = 0;
     while (!waiting.empty()) {
         Item item = waiting.back();
         waiting.pop_back();
-        if (item.depth > nesting) return false;
+        if (item.depth > nesting || ++met > PdfLimits::pageObjects) return false;
         QPDFObjectHandle object = item.object;
         // A stream met again as a drawing is read as one, whatever it was met as first.
         if (object.isStream() && (isDrawing(object) || (capImages && item.drawn && !isImage(object))) &&
             (!object.isIndirect() || drawnOnce.insert(object.getObjGen()).second) && !draws({object}))
             return false;
         // What is met again as part of a drawing is walked again as such, at most once more.
-        std::set<QPDFObjGen>& met = capImages && item.drawn ? seenDrawn : seen;
-        if (object.isIndirect() && !met.insert(object.getObjGen()).second) continue;
+        std::set<QPDFObjGen>& known = capImages && item.drawn ? seenDrawn : seen;
+        if (object.isIndirect() && !known.insert(object.getObjGen()).second) continue;
         if (object.isArray()) {
             const std::vector<QPDFObjectHandle> items = object.getArrayAsVector();
             for (auto it = items.rbegin(); it != items.rend(); ++it)

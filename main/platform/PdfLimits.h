@@ -19,11 +19,21 @@ constexpr std::size_t drawingBytes = std::size_t(128) << 20;
 // The deepest nesting of the page tree, and of the objects a page refers to.
 constexpr int nesting = 1000;
 
+// The most objects one page may refer to, counting every value inside them, and the most tokens
+// one object of the file may hold before its stream data: the library keeps each of them as an
+// object of a few hundred bytes, so a small file of millions of them would take gigabytes.
+constexpr long long pageObjects = 500'000;
+constexpr long long objectTokens = 1'000'000;
+
+// Whether no object stored in the file (outside object streams) holds more than objectTokens
+// before its stream data; found out with the tokenizer alone, before the library builds any of
+// them. Objects of up to a megabyte are not looked at: they cannot hold that many.
+bool objectsWithin(QPDF& pdf);
 // Whether the page tree nests no deeper than `nesting` and no page node also has pages under
 // it. Reads the tree only, not the pages.
 bool pageTreeWithin(QPDF& pdf);
-// Whether the page's drawing holds at most drawingBytes and nothing it refers to nests deeper
-// than `nesting`. Other pages and the page tree are not followed.
+// Whether the page's drawing holds at most drawingBytes, nothing it refers to nests deeper than
+// `nesting` and it refers to at most pageObjects objects. Other pages and the page tree are not followed.
 bool pageWithin(QPDFPageObjectHelper& page);
 // Whether every page is.
 bool pagesWithin(QPDF& pdf);

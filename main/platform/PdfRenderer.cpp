@@ -68,6 +68,11 @@ std::optional<QString> PdfRenderer::text(int index) const {
     return result;
 }
 
+std::optional<bool> PdfRenderer::hasText(int index) const {
+    if (index < 0 || index >= pageCount()) return std::nullopt;
+    return BoundedDrawing::pdfPageHasText(document->path, index);
+}
+
 std::optional<vips::VImage> PdfRenderer::render(int index, int width, int height) const {
     if (index < 0 || index >= pageCount()) return std::nullopt;
     return BoundedDrawing::pdfPage(document->path, index, width, height);

@@ -375,3 +375,58 @@ TEST_F(PdfAssembly, aGivenNameMustStayInTheSaveFolder) {
     const auto odd = combineIntoPdf(sources, {.name = QString("..a\\b."), .destination = at("in/out")});
     EXPECT_EQ(odd.outputs, std::vector<QString>{at("in/out/..a\\b..pdf")});
 }
+
+namespace {
+
+// The read calls this thread has made so far.
+qint64 readCalls() {
+    QFile io("/proc/thread-self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscr:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A one-page PDF of a few megabytes of noise whose cross-reference table points nowhere: the
+// library has to find every object by reading the whole file, line by line.
+void damagedPdf(const QString& path) {
+    QByteArray noise(1600 * 1000 * 3, '\0');
+    quint32 state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    QByteArray out = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                     "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                     "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 800 500] /Contents 4 0 R "
+                     "/Resources << /XObject << /I 5 0 R >> >> >>\nendobj\n"
+                     "4 0 obj\n<< /Length 32 >>\nstream\nq 800 0 0 500 0 0 cm /I Do Q   \nendstream\nendobj\n";
+    out += "5 0 obj\n<< /Type /XObject /Subtype /Image /Width 1600 /Height 1000 /ColorSpace /DeviceRGB "
+           "/BitsPerComponent 8 /Length " +
+           QByteArray::number(noise.size()) + " >>\nstream\n" + noise + "\nendstream\nendobj\n";
+    out += "xref\n0 6\n0000000000 65535 f \n";
+    for (int i = 0; i < 5; ++i)
+        out += "0000000001 00000 n \n";
+    out += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n3\n%%EOF\n";
+    Fixtures::bytes(path, out);
+}
+
+} // namespace
+
+// Merging keeps many documents open without holding their files, which must not make a damaged
+// one cost more reading than splitting it does.
+TEST_F(PdfAssembly, aDamagedPdfIsReadNoMoreThanWhenSplit) {
+    damagedPdf(at("damaged.pdf"));
+    QDir(dir.path()).mkdir("pages");
+    qint64 before = readCalls();
+    ASSERT_GE(before, 0);
+    ASSERT_EQ(splitPdf(at("damaged.pdf"), {.destination = at("pages")}).files.size(), 1u);
+    const qint64 split = readCalls() - before;
+
+    before = readCalls();
+    const MergeResult result = imagesToPdf({at("damaged.pdf")}, merged(), std::nullopt, {});
+    const qint64 merge = readCalls() - before;
+    ASSERT_TRUE(result.path);
+    EXPECT_EQ(pages(*result.path).size(), 1u);
+    EXPECT_LE(merge, 2 * split + 200) << "split " << split << ", merge " << merge;
+}

@@ -96,7 +96,7 @@ TEST_F(PdfReduction, scannedPagesBecomePicturesTheRightWayUp) {
     Fixtures::photoPdf(at("mixed.pdf"),
                        {.pages = 2, .imageWidth = 600, .imageHeight = 800, .caption = "Text"});
     auto file = TemporaryFile::create(dir.path(), "pdf");
-    ASSERT_TRUE(rasterizeScannedPages(at("scan.pdf"), *file, 150));
+    ASSERT_EQ(rasterizeScannedPages(at("scan.pdf"), *file, 150), Rasterized::some);
     auto before = PdfRenderer::open(at("scan.pdf"));
     auto after = PdfRenderer::open(file->path());
     ASSERT_TRUE(before && after);
@@ -111,14 +111,14 @@ TEST_F(PdfReduction, scannedPagesBecomePicturesTheRightWayUp) {
 
     // Pages with text stay as they are; without any picture page, the answer is false.
     auto second = TemporaryFile::create(dir.path(), "pdf");
-    EXPECT_FALSE(rasterizeScannedPages(at("mixed.pdf"), *second, 150));
+    EXPECT_EQ(rasterizeScannedPages(at("mixed.pdf"), *second, 150), Rasterized::none);
 }
 
 TEST_F(PdfReduction, scannedPageSizesFollowTheResolution) {
     Fixtures::photoPdf(at("scan.pdf"), {.pages = 1, .imageWidth = 1600, .imageHeight = 2200, .jpeg = true});
     for (const auto& [dpi, w, h] : {std::tuple{150.0, 1240, 1754}, std::tuple{110.0, 909, 1286}}) {
         auto file = TemporaryFile::create(dir.path(), "pdf");
-        ASSERT_TRUE(rasterizeScannedPages(at("scan.pdf"), *file, dpi));
+        ASSERT_EQ(rasterizeScannedPages(at("scan.pdf"), *file, dpi), Rasterized::some);
         QPDF pdf;
         pdf.processFile(QFile::encodeName(file->path()).constData());
         int images = 0;

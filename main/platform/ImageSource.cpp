@@ -1,5 +1,6 @@
 #include "ImageSource.h"
 
+#include "DecodeWatch.h"
 #include "Vips.h"
 
 #include <QBuffer>
@@ -61,8 +62,12 @@ vips::VImage load(const QString& loader, const QString& path, const std::shared_
                   VipsAccess access) {
     vips::VImage out;
     // A decoder's error fails the load: a damaged file must not come out half grey or black.
-    vips::VOption* options =
-        vips::VImage::option()->set("access", access)->set("fail_on", VIPS_FAIL_ON_ERROR)->set("out", &out);
+    // libjpeg reports damaged compressed data ("Corrupt JPEG data") only as warnings.
+    const bool jpeg = loader.startsWith(QLatin1String("jpegload"));
+    vips::VOption* options = vips::VImage::option()
+                                 ->set("access", access)
+                                 ->set("fail_on", jpeg ? VIPS_FAIL_ON_WARNING : VIPS_FAIL_ON_ERROR)
+                                 ->set("out", &out);
     VipsBlob* blob = nullptr;
     const QByteArray name = QFile::encodeName(path);
     if (bytes) {
@@ -187,5 +192,5 @@ vips::VImage ImageSource::image(VipsAccess access) const {
     const qint64 held = bytes ? bytes->size() : sizeOf(file);
     if (type == QLatin1String("image/png") && !pngCanHold(held, header.width, header.height))
         throw vips::VError("png: the file is too short to hold its pixels: " + file.toStdString());
-    return load(loader, file, bytes, access);
+    return DecodeWatch::watched(load(loader, file, bytes, access), file);
 }

@@ -1,6 +1,7 @@
 #include "ImageSource.h"
 
 #include "DecodeWatch.h"
+#include "MetadataBounds.h"
 #include "Vips.h"
 
 #include <QBuffer>
@@ -43,6 +44,14 @@ bool pngCanHold(qint64 fileBytes, qint64 width, qint64 height) {
 qint64 sizeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
+}
+
+// Whether what the loader parses before the pixels stays within bounds.
+bool metadataWithin(const Loader& loader, QIODevice& content) {
+    if (!content.open(QIODevice::ReadOnly)) return false;
+    if (QLatin1String(loader.mime) == QLatin1String("image/jpeg")) return MetadataBounds::jpegWithin(content);
+    if (QLatin1String(loader.mime) == QLatin1String("image/png")) return MetadataBounds::pngWithin(content);
+    return true;
 }
 
 bool looksLikeBmp(QIODevice& device) {
@@ -148,6 +157,8 @@ std::optional<ImageSource> ImageSource::open(const QString& path) {
     source.file = path;
     for (const Loader& loader : loaders) {
         if (!vips_foreign_is_a(loader.file, name.constData())) continue;
+        QFile content(path);
+        if (!metadataWithin(loader, content)) return std::nullopt;
         if (!source.readHeader(QString::fromLatin1(loader.file), QString::fromLatin1(loader.mime)))
             return std::nullopt;
         return source;
@@ -174,6 +185,9 @@ std::optional<ImageSource> ImageSource::openData(QByteArray data) {
     for (const Loader& loader : loaders) {
         if (!vips_foreign_is_a_buffer(loader.buffer, source.bytes->constData(), size_t(source.bytes->size())))
             continue;
+        QBuffer content;
+        content.setData(*source.bytes);
+        if (!metadataWithin(loader, content)) return std::nullopt;
         if (!source.readHeader(QString::fromLatin1(loader.buffer), QString::fromLatin1(loader.mime)))
             return std::nullopt;
         return source;

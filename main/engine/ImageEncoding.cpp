@@ -5,10 +5,12 @@
 #include "JobStop.h"
 #include "OutputNames.h"
 #include "platform/BmpEncoder.h"
+#include "platform/DecodeWatch.h"
 #include "platform/HeifEncoder.h"
 #include "platform/TemporaryFile.h"
 #include "platform/TemporaryFileTarget.h"
 #include "platform/Vips.h"
+#include "platform/WebpExif.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,12 +113,14 @@ VImage drawn(const VImage& image, int width, int height, bool opaque) {
 }
 
 // No metadata but the colour profile: outputs of drawn images carry no properties. A caller's
-// worker count for libvips stays: it is no property of the file and is never written.
+// worker count for libvips and the watch on the decoder stay: they are no properties of the
+// file and are never written.
 VImage withoutMetadata(const VImage& image) {
     VImage bare = image.copy();
     gchar** fields = vips_image_get_fields(bare.get_image());
     for (gchar** field = fields; field && *field; ++field)
-        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0 && std::strcmp(*field, VIPS_META_CONCURRENCY) != 0)
+        if (std::strcmp(*field, VIPS_META_ICC_NAME) != 0 && std::strcmp(*field, VIPS_META_CONCURRENCY) != 0 &&
+            std::strcmp(*field, DecodeWatch::field) != 0)
             vips_image_remove(bare.get_image(), *field);
     g_strfreev(fields);
     return bare;
@@ -172,7 +176,7 @@ QByteArray saveToMemory(const VImage& image, ImageFormat format, std::optional<d
     image.write_to_buffer(suffixOf(format), &buffer, &length, saveOptions(format, quality));
     QByteArray bytes(static_cast<const char*>(buffer), qsizetype(length));
     g_free(buffer);
-    return bytes;
+    return format == ImageFormat::webp ? WebpExif::withTiffHeader(bytes) : bytes;
 }
 
 // Streams the encoding into the file, so a large image never sits in memory as bytes.
@@ -183,9 +187,9 @@ void saveToFile(const VImage& image, ImageFormat format, std::optional<double> q
         if (!written) throw vips::VError("bmp: cannot write");
         return;
     }
-    if (format == ImageFormat::heic) {
-        // The encoder hands over the whole file at the end.
-        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("heic: cannot write");
+    if (format == ImageFormat::heic || format == ImageFormat::webp) {
+        // The encoder hands over the whole file at the end (WebP's EXIF chunk is mended first).
+        if (!file.write(saveToMemory(image, format, quality))) throw vips::VError("cannot write");
         return;
     }
     image.write_to_target(suffixOf(format), TemporaryFileTarget::over(file), saveOptions(format, quality));
@@ -206,9 +210,19 @@ bool usable(const char* saver) {
     return !blocked;
 }
 
-// A drawn image as the encoders take it: 8-bit RGB, on white for formats without alpha, no
-// metadata but the colour profile.
+// Formats that carry 16 bits a component.
+bool keepsSixteenBits(ImageFormat format) {
+    return format == ImageFormat::png || format == ImageFormat::tiff;
+}
+
+// An image as the encoders take it: 8-bit RGB, on white for formats without alpha, no metadata
+// but the colour profile. A 16-bit image written as PNG or TIFF keeps its depth (and grey stays
+// grey): nothing asked to lose it.
 VImage forEncoding(const VImage& image, ImageFormat format) {
+    if (keepsSixteenBits(format) && image.format() == VIPS_FORMAT_USHORT) {
+        const VImage deep = toRgbSpace(image);
+        if (deep.format() == VIPS_FORMAT_USHORT) return withoutMetadata(deep);
+    }
     VImage pixels = bitmapPixels(image);
     if (!format.supportsAlpha()) pixels = onWhite(pixels);
     return withoutMetadata(pixels);
@@ -226,8 +240,7 @@ bool turnsPixels(ImageFormat format) {
 VImage keepingProperties(const VImage& image, ImageFormat format) {
     VImage kept = toRgbSpace(image);
     if (turnsPixels(format)) kept = kept.autorot();
-    const bool deep = format == ImageFormat::png || format == ImageFormat::tiff;
-    if (!deep) kept = toEightBit(kept);
+    if (!keepsSixteenBits(format)) kept = toEightBit(kept);
     if (!format.supportsAlpha() && kept.has_alpha()) kept = onWhite(bitmapPixels(kept));
     return kept;
 }
@@ -244,8 +257,9 @@ VImage searchPixels(const VImage& image) {
 // Whether every pixel of the file decodes; read once from top to bottom.
 bool decodes(const QString& path) {
     try {
-        (void)validatedSource(path).image(VIPS_ACCESS_SEQUENTIAL).min();
-        return true;
+        const VImage image = validatedSource(path).image(VIPS_ACCESS_SEQUENTIAL);
+        (void)image.min();
+        return !DecodeWatch::damagedSource(image);
     } catch (const ConversionError&) {
         return false;
     } catch (const vips::VError&) {
@@ -264,7 +278,10 @@ VImage upright(const ImageSource& source, const QString& path) {
     }
 }
 
-QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned) {
+// Publishes the bytes encoded from picture, unless its source turned out damaged.
+QString publishBytes(const QByteArray& data, const OutputFile::Name& destination, const QString& planned,
+                     const VImage& picture) {
+    throwIfDamaged(picture);
     JobStop::check();
     auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::writeFailed(planned);
@@ -274,17 +291,21 @@ QString publishBytes(const QByteArray& data, const OutputFile::Name& destination
     return *published;
 }
 
+// Streams picture's encoding into a hidden file, published unless its source turned out damaged.
 template <class Save>
-QString streamToFile(const OutputFile::Name& destination, const QString& planned, Save save) {
+QString streamToFile(const OutputFile::Name& destination, const QString& planned, const VImage& picture,
+                     Save save) {
     auto file = TemporaryFile::create(destination.folder, destination.extension);
     if (!file) throw ConversionError::cannotCreateDestination(planned);
     try {
-        save(*file);
+        save(*file, picture);
     } catch (const vips::VError&) {
         vips_error_clear();
         JobStop::check();
+        throwIfDamaged(picture);
         throw ConversionError::writeFailed(planned);
     }
+    throwIfDamaged(picture);
     // Quitting: the finished encoding goes with its temporary file.
     JobStop::check();
     const auto published = file->publish(destination);
@@ -293,6 +314,14 @@ QString streamToFile(const OutputFile::Name& destination, const QString& planned
 }
 
 } // namespace
+
+void throwIfDamaged(const vips::VImage& image) {
+    if (const auto source = DecodeWatch::damagedSource(image)) throw ConversionError::unreadable(*source);
+}
+
+void checkDecodes(const QString& path) {
+    if (!decodes(path)) throw ConversionError::unreadable(path);
+}
 
 std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
                                  std::optional<double> quality) {
@@ -479,14 +508,20 @@ QString write(const vips::VImage& image, const OutputFile::Name& destination, Im
     const QString planned = OutputFile::firstFree(destination);
     const VImage picture = narrowed(image, width, !format.supportsAlpha()).value_or(image);
     if (!limit) {
-        return streamToFile(destination, planned, [&](TemporaryFile& file) {
-            saveToFile(forEncoding(picture, format), format, format.lossyQuality(), file);
+        return streamToFile(destination, planned, picture, [&](TemporaryFile& file, const VImage& pixels) {
+            saveToFile(forEncoding(pixels, format), format, format.lossyQuality(), file);
         });
     }
-    const QByteArray data = fit(
-        *limit, format, planned, [&](std::optional<double> q) { return encode(picture, format, q); },
-        [&] { return picture; });
-    return publishBytes(data, destination, planned);
+    QByteArray data;
+    try {
+        data = fit(
+            *limit, format, planned, [&](std::optional<double> q) { return encode(picture, format, q); },
+            [&] { return picture; });
+    } catch (const ConversionError&) {
+        throwIfDamaged(picture);
+        throw;
+    }
+    return publishBytes(data, destination, planned, picture);
 }
 
 static QString convertDecoded(const QString& sourcePath, ImageFormat format, const ConvertOptions& options);
@@ -497,8 +532,9 @@ QString convert(const QString& sourcePath, ImageFormat format, const ConvertOpti
     } catch (const ConversionError& error) {
         // The encoders fail alike on a source whose pixels run out and on a disk that refuses
         // them: a damaged source is that file's failure, not the output's.
-        if (error.kind() == ConversionError::Kind::writeFailed && !decodes(sourcePath))
-            throw ConversionError::unreadable(sourcePath);
+        const bool encoding = error.kind() == ConversionError::Kind::writeFailed ||
+                              error.kind() == ConversionError::Kind::cannotFit;
+        if (encoding && !decodes(sourcePath)) throw ConversionError::unreadable(sourcePath);
         throw;
     }
 }
@@ -527,7 +563,7 @@ static QString convertDecoded(const QString& sourcePath, ImageFormat format, con
             if (!encoded) throw ConversionError::writeFailed(out);
             data = *encoded;
         }
-        return publishBytes(data, destination, out);
+        return publishBytes(data, destination, out, *small);
     }
 
     // Formats without alpha get the image on white, keeping the source's properties (narrowing puts
@@ -556,16 +592,25 @@ static QString convertDecoded(const QString& sourcePath, ImageFormat format, con
                 return std::nullopt;
             }
         };
-        const QByteArray data =
-            fit(*limit, format, out, keeping, [&] { return searchPixels(orientedImage(sourcePath)); });
-        return publishBytes(data, destination, out);
+        std::optional<VImage> scaled;
+        const QByteArray data = fit(*limit, format, out, keeping, [&] {
+            scaled = searchPixels(orientedImage(sourcePath));
+            return *scaled;
+        });
+        if (scaled) throwIfDamaged(*scaled);
+        return publishBytes(data, destination, out, decoded.value_or(VImage()));
     }
 
     const bool turns = turnsPixels(format) && source.properties().orientation != 1;
-    return streamToFile(destination, out, [&](TemporaryFile& file) {
-        const VImage picture =
-            flattened ? *flattened : source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);
-        saveToFile(keepingProperties(picture, format), format, format.lossyQuality(), file);
+    std::optional<VImage> picture = flattened;
+    try {
+        if (!picture) picture = source.image(turns ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(sourcePath);
+    }
+    return streamToFile(destination, out, *picture, [&](TemporaryFile& file, const VImage& pixels) {
+        saveToFile(keepingProperties(pixels, format), format, format.lossyQuality(), file);
     });
 }
 

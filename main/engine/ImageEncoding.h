@@ -22,6 +22,13 @@ namespace ImageConverter {
 // encoder fails. Carries no metadata but the colour profile.
 std::optional<QByteArray> encode(const vips::VImage& image, ImageFormat format,
                                  std::optional<double> quality);
+// Throws unreadable, naming the source file, when a decoder behind image failed while image was
+// made: libvips can lose a decoder's error between its workers, or report it as the encoder's.
+// Asked once the pixels have been used, it answers the same on every run.
+void throwIfDamaged(const vips::VImage& image);
+// Reads every pixel of the file once, from top to bottom; throws unreadable (or tooLarge) when it
+// does not decode cleanly.
+void checkDecodes(const QString& path);
 // Whether this system has the encoder that encode() and convert() use for the format: libvips'
 // saver for the suffix, to memory and to a file, libheif's HEVC encoder, our own BMP writer.
 // PDF is written elsewhere and answers false. Needs no encoding.

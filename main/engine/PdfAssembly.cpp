@@ -80,6 +80,9 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
     QPDFObjectHandle image;
     int width = 0, height = 0;
     if (!budget && !lossy) {
+        // Read once now, so a damaged image is left out of the document rather than failing it
+        // when it is written.
+        checkDecodes(path);
         // Opened again when the document is written, so no page holds its decoded pixels.
         const auto pixels = [path] { return eightBit(withOneWorker(orientedImage(path))); };
         image = PdfBuilder::pixelImage(out, pixels);
@@ -97,7 +100,15 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
                 throw ConversionError::unreadable(path);
             }
         }
-        const QByteArray jpeg = pageJpeg(flat, path, budget, limit);
+        QByteArray jpeg;
+        try {
+            jpeg = pageJpeg(flat, path, budget, limit);
+        } catch (const ConversionError&) {
+            // A source whose pixels run out fails the encoder too: it is the source's failure.
+            throwIfDamaged(flat);
+            throw;
+        }
+        throwIfDamaged(flat);
         // The size search may have scaled the picture down: the JPEG's own header says.
         const auto header = JpegHeader::read(jpeg);
         if (!header) throw ConversionError::writeFailed(path);

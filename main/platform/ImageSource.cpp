@@ -1,5 +1,7 @@
 #include "ImageSource.h"
 
+#include "DecodeWatch.h"
+#include "MetadataBounds.h"
 #include "Vips.h"
 
 #include <QBuffer>
@@ -44,6 +46,14 @@ qint64 sizeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
 }
 
+// Whether what the loader parses before the pixels stays within bounds.
+bool metadataWithin(const Loader& loader, QIODevice& content) {
+    if (!content.open(QIODevice::ReadOnly)) return false;
+    if (QLatin1String(loader.mime) == QLatin1String("image/jpeg")) return MetadataBounds::jpegWithin(content);
+    if (QLatin1String(loader.mime) == QLatin1String("image/png")) return MetadataBounds::pngWithin(content);
+    return true;
+}
+
 bool looksLikeBmp(QIODevice& device) {
     return device.peek(2) == "BM" && QImageReader(&device, "bmp").canRead();
 }
@@ -61,8 +71,12 @@ vips::VImage load(const QString& loader, const QString& path, const std::shared_
                   VipsAccess access) {
     vips::VImage out;
     // A decoder's error fails the load: a damaged file must not come out half grey or black.
-    vips::VOption* options =
-        vips::VImage::option()->set("access", access)->set("fail_on", VIPS_FAIL_ON_ERROR)->set("out", &out);
+    // libjpeg reports damaged compressed data ("Corrupt JPEG data") only as warnings.
+    const bool jpeg = loader.startsWith(QLatin1String("jpegload"));
+    vips::VOption* options = vips::VImage::option()
+                                 ->set("access", access)
+                                 ->set("fail_on", jpeg ? VIPS_FAIL_ON_WARNING : VIPS_FAIL_ON_ERROR)
+                                 ->set("out", &out);
     VipsBlob* blob = nullptr;
     const QByteArray name = QFile::encodeName(path);
     if (bytes) {
@@ -156,6 +170,8 @@ std::optional<ImageSource> ImageSource::open(const QString& path) {
     source.file = path;
     for (const Loader& loader : loaders) {
         if (!vips_foreign_is_a(loader.file, name.constData())) continue;
+        QFile content(path);
+        if (!metadataWithin(loader, content)) return std::nullopt;
         if (!source.readHeader(QString::fromLatin1(loader.file), QString::fromLatin1(loader.mime)))
             return std::nullopt;
         return source;
@@ -182,6 +198,9 @@ std::optional<ImageSource> ImageSource::openData(QByteArray data) {
     for (const Loader& loader : loaders) {
         if (!vips_foreign_is_a_buffer(loader.buffer, source.bytes->constData(), size_t(source.bytes->size())))
             continue;
+        QBuffer content;
+        content.setData(*source.bytes);
+        if (!metadataWithin(loader, content)) return std::nullopt;
         if (!source.readHeader(QString::fromLatin1(loader.buffer), QString::fromLatin1(loader.mime)))
             return std::nullopt;
         return source;
@@ -200,5 +219,5 @@ vips::VImage ImageSource::image(VipsAccess access) const {
     const qint64 held = bytes ? bytes->size() : sizeOf(file);
     if (type == QLatin1String("image/png") && !pngCanHold(held, header.width, header.height))
         throw vips::VError("png: the file is too short to hold its pixels: " + file.toStdString());
-    return load(loader, file, bytes, access);
+    return DecodeWatch::watched(load(loader, file, bytes, access), file);
 }

@@ -43,7 +43,9 @@ public:
 
     // The first image, decoded as its pipeline runs. Sequential access reads the file once from
     // top to bottom; random access allows several passes (each one decodes again). A decoder's
-    // error, or a PNG too short to hold the pixels it declares, throws.
+    // error, or a PNG too short to hold the pixels it declares, throws; as libvips may lose a
+    // decoder's error between its workers, DecodeWatch::damagedSource() on the image, or on any
+    // image made from it, tells for certain once its pixels have been read.
     vips::VImage image(VipsAccess access = VIPS_ACCESS_SEQUENTIAL) const;
 
     // The file the source reads, empty for bytes in memory.

@@ -1,10 +1,13 @@
 #include "PdfBuilder.h"
 
+#include "DecodeWatch.h"
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -50,8 +53,14 @@ public:
         , bands(std::move(bands)) {}
     void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
         size_t length = 0;
-        void* data = bands(source->image()).write_to_memory(&length);
+        const vips::VImage image = source->image();
+        void* data = bands(image).write_to_memory(&length);
         source->written();
+        // libvips can lose a decoder's error between its workers: damaged pixels fail the write.
+        if (DecodeWatch::damagedSource(image)) {
+            g_free(data);
+            throw std::runtime_error("an image of the document did not decode");
+        }
         pipeline->write(static_cast<unsigned char const*>(data), length);
         g_free(data);
         pipeline->finish();

@@ -119,6 +119,43 @@ TEST_F(ImageCrop, cutsTheUprightPixelsAndDropsTheMetadataButTheProfile) {
     EXPECT_NE(written.get_typeof("icc-profile-data"), 0u);
 }
 
+// A 16-bit source cropped into a format that carries 16 bits keeps them, grey or colour, with
+// alpha or without; asked for JPEG it comes down to 8.
+TEST_F(ImageCrop, sixteenBitSourcesKeepTheirDepthWhereTheFormatCarriesIt) {
+    const vips::VImage ramp = (vips::VImage::xyz(64, 32)[0] * 1000).cast(VIPS_FORMAT_USHORT);
+    const vips::VImage grey = ramp.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_GREY16));
+    const vips::VImage rgba = vips::VImage::bandjoin({ramp, ramp, ramp, ramp * 0 + 65535})
+                                  .cast(VIPS_FORMAT_USHORT)
+                                  .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    grey.write_to_file(QFile::encodeName(at("grey.png")).constData());
+    rgba.write_to_file(QFile::encodeName(at("colour.tif")).constData());
+    rgba.extract_band(0, vips::VImage::option()->set("n", 3))
+        .write_to_file(QFile::encodeName(at("colour.png")).constData());
+    struct Case {
+        const char* source;
+        std::optional<ImageFormat> format;
+        VipsBandFormat depth;
+        int bands;
+    };
+    const Case cases[] = {
+        {"grey.png", std::nullopt, VIPS_FORMAT_USHORT, 1},
+        {"colour.tif", std::nullopt, VIPS_FORMAT_USHORT, 4},
+        {"colour.png", std::nullopt, VIPS_FORMAT_USHORT, 3},
+        {"colour.png", ImageFormat::tiff, VIPS_FORMAT_USHORT, 3},
+        {"colour.tif", ImageFormat::jpeg, VIPS_FORMAT_UCHAR, 3},
+    };
+    for (const Case& c : cases) {
+        const QString written = crop(at(c.source), {0.25, 0, 0.5, 1}, {.format = c.format}).path;
+        const vips::VImage image = vips::VImage::new_from_file(QFile::encodeName(written).constData());
+        EXPECT_EQ(image.format(), c.depth) << c.source << " → " << nameOf(written).toStdString();
+        EXPECT_EQ(image.bands(), c.bands) << c.source;
+        EXPECT_EQ(QSize(image.width(), image.height()), QSize(32, 32)) << c.source;
+        // The values come through, not only the depth: 1000 per column from column 16.
+        const bool deep = c.depth == VIPS_FORMAT_USHORT;
+        EXPECT_NEAR(image.getpoint(1, 0)[0], deep ? 17000 : 17000 / 257.0, deep ? 0 : 3) << c.source;
+    }
+}
+
 TEST_F(ImageCrop, formatsWithoutAlphaGetTheCropOnWhite) {
     QImage clear(40, 40, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);

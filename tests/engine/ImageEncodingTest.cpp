@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <vips/vips8>
 
@@ -415,6 +416,63 @@ TEST_F(ImageEncoding, damagedSourcesAreUnreadable) {
         }
     }
     EXPECT_EQ(files(), (QStringList{"corrupt.png", "cut.jpg", "empty.png"}));
+}
+
+// libvips hands a decoder's failure to one worker and a black strip to the others waiting for
+// it: whatever the number of workers and the target, a PNG damaged in its last rows is the
+// source's failure on every run, and nothing is written.
+TEST_F(ImageEncoding, aSourceDamagedInItsLastRowsIsUnreadableOnEveryRun) {
+    Fixtures::damagedPng(at("corrupt.png"), 1200, 900);
+    const int workers = vips_concurrency_get();
+    for (int threads : {1, 3, 8}) {
+        vips_concurrency_set(threads);
+        for (int run = 0; run < 3; ++run) {
+            for (ImageFormat format : {ImageFormat::jpeg, ImageFormat::webp, ImageFormat::bmp, ImageFormat::tiff}) {
+                const ConversionError error = failure([&] { convert(at("corrupt.png"), format); });
+                EXPECT_EQ(error.kind(), ConversionError::Kind::unreadable)
+                    << format.label().toStdString() << ", " << threads << " workers, run " << run;
+                EXPECT_EQ(error.path(), at("corrupt.png"));
+            }
+        }
+    }
+    vips_concurrency_set(workers);
+    EXPECT_EQ(files(), QStringList{"corrupt.png"});
+}
+
+// Flipped bytes that a decoder notices in the compressed data (libjpeg only warns of them) make
+// the source unreadable, never a picture with damaged blocks written without a word.
+TEST_F(ImageEncoding, flippedCompressedBytesAreUnreadable) {
+    for (const char* name : {"flipped.jpg", "flipped.webp"}) {
+        Fixtures::image(at(name), 600, 400);
+        Fixtures::flipBytes(at(name), 0.6, 16);
+        for (ImageFormat format : {ImageFormat::png, ImageFormat::jpeg}) {
+            if (ImageFormat::fromFile(at(name)) == format) continue;
+            EXPECT_EQ(failure([&] { convert(at(name), format); }).kind(), ConversionError::Kind::unreadable)
+                << name << " → " << format.label().toStdString();
+        }
+    }
+    EXPECT_EQ(files(), (QStringList{"flipped.jpg", "flipped.webp"}));
+}
+
+// A WebP file's EXIF chunk holds the TIFF header itself, without JPEG's "Exif\0\0" prefix, in
+// files streamed to disk and in those fitted in memory; the chunk sizes stay right, so the
+// file still reads back with its orientation.
+TEST_F(ImageEncoding, webpOutputsCarryTheirExifFromTheTiffHeader) {
+    Fixtures::image(at("photo.jpg"), 300, 200, false, 3);
+    for (const ConvertOptions& options : {ConvertOptions{}, ConvertOptions{.limit = 1'000'000, .suffix = " fit"}}) {
+        const QByteArray webp = Fixtures::read(convert(at("photo.jpg"), ImageFormat::webp, options));
+        ASSERT_TRUE(webp.startsWith("RIFF"));
+        EXPECT_EQ(qFromLittleEndian<quint32>(webp.constData() + 4), quint32(webp.size() - 8));
+        QByteArray exif;
+        for (qsizetype at = 12; at + 8 <= webp.size();) {
+            const quint32 size = qFromLittleEndian<quint32>(webp.constData() + at + 4);
+            if (webp.mid(at, 4) == "EXIF") exif = webp.mid(at + 8, size);
+            at += 8 + size + (size & 1);
+        }
+        ASSERT_FALSE(exif.isEmpty());
+        EXPECT_TRUE(exif.startsWith(QByteArray("II*\0", 4)) || exif.startsWith(QByteArray("MM\0*", 4)))
+            << exif.left(8).toHex().toStdString();
+    }
 }
 
 // Fitted under a limit, a float image is searched in 8 bits and keeps its colours.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <unistd.h>
 
 using namespace ImageConverter;
@@ -39,6 +40,52 @@ template <class F> ConversionError::Kind failure(F&& call) {
     }
     ADD_FAILURE() << "no ConversionError";
     return ConversionError::Kind::cannotFit;
+}
+
+QByteArray be32(quint32 v) {
+    return QByteArray(1, char(v >> 24)) + char(v >> 16) + char(v >> 8) + char(v);
+}
+
+// A JPEG whose first EXIF directory has entries pointing to EXIF, GPS and interoperability
+// directories that are itself; with tree, each points to a directory of its own instead.
+QByteArray jpegWithExif(const QByteArray& jpeg, int entries, bool tree) {
+    const auto le16 = [](QByteArray& out, quint16 v) { out.append(char(v)).append(char(v >> 8)); };
+    const auto le32 = [](QByteArray& out, quint32 v) {
+        out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
+    };
+    const quint16 pointers[] = {0x8769, 0x8825, 0xa005};
+    QByteArray tiff("II*\0", 4);
+    le32(tiff, 8);
+    le16(tiff, quint16(entries));
+    const quint32 others = 8 + 2 + 12 * quint32(entries) + 4;
+    for (int i = 0; i < entries; ++i) {
+        le16(tiff, pointers[i % 3]);
+        le16(tiff, 4);
+        le32(tiff, 1);
+        le32(tiff, tree ? others + 6 * quint32(i) : 8);
+    }
+    le32(tiff, 0);
+    // Empty directories, with no link, for the tree.
+    for (int i = 0; tree && i < entries; ++i) {
+        le16(tiff, 0);
+        le32(tiff, 0);
+    }
+    const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+    const quint16 length = quint16(app1.size() + 2);
+    return jpeg.left(2) + "\xff\xe1" + char(length >> 8) + char(length) + app1 + jpeg.mid(2);
+}
+
+// A PNG with compressed text chunks of `inflated` zero bytes each, before its pixels.
+QByteArray pngWithText(const QByteArray& png, int chunks, int inflated) {
+    const QByteArray zlib = qCompress(QByteArray(inflated, '\0'), 9).mid(4);
+    QByteArray text;
+    for (int i = 0; i < chunks; ++i) {
+        const QByteArray chunk = "zTXt" + QByteArray("Comment\0\0", 9) + zlib;
+        text += be32(quint32(chunk.size() - 4)) + chunk +
+                be32(quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()))));
+    }
+    const qsizetype afterHeader = 8 + 8 + 13 + 4;
+    return png.left(afterHeader) + text + png.mid(afterHeader);
 }
 
 QByteArray pdfWithHeaderAt(int offset) {
@@ -204,6 +251,30 @@ TEST_F(InputDetection, validationErrors) {
     // A cut-off file still has its header; decoding will tell.
     EXPECT_EQ(validate(at("cut.jpg")), 1);
     EXPECT_EQ(validate(at("fine.png")), 1);
+}
+
+// Metadata that would cost the decoders minutes before the first pixel is refused at once;
+// ordinary amounts of it are read.
+TEST_F(InputDetection, metadataBeyondBoundsIsRefusedQuickly) {
+    Fixtures::image(at("photo.jpg"), 64, 48);
+    Fixtures::image(at("picture.png"), 64, 48);
+    const QByteArray jpeg = Fixtures::read(at("photo.jpg"));
+    const QByteArray png = Fixtures::read(at("picture.png"));
+    Fixtures::bytes(at("loop.jpg"), jpegWithExif(jpeg, 12, false));
+    Fixtures::bytes(at("tree.jpg"), jpegWithExif(jpeg, 12, true));
+    // 96 MB of text in three chunks; 3 MB in three.
+    Fixtures::bytes(at("text.png"), pngWithText(png, 3, 32 << 20));
+    Fixtures::bytes(at("notes.png"), pngWithText(png, 3, 1 << 20));
+
+    for (const char* name : {"loop.jpg", "text.png"}) {
+        EXPECT_EQ(failure([&] { validate(at(name)); }), ConversionError::Kind::unreadable) << name;
+        EXPECT_EQ(failure([&] { convert(at(name), ImageFormat::webp); }), ConversionError::Kind::unreadable)
+            << name;
+    }
+    for (const char* name : {"tree.jpg", "notes.png"}) {
+        EXPECT_EQ(validate(at(name)), 1) << name;
+        EXPECT_TRUE(QFile::exists(convert(at(name), ImageFormat::webp))) << name;
+    }
 }
 
 TEST_F(InputDetection, headerReads) {

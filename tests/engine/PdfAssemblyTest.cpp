@@ -220,6 +220,40 @@ TEST_F(PdfAssembly, badInputsAreLeftOutAndNamed) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".kelvara").size(), 0);
 }
 
+// A damaged image is left out and named whatever the timing between libvips' workers: the
+// merge keeps every good page, never a damaged one, and a single damaged image is that file's
+// "Can't read", not the document's "Can't save".
+TEST_F(PdfAssembly, damagedImagesAreLeftOutOnEveryRun) {
+    Fixtures::image(at("good.png"), 64, 48);
+    Fixtures::image(at("whole.jpg"), 1200, 900);
+    const QByteArray jpeg = Fixtures::read(at("whole.jpg"));
+    Fixtures::bytes(at("trunc.jpg"), jpeg.left(jpeg.size() / 2));
+    QFile::remove(at("whole.jpg"));
+    Fixtures::damagedPng(at("corrupt.png"), 1200, 900);
+    const LangScope english(Lang::en);
+    const int workers = vips_concurrency_get();
+    for (int threads : {1, 3, 8}) {
+        vips_concurrency_set(threads);
+        for (int run = 0; run < 3; ++run) {
+            const auto result = imagesToPdf({at("good.png"), at("trunc.jpg"), at("corrupt.png")},
+                                            merged("merged" + QString::number(threads * 10 + run)), std::nullopt);
+            ASSERT_TRUE(result.path) << threads << " workers, run " << run;
+            EXPECT_EQ(pages(*result.path).size(), 1u) << threads << " workers, run " << run;
+            EXPECT_EQ(texts(result.messages), (QStringList{"Can't read: trunc.jpg", "Can't read: corrupt.png"}))
+                << threads << " workers, run " << run;
+            for (const char* name : {"trunc.jpg", "corrupt.png"}) {
+                const auto alone = imagesToPdf({at(name)}, merged("alone"), std::nullopt);
+                EXPECT_FALSE(alone.path) << name << ", " << threads << " workers";
+                EXPECT_EQ(texts(alone.messages), QStringList{QString("Can't read: ") + name})
+                    << threads << " workers";
+            }
+        }
+    }
+    vips_concurrency_set(workers);
+    EXPECT_FALSE(QFileInfo::exists(at("alone.pdf")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".kelvara").size(), 0);
+}
+
 TEST_F(PdfAssembly, budgetsUnderALimit) {
     Fixtures::image(at("a.png"), 100, 100);
     Fixtures::image(at("b.png"), 100, 100);

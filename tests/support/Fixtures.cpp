@@ -5,13 +5,16 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <vips/vips8>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 #include <zlib.h>
 
 namespace Fixtures {
@@ -75,6 +78,66 @@ void pngHeaderOnly(const QString& path, quint32 width, quint32 height) {
     png.append("IEND");
     be32(png, quint32(crc32(0, reinterpret_cast<const Bytef*>("IEND"), 4)));
     bytes(path, png);
+}
+
+void damagedPng(const QString& path, int width, int height) {
+    Vips::start();
+    // Mild noise, so the encoders have real work.
+    std::vector<unsigned char> noise(size_t(width) * size_t(height) * 3);
+    QRandomGenerator random(7);
+    for (unsigned char& sample : noise)
+        sample = uchar(96 + random.bounded(64));
+    const vips::VImage pixels = vips::VImage::new_from_memory(noise.data(), noise.size(), width, height, 3,
+                                                              VIPS_FORMAT_UCHAR);
+    void* encoded = nullptr;
+    size_t length = 0;
+    pixels.write_to_buffer(".png", &encoded, &length);
+    const QByteArray png(static_cast<const char*>(encoded), qsizetype(length));
+    g_free(encoded);
+
+    // The rows (a filter byte each), without the last three, compressed again as one IDAT chunk.
+    QByteArray compressed;
+    qsizetype firstIdat = -1, afterIdats = -1;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const uchar*>(png.constData() + at);
+        const qsizetype size = qsizetype(quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]);
+        if (png.mid(at + 4, 4) == "IDAT") {
+            if (firstIdat < 0) firstIdat = at;
+            compressed.append(png.mid(at + 8, size));
+            afterIdats = at + 12 + size;
+        }
+        at += 12 + size;
+    }
+    const size_t row = 1 + size_t(width) * 3;
+    std::vector<Bytef> rows(row * size_t(height));
+    uLongf rowBytes = uLongf(rows.size());
+    if (uncompress(rows.data(), &rowBytes, reinterpret_cast<const Bytef*>(compressed.constData()),
+                   uLong(compressed.size())) != Z_OK)
+        throw std::runtime_error("cannot inflate the pixels of " + path.toStdString());
+    const uLong kept = uLong(row * size_t(height - 3));
+    std::vector<Bytef> shorter(compressBound(kept));
+    uLongf shorterBytes = uLongf(shorter.size());
+    compress2(shorter.data(), &shorterBytes, rows.data(), kept, 6);
+
+    QByteArray chunk("IDAT");
+    chunk.append(reinterpret_cast<const char*>(shorter.data()), qsizetype(shorterBytes));
+    QByteArray out = png.left(firstIdat);
+    const auto be32 = [&out](quint32 v) {
+        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    be32(quint32(shorterBytes));
+    out.append(chunk);
+    be32(quint32(crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()))));
+    out.append(png.mid(afterIdats));
+    bytes(path, out);
+}
+
+void flipBytes(const QString& path, double fraction, int count) {
+    QByteArray content = read(path);
+    const qsizetype from = qsizetype(content.size() * fraction);
+    for (qsizetype i = from; i < std::min(content.size(), from + count); ++i)
+        content[i] = char(~content[i]);
+    bytes(path, content);
 }
 
 void pdf(const QString& path, int pages, double pageWidth, double pageHeight, const QString& userPassword,

@@ -13,6 +13,11 @@ namespace Fixtures {
 void image(const QString& path, int width, int height, bool alpha = false, int orientation = 1);
 // A PNG that holds only its header: any size, no pixels.
 void pngHeaderOnly(const QString& path, quint32 width, quint32 height);
+// A PNG (mild noise, the same on every call) whose pixel data ends three rows short, every
+// checksum right: a decoder finds the damage only in the last rows.
+void damagedPng(const QString& path, int width, int height);
+// The file at path with count bytes from fraction 0…1 of its length inverted.
+void flipBytes(const QString& path, double fraction, int count);
 // A PDF of text pages, each of pageWidth × pageHeight points, written by qpdf; userPassword
 // makes it locked (needs the password to open), ownerPassword only restricts it; rotate sets the
 // pages' /Rotate.

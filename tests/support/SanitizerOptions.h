@@ -18,6 +18,8 @@ const char* __lsan_default_suppressions() {
            "leak:libfontconfig.so\n"
            "leak:libvips.so\n"
            "leak:libheif.so\n"
+           // libvips' WebP saver drops its memory writer when the pixels fail mid-encoding.
+           "leak:libwebp.so\n"
            "leak:libdav1d.so\n"
            "leak:libaom.so\n"
            "leak:librsvg-2.so\n"

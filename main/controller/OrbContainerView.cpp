@@ -249,9 +249,9 @@ bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool OrbContainerView::hasSizeOnScreen() const {
+bool OrbContainerView::isGrowing() const {
     auto* panel = qobject_cast<OrbPanel*>(window());
-    return !panel || panel->windowSide().hasSizeOnScreen();
+    return panel && panel->isGrowing();
 }
 
 
@@ -278,14 +278,15 @@ void OrbContainerView::updateWindowShape(bool reshapeNow) {
     }
     // Without a compositor each drawing of the orb shapes the panel just before it shows, so the
     // shape never holds what is not drawn yet (that shows black). The panel is not drawn while a
-    // new size is on its way to the screen (OrbPanel): the disc growing into the ring shows
+    // larger size is on its way to the screen (OrbPanel): the disc growing into the ring shows
     // nothing meanwhile, since the window manager moves what was drawn away from the new centre;
     // an open ring under a drag keeps its shape, so the pointer stays on the orb while the ring
-    // shifts for that moment. A panel not on screen is shaped at once. Whether a compositor runs the hosted views have
-    // asked the window system (a round trip) on that new size or phase, before this runs.
+    // shifts for that moment. A panel not on screen is shaped at once. Whether a compositor runs
+    // the hosted views have asked the window system (a round trip) on that new size or phase,
+    // before this runs.
     if (hosting->isCompositing())
         applyMask(std::nullopt);
-    else if (!hasSizeOnScreen()) {
+    else if (isGrowing()) {
         if (!(model.isInteractive() && model.expanded())) applyMask(QRegion());
     } else if (reshapeNow && isOnScreen())
         hosting->update();

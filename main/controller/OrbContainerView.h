@@ -106,8 +106,8 @@ private:
     // After a drag left: its end when released over the panel, its exit once the pointer is out.
     void followLeftDrag();
     void updateWindowShape(bool reshapeNow);
-    // Whether the window has on screen the size the panel was last given.
-    bool hasSizeOnScreen() const;
+    // Whether the panel has grown and waits for the window to have that size on screen.
+    bool isGrowing() const;
     // Whether the panel is shown on screen, where its drawings shape it.
     bool isOnScreen() const;
     void applyMask(const std::optional<QRegion>& mask);

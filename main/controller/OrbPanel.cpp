@@ -3,6 +3,8 @@
 #include "OrbContainerView.h"
 #include "platform/window/WindowSystem.h"
 
+#include <QResizeEvent>
+
 OrbPanel::OrbPanel(const QRect& frame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     // Flags are set once, here: changing them on a shown window would hide it.
@@ -17,7 +19,8 @@ OrbPanel::OrbPanel(const QRect& frame)
     setGeometry(frame);
     system = WindowSystem::current().makePanel(this);
     system->setSizeOnScreenChanged([this] {
-        if (!system->hasSizeOnScreen()) return;
+        if (!growing || !system->hasSizeOnScreen()) return;
+        growing = false;
         setUpdatesEnabled(true);
         if (content) content->sizeArrivedOnScreen();
     });
@@ -47,9 +50,14 @@ void OrbPanel::makeKey() {
 }
 
 void OrbPanel::resizeEvent(QResizeEvent* event) {
-    // Nothing is drawn for a new size before the window has it on screen: drawn into the window
-    // at its old size, the picture would show off its centre, and what lies outside it black.
-    if (system && !system->hasSizeOnScreen()) setUpdatesEnabled(false);
+    // Nothing is drawn for a larger size before the window has it on screen: drawn into the
+    // window at its old size, the picture would show off its centre, and what lies outside it
+    // black. A smaller picture fits the larger window, and shows at once.
+    const QSize grown = event->size().expandedTo(event->oldSize());
+    if (system && grown != event->oldSize() && !system->hasSizeOnScreen()) {
+        growing = true;
+        setUpdatesEnabled(false);
+    }
     QWidget::resizeEvent(event);
     if (content) content->setGeometry(rect());
 }

@@ -213,6 +213,16 @@ void OrbContainerView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void OrbContainerView::resizeEvent(QResizeEvent* event) {
+    // The panel growing for files over the orb draws nothing before the window has the larger
+    // size on screen: drawn into the window at its old size, the picture would show off its
+    // centre, and what lies outside it black.
+    auto* panel = qobject_cast<OrbPanel*>(window());
+    const bool grew = event->size().expandedTo(event->oldSize()) != event->oldSize();
+    if (grew && model.isInteractive() && panel && panel->contentView() == this &&
+        !panel->windowSide().hasSizeOnScreen()) {
+        growing = true;
+        panel->setUpdatesEnabled(false);
+    }
     QWidget::resizeEvent(event);
     hosting->setGeometry(rect());
     updateWindowShape(true);
@@ -249,13 +259,14 @@ bool OrbContainerView::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-bool OrbContainerView::isGrowing() const {
-    auto* panel = qobject_cast<OrbPanel*>(window());
-    return panel && panel->isGrowing();
-}
+
 
 
 void OrbContainerView::sizeArrivedOnScreen() {
+    auto* panel = qobject_cast<OrbPanel*>(window());
+    if (!growing || !panel || !panel->windowSide().hasSizeOnScreen()) return;
+    growing = false;
+    panel->setUpdatesEnabled(true);
     // Drawn again at the size now on screen, shaped just before it shows; once the event that
     // told of the size is handled, since what was asked while the panel was not drawn is lost.
     QMetaObject::invokeMethod(this, [this] { hosting->repaint(); }, Qt::QueuedConnection);
@@ -278,7 +289,7 @@ void OrbContainerView::updateWindowShape(bool reshapeNow) {
     }
     // Without a compositor each drawing of the orb shapes the panel just before it shows, so the
     // shape never holds what is not drawn yet (that shows black). The panel is not drawn while a
-    // larger size is on its way to the screen (OrbPanel): the disc growing into the ring shows
+    // larger size for the ring is on its way to the screen: the disc growing into the ring shows
     // nothing meanwhile, since the window manager moves what was drawn away from the new centre;
     // an open ring under a drag keeps its shape, so the pointer stays on the orb while the ring
     // shifts for that moment. A panel not on screen is shaped at once. Whether a compositor runs
@@ -286,7 +297,7 @@ void OrbContainerView::updateWindowShape(bool reshapeNow) {
     // before this runs.
     if (hosting->isCompositing())
         applyMask(std::nullopt);
-    else if (isGrowing()) {
+    else if (growing) {
         if (!(model.isInteractive() && model.expanded())) applyMask(QRegion());
     } else if (reshapeNow && isOnScreen())
         hosting->update();

@@ -106,8 +106,6 @@ private:
     // After a drag left: its end when released over the panel, its exit once the pointer is out.
     void followLeftDrag();
     void updateWindowShape(bool reshapeNow);
-    // Whether the panel has grown and waits for the window to have that size on screen.
-    bool isGrowing() const;
     // Whether the panel is shown on screen, where its drawings shape it.
     bool isOnScreen() const;
     void applyMask(const std::optional<QRegion>& mask);
@@ -125,6 +123,8 @@ private:
     // The files of the drag over the panel, read once as it entered: the source sends the whole
     // list on every read, which for thousands of files holds the orb for much of a second.
     std::optional<QStringList> draggedPaths;
+    // The panel has grown for the ring and waits for the window to have that size on screen.
+    bool growing = false;
     QTimer leftDragWatch;
     // The drag left with its button held over the panel and has not come back yet.
     bool leftDragHeld = false;

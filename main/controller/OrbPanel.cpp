@@ -3,8 +3,6 @@
 #include "OrbContainerView.h"
 #include "platform/window/WindowSystem.h"
 
-#include <QResizeEvent>
-
 OrbPanel::OrbPanel(const QRect& frame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     // Flags are set once, here: changing them on a shown window would hide it.
@@ -19,9 +17,6 @@ OrbPanel::OrbPanel(const QRect& frame)
     setGeometry(frame);
     system = WindowSystem::current().makePanel(this);
     system->setSizeOnScreenChanged([this] {
-        if (!growing || !system->hasSizeOnScreen()) return;
-        growing = false;
-        setUpdatesEnabled(true);
         if (content) content->sizeArrivedOnScreen();
     });
 }
@@ -50,14 +45,6 @@ void OrbPanel::makeKey() {
 }
 
 void OrbPanel::resizeEvent(QResizeEvent* event) {
-    // Nothing is drawn for a larger size before the window has it on screen: drawn into the
-    // window at its old size, the picture would show off its centre, and what lies outside it
-    // black. A smaller picture fits the larger window, and shows at once.
-    const QSize grown = event->size().expandedTo(event->oldSize());
-    if (system && grown != event->oldSize() && !system->hasSizeOnScreen()) {
-        growing = true;
-        setUpdatesEnabled(false);
-    }
     QWidget::resizeEvent(event);
     if (content) content->setGeometry(rect());
 }

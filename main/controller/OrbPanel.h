@@ -32,15 +32,10 @@ public:
     // front and activates it.
     void makeKey();
 
-    // Whether the panel has grown and waits for the window manager to give the window that size;
-    // nothing new is drawn meanwhile.
-    bool isGrowing() const { return growing; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::unique_ptr<PanelWindow> system;
     QPointer<OrbContainerView> content;
-    bool growing = false;
 };

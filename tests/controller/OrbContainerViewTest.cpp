@@ -470,15 +470,17 @@ TEST_F(ContainerTest, aDragThatLeavesWithItsButtonHeldIsNotOver) {
     }
 }
 
-// Without a compositor a new size shows nothing until the window manager has given the window
-// that size: drawn before, the orb would show off its centre and the rest of the window black.
-// An open ring under a drag keeps its shape meanwhile, so the pointer stays on the orb.
-TEST_F(ContainerTest, withoutACompositorANewSizeShowsOnceItIsOnScreen) {
+// Without a compositor the panel growing for the ring shows nothing until the window manager has
+// given the window that size: drawn before, the orb would show off its centre and the rest of the
+// window black. An open ring under a drag keeps its shape meanwhile, so the pointer stays on the
+// orb.
+TEST_F(ContainerTest, withoutACompositorTheGrowingRingShowsOnceItIsOnScreen) {
     FakePanelWindow& side = *screens.lastPanel;
     screens.compositing = false;
     orb.model().setPhase(OrbPhase::idle());
     ASSERT_TRUE(side.bounds && !side.bounds->isEmpty());
 
+    orb.model().setPhase(OrbPhase::dragging());
     side.sizedOnScreen = false;
     panel().setGeometry(QRect(panel().pos(), QSize(346, 346)));
     ASSERT_TRUE(side.bounds);
@@ -486,7 +488,7 @@ TEST_F(ContainerTest, withoutACompositorANewSizeShowsOnceItIsOnScreen) {
     EXPECT_FALSE(panel().updatesEnabled());
     side.arriveOnScreen();
     EXPECT_TRUE(panel().updatesEnabled());
-    orb.model().setPhase(OrbPhase::idle());
+    orb.model().setPhase(OrbPhase::dragging());
     ASSERT_TRUE(side.bounds);
     EXPECT_TRUE(side.bounds->contains(QPoint(173, 173)));
 

@@ -210,6 +210,45 @@ TEST_F(DesktopTest, aSlowDragCrossesTheGapOntoAPetal) {
     EXPECT_EQ(sourceSays(), "copy");
 }
 
+// A hand carries the files straight across the disc onto a petal at 200 pixels a second, without
+// resting on the disc: the ring opens under the moving pointer and the drop lands on the petal,
+// from below and from the side, where no compositor runs and where one does.
+TEST_F(DesktopTest, aDragStraightAcrossTheDiscLandsOnAPetal) {
+    // A BMP: no petal only copies it, so every petal takes the drop.
+    const QString photo = folder.filePath("one.bmp");
+    Fixtures::image(photo, 320, 240);
+    struct Way {
+        const char* from;
+        double degrees;
+    };
+    for (const Way way : {Way{"below", 100}, Way{"the side", 30}}) {
+        SCOPED_TRACE(way.from);
+        orb.runs.clear();
+        said.clear();
+        startSource({photo});
+        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125})));
+        ASSERT_TRUE(eventually([&] { return sourceLines().contains(QStringLiteral("dragging")); }, 15000));
+        // From 150 points out on the far side, through the centre, to the petal: 5 points every
+        // 25 ms.
+        const QPointF start = onRing(home, way.degrees + 180, 150);
+        const QPointF end = onRing(home, way.degrees, 80);
+        QStringList steps = moveTo(start);
+        const int count = static_cast<int>(std::hypot(end.x() - start.x(), end.y() - start.y()) / 5);
+        for (int k = 1; k <= count; ++k)
+            steps += moveTo(start + (end - start) * (double(k) / count)) + QStringList{"sleep", "0.025"};
+        ASSERT_TRUE(xdotool(steps));
+        EXPECT_TRUE(eventually([&] { return model().hoveredSlot().has_value(); }));
+        const std::optional<int> hovered = model().hoveredSlot();
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(eventually([&] { return !orb.runs.empty(); }));
+        EXPECT_EQ(orb.runs[0].slot, hovered);
+        EXPECT_EQ(sourceSays(), "copy");
+        ASSERT_TRUE(eventually([&] {
+            return model().phase().kind() == OrbPhase::Kind::idle && orb.qaPanel()->width() == 112;
+        }));
+    }
+}
+
 TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {
     const QString video = folder.filePath("clip.mp4");
     Fixtures::bytes(video, QByteArray(64, '\0'));

@@ -20,25 +20,7 @@ originals=$(sums)
 
 start_orb_in_middle
 
-"$tool" drag 40 40 200 150 "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album" \
-    >"$scratch/drag.log" 2>&1 &
-pids+=("$!")
-await_window 20 '^drag source$' >/dev/null
-
-# The PNG petal (0° to 60°) will stand here; the desktop's colour there before the ring opens.
-petal=(699 366)
-bare=$("$desktop_tool" pixel "${petal[@]}")
-ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
-petal_drawn() { [ "$("$desktop_tool" pixel "${petal[@]}")" != "$bare" ]; }
-
-# Each step waits for what the last one did: the drag following the pointer, the ring open, its
-# petal drawn. Then onto the PNG petal and drop.
-xdotool mousemove 140 115 mousedown 1 mousemove 150 125
-within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
-xdotool mousemove 400 300 mousemove 642 402
-within 30 ring_open || fail "the ring opened"
-within 20 petal_drawn || fail "the PNG petal was drawn"
-xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+drag_onto_png_petal "$inputs"/photo-{1,2,3,4,5,6}.jpg "$inputs/report.pdf" "$inputs/Album"
 shot orb-ring-open
 xdotool mouseup 1
 within 20 grep -qx copy "$scratch/drag.log"

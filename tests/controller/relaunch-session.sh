@@ -22,21 +22,7 @@ done
 
 start_orb_in_middle
 first=$orb
-"$tool" drag 40 40 200 150 "$inputs"/large-{1,2,3}.jpg >"$scratch/drag.log" 2>&1 &
-pids+=("$!")
-await_window 20 '^drag source$' >/dev/null
-
-# As conversion-session.sh drops: each step waits for what the last one did.
-petal=(699 366)
-bare=$("$desktop_tool" pixel "${petal[@]}")
-ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
-petal_drawn() { [ "$("$desktop_tool" pixel "${petal[@]}")" != "$bare" ]; }
-xdotool mousemove 140 115 mousedown 1 mousemove 150 125
-within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
-xdotool mousemove 400 300 mousemove 642 402
-within 30 ring_open || fail "the ring opened"
-within 20 petal_drawn || fail "the PNG petal was drawn"
-xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+drag_onto_png_petal "$inputs"/large-{1,2,3}.jpg
 xdotool mouseup 1
 within 20 grep -qx copy "$scratch/drag.log"
 check "the photos were dropped" grep -qx copy "$scratch/drag.log"

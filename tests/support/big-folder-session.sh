@@ -62,7 +62,6 @@ drag_from_source() {
 # the drag and to the petal's first picture, and awaits the ring open. enter_orb <what>
 petal=(699 366)
 first_petal=(640 338)
-ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
 collapsed() { xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
 enter_orb() {
     local bare drawn started seen

@@ -98,6 +98,27 @@ await_orb() {
     [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
 }
 
+# Drags the files from a window of the session tool ($tool) onto the PNG petal of the orb in the
+# middle and holds them there, each step waiting for what the last one did: the drag following the
+# pointer, the ring open, the petal drawn. The caller lets go (xdotool mouseup 1); the source's
+# answers go to $scratch/drag.log.
+drag_onto_png_petal() {
+    "$tool" drag 40 40 200 150 "$@" >"$scratch/drag.log" 2>&1 &
+    pids+=("$!")
+    await_window 20 '^drag source$' >/dev/null
+    # The PNG petal (0° to 60°) will stand here; the desktop's colour there before the ring opens.
+    petal=(699 366)
+    bare=$("$desktop_tool" pixel "${petal[@]}")
+    xdotool mousemove 140 115 mousedown 1 mousemove 150 125
+    within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
+    xdotool mousemove 400 300 mousemove 642 402
+    within 30 ring_open || fail "the ring opened"
+    within 20 petal_drawn || fail "the PNG petal was drawn"
+    xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365
+}
+ring_open() { ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112'; }
+petal_drawn() { [ "$("$desktop_tool" pixel "${petal[@]}")" != "$bare" ]; }
+
 # Ends the script: after any failure with the program's output and status 1.
 finish() {
     if [ "$failures" -ne 0 ]; then

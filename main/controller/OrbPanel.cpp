@@ -6,7 +6,11 @@
 OrbPanel::OrbPanel(const QRect& frame)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint) {
     // Flags are set once, here: changing them on a shown window would hide it.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // An alpha channel only where a compositor shows it. Without one the X server composites a
+    // window that has one itself, and paints what such a window leaves as it moves or its shape
+    // shrinks black for a moment (a flash at every opening of the ring); the panel is shaped
+    // to what it draws instead, and so it stays should a compositor start later.
+    if (WindowSystem::current().isCompositing()) setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Tool tips show for windows that are not active only with this.

@@ -47,7 +47,7 @@ OrbRootView::OrbRootView(OrbModel& model, QWidget* parent)
         sync(Anim::none());
         update();
     });
-    compositing = WindowSystem::current().isCompositing();
+    compositing = seesThrough();
     sync(Anim::none());
 }
 
@@ -449,9 +449,15 @@ void OrbRootView::showEvent(QShowEvent* event) {
     update();
 }
 
+bool OrbRootView::seesThrough() const {
+    // A round trip to the window system. Translucent pixels show the desktop only on a window
+    // with an alpha channel, and only while a compositor runs.
+    return window()->testAttribute(Qt::WA_TranslucentBackground) && WindowSystem::current().isCompositing();
+}
+
 void OrbRootView::readCompositing() {
-    // A round trip to the window system: asked only when the panel's size or phase changes.
-    const bool now = WindowSystem::current().isCompositing();
+    // Asked only when the panel's size or phase changes.
+    const bool now = seesThrough();
     if (now == compositing) return;
     compositing = now;
     update();

@@ -68,8 +68,9 @@ public:
     // Something still moves or turns: another frame is wanted.
     bool needsFrames() const;
 
-    // Whether it draws for a compositor, as the window system last said (asked when the view is
-    // made, resized or shown and when the phase changes).
+    // Whether it draws for a compositor: its window has an alpha channel and a compositor runs,
+    // as the window system last said (asked when the view is made, resized or shown and when the
+    // phase changes).
     bool isCompositing() const { return compositing; }
 
     // The disc, for looking into its state.
@@ -106,6 +107,7 @@ private:
     // Every layer; with opaqueOver the faded petals and sub-choices are drawn opaque over it.
     void paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver);
     void readCompositing();
+    bool seesThrough() const;
     // Side of the square around the centre that holds the label, with its shadow.
     static double sideFor(const HintLabel& label, const OrbModel& model);
     // Radius of the plate under the ring where no compositor runs: everything the ring may draw.

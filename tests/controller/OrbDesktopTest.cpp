@@ -5,6 +5,7 @@
 
 #include "Fixtures.h"
 #include "QtPrinters.h"
+#include "ScreenFrames.h"
 #include "TestSupport.h"
 #include "controller/OrbController.h"
 #include "controller/OrbPanel.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,7 +77,9 @@ QPointF onRing(QPointF centre, double degrees, double radius) {
 }
 
 struct DesktopTest : ::testing::Test {
-    DesktopTest() {
+    DesktopTest() : DesktopTest(QStringLiteral("{640, 400}")) {}
+    // The orb at a stored centre, or at its home corner without one.
+    explicit DesktopTest(const std::optional<QString>& centre) {
         if (!qEnvironmentVariableIsSet("KELVARA_ON_DESKTOP") ||
             QProcess::execute("xdotool", {"version"}) != 0)
             return;
@@ -85,7 +90,7 @@ struct DesktopTest : ::testing::Test {
         compositorReady =
             eventually([&] { return WindowSystem::current().isCompositing() == composited; }, 15000);
         defaults->set(UserSettings::orbOnboarded.key(), true);
-        defaults->set(UserSettings::orbCenter.key(), QStringLiteral("{640, 400}"));
+        if (centre) defaults->set(UserSettings::orbCenter.key(), *centre);
         std::vector<Slot> slots(6);
         const ImageFormat formats[] = {ImageFormat::jpeg, ImageFormat::png, ImageFormat::webp,
                                        ImageFormat::tiff, ImageFormat::gif, ImageFormat::pdf};
@@ -96,6 +101,7 @@ struct DesktopTest : ::testing::Test {
         orb.show();
         eventually(
             [&] { return orb.qaPanel()->windowHandle() && orb.qaPanel()->windowHandle()->isExposed(); });
+        home = QRectF(orb.qaPanel()->geometry()).center();
     }
     ~DesktopTest() override {
         if (source.state() != QProcess::NotRunning) {
@@ -120,6 +126,35 @@ struct DesktopTest : ::testing::Test {
         ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125})));
         ASSERT_TRUE(eventually([&] { return sourceLines().contains(QStringLiteral("dragging")); }, 15000));
         ASSERT_TRUE(xdotool(moveTo({400, 300}) + moveTo(home + QPointF(2, 2))));
+    }
+    // Carries a BMP from the source straight across the disc at 200 points a second, from <reach>
+    // points out on the far side to the petal at <degrees>, without resting, and drops it there.
+    void crossTheDiscOntoAPetal(double degrees, double reach = 150) {
+        // A BMP: no petal only copies it, so every petal takes the drop.
+        const QString photo = folder.filePath("one.bmp");
+        Fixtures::image(photo, 320, 240);
+        orb.runs.clear();
+        said.clear();
+        startSource({photo});
+        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125})));
+        ASSERT_TRUE(eventually([&] { return sourceLines().contains(QStringLiteral("dragging")); }, 15000));
+        // 5 points every 25 ms.
+        const QPointF start = onRing(home, degrees + 180, reach);
+        const QPointF end = onRing(home, degrees, 80);
+        QStringList steps = moveTo(start);
+        const int count = static_cast<int>(std::hypot(end.x() - start.x(), end.y() - start.y()) / 5);
+        for (int k = 1; k <= count; ++k)
+            steps += moveTo(start + (end - start) * (double(k) / count)) + QStringList{"sleep", "0.025"};
+        ASSERT_TRUE(xdotool(steps));
+        EXPECT_TRUE(eventually([&] { return model().hoveredSlot().has_value(); }));
+        const std::optional<int> hovered = model().hoveredSlot();
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(eventually([&] { return !orb.runs.empty(); }));
+        EXPECT_EQ(orb.runs[0].slot, hovered);
+        EXPECT_EQ(sourceSays(), "copy");
+        ASSERT_TRUE(eventually([&] {
+            return model().phase().kind() == OrbPhase::Kind::idle && orb.qaPanel()->width() == 112;
+        }));
     }
     // Waits until the panel takes the pointer at a screen point: without a compositor it is
     // shaped to what it draws, and a petal still fading in is not drawn yet.
@@ -152,7 +187,11 @@ struct DesktopTest : ::testing::Test {
     LiveOrb orb;
     QProcess source;
     QByteArray said;
-    const QPointF home{640, 400};
+    QPointF home;
+};
+
+struct HomeCornerDesktopTest : DesktopTest {
+    HomeCornerDesktopTest() : DesktopTest(std::nullopt) {}
 };
 
 } // namespace
@@ -214,39 +253,45 @@ TEST_F(DesktopTest, aSlowDragCrossesTheGapOntoAPetal) {
 // resting on the disc: the ring opens under the moving pointer and the drop lands on the petal,
 // from below and from the side, where no compositor runs and where one does.
 TEST_F(DesktopTest, aDragStraightAcrossTheDiscLandsOnAPetal) {
-    // A BMP: no petal only copies it, so every petal takes the drop.
-    const QString photo = folder.filePath("one.bmp");
-    Fixtures::image(photo, 320, 240);
-    struct Way {
-        const char* from;
-        double degrees;
-    };
-    for (const Way way : {Way{"below", 100}, Way{"the side", 30}}) {
-        SCOPED_TRACE(way.from);
-        orb.runs.clear();
-        said.clear();
-        startSource({photo});
-        ASSERT_TRUE(xdotool(moveTo({140, 115}) + QStringList{"mousedown", "1"} + moveTo({150, 125})));
-        ASSERT_TRUE(eventually([&] { return sourceLines().contains(QStringLiteral("dragging")); }, 15000));
-        // From 150 points out on the far side, through the centre, to the petal: 5 points every
-        // 25 ms.
-        const QPointF start = onRing(home, way.degrees + 180, 150);
-        const QPointF end = onRing(home, way.degrees, 80);
-        QStringList steps = moveTo(start);
-        const int count = static_cast<int>(std::hypot(end.x() - start.x(), end.y() - start.y()) / 5);
-        for (int k = 1; k <= count; ++k)
-            steps += moveTo(start + (end - start) * (double(k) / count)) + QStringList{"sleep", "0.025"};
-        ASSERT_TRUE(xdotool(steps));
-        EXPECT_TRUE(eventually([&] { return model().hoveredSlot().has_value(); }));
-        const std::optional<int> hovered = model().hoveredSlot();
-        ASSERT_TRUE(xdotool({"mouseup", "1"}));
-        ASSERT_TRUE(eventually([&] { return !orb.runs.empty(); }));
-        EXPECT_EQ(orb.runs[0].slot, hovered);
-        EXPECT_EQ(sourceSays(), "copy");
-        ASSERT_TRUE(eventually([&] {
-            return model().phase().kind() == OrbPhase::Kind::idle && orb.qaPanel()->width() == 112;
-        }));
+    for (const auto& [from, degrees] : {std::pair{"below", 100.0}, std::pair{"the side", 30.0}}) {
+        SCOPED_TRACE(from);
+        crossTheDiscOntoAPetal(degrees);
     }
+}
+
+// At the orb's home corner, near the screen's top right, the ring fans out down and to the left,
+// away from the edges: the files cross the disc from the corner's side onto a petal.
+TEST_F(HomeCornerDesktopTest, aDragStraightAcrossTheDiscLandsOnAPetal) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_GT(home.x(), screen.center().x());
+    ASSERT_LT(home.y(), screen.center().y());
+    crossTheDiscOntoAPetal(225, 120);
+}
+
+// Without a compositor a window that grows shows black where it is not drawn yet: the frames on
+// screen while the ring opens under a drag never show a black area, on either desktop.
+TEST_F(DesktopTest, theRingOpensWithoutABlackFrame) {
+    ASSERT_TRUE(ScreenFrames::paintDesktop(0x5a7896));
+    // A plain picture, so that the disc's thumbnail holds no black either.
+    const QString photo = folder.filePath("plain.bmp");
+    QImage plain(320, 240, QImage::Format_RGB32);
+    plain.fill(QColor(200, 130, 70));
+    ASSERT_TRUE(plain.save(photo));
+    startSource({photo});
+    ScreenFrames frames(home.toPoint(), 300);
+    dragIntoTheOrb();
+    ASSERT_TRUE(eventually([&] { return model().expanded(); }));
+    ASSERT_TRUE(panelTakes(onRing(home, 30, 75)));
+    // Twenty more looks once the petal is drawn.
+    const int drawn = frames.frames();
+    ASSERT_TRUE(eventually([&] { return frames.frames() >= drawn + 20; }, 15000));
+    frames.stop();
+    if (frames.blackFrames() > 0)
+        frames.worst().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../ring-black-frame.png"));
+    EXPECT_EQ(frames.blackFrames(), 0) << "of " << frames.frames() << " frames grabbed";
+    EXPECT_GT(frames.frames(), 10);
+    ASSERT_TRUE(xdotool(moveTo(onRing(home, 30, 75)) + QStringList{"mouseup", "1"}));
+    EXPECT_TRUE(eventually([&] { return !orb.runs.empty(); }));
 }
 
 TEST_F(DesktopTest, aRefusedDragReleasedOverTheOrbShowsTheFixRequest) {

@@ -77,6 +77,14 @@ Area ringText(std::string name, double midAngle, double radius) {
             OrbDrawing::ringTextRotation(midAngle), 25, 8};
 }
 
+// The label under the open ring, as the view shows it for the model.
+Area hintUnderTheRing(std::string name, const OrbModel& model) {
+    const bool active = model.hoveredSlot().has_value() || model.cropHover();
+    const QRectF frame = OrbRootView::labelFrame(HintLabel(OrbRootView::hintText(model), active),
+                                                 model.hintOffset(), model.labelArea());
+    return {std::move(name), frame.center(), 0, frame.width() / 2 - 8, 7};
+}
+
 struct Desktop {
     std::string name;
     bool compositing;
@@ -134,9 +142,16 @@ TEST(RingLegibility, everyTextOnTheLiveRingReachesFourAndAHalfToOne) {
             for (const auto& half : halves)
                 areas.push_back(ringText(half.isHovered ? "hovered sub-choice" : "sub-choice",
                                          (half.start + half.end) / 2, (half.inner + half.outer) / 2));
+            areas.push_back(hintUnderTheRing("hint, a petal hovered", model));
             const QImage shown = onDesktop(ring, desktop.colour);
             for (const Area& area : areas)
                 EXPECT_GE(measuredContrast(shown, area), 4.5) << area.name;
+
+            OrbScenes::Stage picking;
+            picking.play(QStringLiteral("picking"));
+            EXPECT_GE(measuredContrast(onDesktop(picking, desktop.colour),
+                                       hintUnderTheRing("hint, nothing hovered", picking.model)),
+                      4.5);
 
             OrbScenes::Stage refused;
             refused.play(QStringLiteral("refused"));
@@ -146,7 +161,12 @@ TEST(RingLegibility, everyTextOnTheLiveRingReachesFourAndAHalfToOne) {
                 HintLabel(L(LS::format("%@ 파일은 바꿀 수 없습니다", "PSD")), true, true).idealSize().width();
             const Area refusal{"refusal", QPointF(label.left() + plainWidth / 2, label.center().y()), 0,
                                plainWidth / 2 - 6, 8};
-            EXPECT_GE(measuredContrast(onDesktop(refused, desktop.colour), refusal), 4.5) << refusal.name;
+            const double actionWidth = label.width() - plainWidth;
+            const Area action{"refusal action", QPointF(label.right() - actionWidth / 2, label.center().y()), 0,
+                              actionWidth / 2 - 6, 8};
+            const QImage refusedShown = onDesktop(refused, desktop.colour);
+            EXPECT_GE(measuredContrast(refusedShown, refusal), 4.5) << refusal.name;
+            EXPECT_GE(measuredContrast(refusedShown, action), 4.5) << action.name;
 
             // The disc's texts: the format's name over the washed picture (black, the hardest one)
             // and the crop offer.

@@ -249,7 +249,8 @@ void OrbView::sync(const Anim& transaction) {
         // A thumbnail with no pixels cannot be drawn; the picture symbol stands in for it.
         const bool usable = thumb && !thumb->isNull() && thumb->width() > 0 && thumb->height() > 0;
         picture.show(Picture{usable ? thumb : std::nullopt}, usable ? 1 : 0, t, t);
-        const double washed = model.hovered() ? 0.62 : 0.12;
+        // Hovered, the wash lets the format's name read over even a black picture.
+        const double washed = model.hovered() ? 0.74 : 0.12;
         wash.retarget(washed, Motion::hover);
         if (model.cropHover())
             overlay.show(Overlay{true, L("자르기")}, 1, Motion::hover, Motion::hover);
@@ -430,7 +431,7 @@ void OrbView::paintDragLook(QPainter& painter, const Content& c) {
             fill.setColorAt(1, Sky::appleBottom);
             painter.fillPath(circle(side / 2), fill);
             TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 0.8))
-                .paintCentred(painter, QPointF(0, 0), Sky::text);
+                .paintCentred(painter, QPointF(0, 0), OrbTone::hoveredText);
         } else if (symbolShare >= 0.5) {
             const Column under = nameColumn(item.content.text);
             const QPointF centre = symbolAndName(item.content.text, nameShare).name.center() * symbolShare;
@@ -439,7 +440,7 @@ void OrbView::paintDragLook(QPainter& painter, const Content& c) {
                                     OrbDrawing::mix(Sky::text, Win::accent.resolve(), symbolShare));
         } else {
             TextBlock(item.content.text, uiFont(12, QFont::DemiBold, 1.6))
-                .paintCentred(painter, QPointF(0, 0), Sky::text);
+                .paintCentred(painter, QPointF(0, 0), OrbTone::hoveredText);
         }
         painter.restore();
     }

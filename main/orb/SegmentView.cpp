@@ -18,7 +18,8 @@ double SegmentView::bodyOpacity(bool hovered, bool disabled, bool dimmed) {
 
 double SegmentView::titleOpacity(bool disabled, bool dimmed) {
     if (disabled) return 0.3;
-    if (dimmed) return 0.5;
+    // Quieter than a petal at rest, yet legible: the dimmed petals are still there to be chosen.
+    if (dimmed) return 0.75;
     return 0.9;
 }
 
@@ -42,7 +43,7 @@ void SegmentView::paint(QPainter& painter, const QRectF& frame, const Shown& sho
     const double tracking = petal.item.name.isEmpty() ? 1.4 : 0.4;
     const QFont font = uiFont(11.5, shown.hover >= 0.5 ? QFont::DemiBold : QFont::Medium, tracking);
     const QColor title =
-        mix(withOpacity(OrbTone::text.resolve(), shown.titleOpacity), Sky::text, shown.hover);
+        mix(withOpacity(OrbTone::text.resolve(), shown.titleOpacity), OrbTone::hoveredText, shown.hover);
     OrbDrawing::paintRingText(painter, OrbDrawing::TextBlock(petal.item.title(), font), petal.midAngle(),
                               (inner + outer) / 2, title);
 }

@@ -58,7 +58,7 @@ void SubChoices::Half::paint(QPainter& painter, const QRectF& frame, double hove
     OrbDrawing::paintSector(painter, frame, shape(), hover, opacity, /*edged=*/!isDisabled, opaqueOver);
 
     const QFont font = uiFont(10.5, hover >= 0.5 ? QFont::DemiBold : QFont::Medium, 0.4);
-    const QColor text = mix(withOpacity(OrbTone::text.resolve(), isDisabled ? 0.3 : 0.9), Sky::text, hover);
+    const QColor text = mix(withOpacity(OrbTone::text.resolve(), isDisabled ? 0.3 : 0.9), OrbTone::hoveredText, hover);
     OrbDrawing::paintRingText(painter, OrbDrawing::TextBlock(label, font), (start + end) / 2,
                               (inner + outer) / 2, text);
 }

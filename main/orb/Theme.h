@@ -31,7 +31,7 @@ inline constexpr QColor veil = rgb(0.941, 0.945, 0.957);
 // the appearance where the design colour does not: deeper on the light disc, brighter on dark.
 inline constexpr QColor alertDeep = rgb(0.71, 0.284, 0.244);
 inline constexpr QColor alertBright = rgb(0.82, 0.504, 0.474);
-inline constexpr QColor alertTextBright = rgb(0.785, 0.514, 0.485);
+inline constexpr QColor alertTextBright = rgb(0.839, 0.636, 0.614);
 } // namespace Silver
 
 namespace Sky {
@@ -51,6 +51,8 @@ inline constexpr QColor deeper = rgb(0.29, 0.435, 0.588);
 inline constexpr QColor lightDeep = rgb(0.165, 0.464, 0.736);
 // text lightened (same hue): quieter than text, still legible on the light disc.
 inline constexpr QColor textSoft = rgb(0.27, 0.432, 0.622);
+// text darkened (same hue): legible over the whole of the hovered light-blue gradient.
+inline constexpr QColor textDeep = rgb(0.176, 0.282, 0.406);
 // appleBottom darkened (same hue): a mark that stands out on a light card.
 inline constexpr QColor appleDeep = rgb(0.276, 0.537, 0.804);
 } // namespace Sky
@@ -99,6 +101,9 @@ inline constexpr ThemeColor backdrop = Win::base;
 // The labels' and the disc's text colours, each reaching 4.5:1 on what it is drawn over in both
 // appearances; a design colour that falls short in one gets a shade of its own hue there.
 inline const ThemeColor labelFill = petalTop.withOpacity(0.94);
+// Text on the hovered look, light blue in both appearances: a hovered petal's or sub-choice's
+// title, the crop offer on the disc, the format's name over the washed thumbnail.
+inline constexpr QColor hoveredText = Sky::textDeep;
 inline constexpr ThemeColor alertText = pair(Silver::alertText, Silver::alertTextBright);
 inline constexpr ThemeColor action = pair(Sky::text, Sky::light);
 inline constexpr ThemeColor actionFill = pair(Sky::light, Sky::lightDeep);

@@ -89,7 +89,7 @@ TEST(SegmentView, opacitiesByTheFirstRuleThatHolds) {
         {false, false, false, 0.94, 0.9},
         {true, false, false, 0.97, 0.9},
         {false, true, false, 0.42, 0.3},
-        {false, false, true, 0.8, 0.5},
+        {false, false, true, 0.8, 0.75},
         // A disabled petal keeps its faded look while another is hovered.
         {false, true, true, 0.42, 0.3},
     };

@@ -352,6 +352,7 @@ TEST(Legibility, shadesKeepTheDesignHue) {
         {Silver::alertBright, Silver::alert},
         {Sky::lightDeep, Sky::light},
         {Sky::textSoft, Sky::text},
+        {Sky::textDeep, Sky::text},
         {Sky::appleDeep, Sky::appleBottom},
     };
     for (const auto& [shade, design] : shades) {

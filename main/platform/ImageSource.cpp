@@ -51,6 +51,7 @@ bool metadataWithin(const Loader& loader, QIODevice& content) {
     if (!content.open(QIODevice::ReadOnly)) return false;
     if (QLatin1String(loader.mime) == QLatin1String("image/jpeg")) return MetadataBounds::jpegWithin(content);
     if (QLatin1String(loader.mime) == QLatin1String("image/png")) return MetadataBounds::pngWithin(content);
+    if (QLatin1String(loader.mime) == QLatin1String("image/heif")) return MetadataBounds::heifWithin(content);
     return true;
 }
 
@@ -130,6 +131,10 @@ std::optional<QString> ImageSource::contentTypeOf(const QString& path) {
     for (const Loader& loader : loaders) {
         if (!vips_foreign_is_a(loader.file, name.constData())) continue;
         if (QLatin1String(loader.file) != QLatin1String("heifload")) return QString::fromLatin1(loader.mime);
+        // Telling HEIC from AVIF takes libheif's reading of the whole item table: one beyond
+        // bounds is left unread here, and refused as unreadable when it is opened.
+        QFile content(path);
+        if (!metadataWithin(loader, content)) return QString::fromLatin1(loader.mime);
         try {
             return heifKind(load(QString::fromLatin1(loader.file), path, nullptr, VIPS_ACCESS_SEQUENTIAL));
         } catch (const vips::VError&) {

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <optional>
 #include <set>
 #include <zlib.h>
 
@@ -95,6 +96,44 @@ qsizetype compressedStart(const QByteArray& type, const QByteArray& data) {
     return -1;
 }
 
+// One ISO base media box: its type, where its content starts and where it ends.
+struct Box {
+    QByteArray type;
+    qint64 content = 0;
+    qint64 end = 0;
+};
+
+// The box at the device's position, when a whole one fits before end.
+std::optional<Box> nextBox(QIODevice& file, qint64 end) {
+    const qint64 at = file.pos();
+    const QByteArray header = file.read(8);
+    if (header.size() < 8) return std::nullopt;
+    qint64 size = qFromBigEndian<quint32>(header.constData());
+    Box box{header.mid(4), at + 8, 0};
+    if (size == 1) {
+        const QByteArray large = file.read(8);
+        if (large.size() < 8) return std::nullopt;
+        size = qint64(qFromBigEndian<quint64>(large.constData()) & 0x7fffffffffffffffULL);
+        box.content += 8;
+    } else if (size == 0) {
+        size = end - at;
+    }
+    box.end = at + size;
+    if (box.end < box.content || box.end > end) return std::nullopt;
+    return box;
+}
+
+// The item count a full box (iinf or iloc) states after its version and flags: 16 bits before
+// the version named, 32 from it on.
+quint32 itemCount(QIODevice& file, const Box& box, int wideFrom, qint64 skip) {
+    const QByteArray versionAndFlags = file.read(4);
+    if (versionAndFlags.size() < 4 || !file.seek(file.pos() + skip)) return 0;
+    const bool wide = quint8(versionAndFlags[0]) >= wideFrom;
+    const QByteArray count = file.read(wide ? 4 : 2);
+    if (file.pos() > box.end || count.size() < (wide ? 4 : 2)) return 0;
+    return wide ? qFromBigEndian<quint32>(count.constData()) : qFromBigEndian<quint16>(count.constData());
+}
+
 } // namespace
 
 bool jpegWithin(QIODevice& file) {
@@ -143,6 +182,30 @@ bool pngWithin(QIODevice& file) {
             return true;
         }
     }
+}
+
+bool heifWithin(QIODevice& file) {
+    const qint64 size = file.size();
+    if (!file.seek(0)) return true;
+    std::optional<Box> meta;
+    while (const auto box = nextBox(file, size)) {
+        if (box->type == "meta") {
+            meta = box;
+            break;
+        }
+        if (!file.seek(box->end)) return true;
+    }
+    // The meta box is a full box: its children start after version and flags.
+    if (!meta || !file.seek(meta->content + 4)) return true;
+    while (const auto box = nextBox(file, meta->end)) {
+        // The item information box, and the item locations (after their field sizes).
+        quint32 items = 0;
+        if (box->type == "iinf") items = itemCount(file, *box, 1, 0);
+        if (box->type == "iloc") items = itemCount(file, *box, 2, 2);
+        if (items > maxHeifItems) return false;
+        if (!file.seek(box->end)) return true;
+    }
+    return true;
 }
 
 } // namespace MetadataBounds

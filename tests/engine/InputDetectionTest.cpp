@@ -88,6 +88,58 @@ QByteArray pngWithText(const QByteArray& png, int chunks, int inflated) {
     return png.left(afterHeader) + text + png.mid(afterHeader);
 }
 
+QByteArray be16(quint16 v) {
+    return QByteArray(1, char(v >> 8)) + char(v);
+}
+
+QByteArray isoBox(const char* type, const QByteArray& content) {
+    return be32(quint32(8 + content.size())) + type + content;
+}
+
+QByteArray fullBox(const char* type, quint8 version, const QByteArray& content) {
+    return isoBox(type, QByteArray(1, char(version)) + QByteArray(3, '\0') + content);
+}
+
+// A HEIC file whose picture is a grid of columns × rows tiles of 64 pixels, each an item of its
+// own, as cameras write them. The tiles' data is no real picture: reading the header is what
+// costs here.
+QByteArray heicGrid(int columns, int rows) {
+    const quint16 tiles = quint16(columns * rows);
+    const QByteArray gridData = QByteArray(2, '\0') + char(rows - 1) + char(columns - 1) +
+                                be16(quint16(64 * columns)) + be16(quint16(64 * rows));
+    const QByteArray tileData("\0\0\0\x02\x26\x01", 6);
+    QByteArray infos = fullBox("infe", 2, be16(1) + be16(0) + "grid" + '\0');
+    QByteArray references = be16(1) + be16(tiles);
+    QByteArray associations = be16(1) + char(1) + char(3);
+    for (quint16 i = 0; i < tiles; ++i) {
+        infos += fullBox("infe", 2, be16(2 + i) + be16(0) + "hvc1" + '\0');
+        references += be16(2 + i);
+        associations += be16(2 + i) + char(2) + char(0x81) + char(2);
+    }
+    // A decoder configuration with no parameter sets, the tiles' size and the grid's.
+    const QByteArray hevcConfig = isoBox("hvcC", QByteArray("\x01\x01\x60\0\0\0\0\0\0\0\0\0\x5a\xf0\0\xfc\xfd"
+                                                            "\xf8\xf8\0\0\x0f\0",
+                                                            23));
+    const QByteArray properties =
+        isoBox("iprp", isoBox("ipco", hevcConfig + fullBox("ispe", 0, be32(64) + be32(64)) +
+                                          fullBox("ispe", 0, be32(64 * columns) + be32(64 * rows))) +
+                           fullBox("ipma", 0, be32(tiles + 1) + associations));
+    const QByteArray type = isoBox("ftyp", QByteArray("heic\0\0\0\0mif1heic", 16));
+    const auto meta = [&](quint32 data) {
+        QByteArray locations = be16(1) + be16(0) + be16(1) + be32(data) + be32(quint32(gridData.size()));
+        for (quint16 i = 0; i < tiles; ++i)
+            locations += be16(2 + i) + be16(0) + be16(1) + be32(data + quint32(gridData.size())) +
+                         be32(quint32(tileData.size()));
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, be32(0) + "pict" + QByteArray(13, '\0')) + fullBox("pitm", 0, be16(1)) +
+                           fullBox("iloc", 0, QByteArray("\x44\0", 2) + be16(tiles + 1) + locations) +
+                           fullBox("iinf", 0, be16(tiles + 1) + infos) +
+                           fullBox("iref", 0, isoBox("dimg", references)) + properties);
+    };
+    const quint32 data = quint32(type.size() + meta(0).size() + 8);
+    return type + meta(data) + isoBox("mdat", gridData + tileData);
+}
+
 QByteArray pdfWithHeaderAt(int offset) {
     QByteArray bytes(offset, ' ');
     bytes += "%PDF-1.4\n% nothing else\n";
@@ -275,6 +327,21 @@ TEST_F(InputDetection, metadataBeyondBoundsIsRefusedQuickly) {
         EXPECT_EQ(validate(at(name)), 1) << name;
         EXPECT_TRUE(QFile::exists(convert(at(name), ImageFormat::webp))) << name;
     }
+}
+
+// libheif relates every item of a HEIF file to the others before it gives a header: a grid of
+// thousands of tiles in a few hundred kilobytes took seconds to check. A phone's grid is read.
+TEST_F(InputDetection, aHeicOfTooManyItemsIsRefusedUnread) {
+    Fixtures::bytes(at("tiles.heic"), heicGrid(100, 100));
+    Fixtures::bytes(at("phone.heic"), heicGrid(8, 6));
+    EXPECT_EQ(mime(readType(at("tiles.heic"), false)), "image/heif");
+    EXPECT_EQ(failure([&] { validate(at("tiles.heic")); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(failure([&] { convert(at("tiles.heic"), ImageFormat::png); }), ConversionError::Kind::unreadable);
+    EXPECT_FALSE(ImageSource::openData(Fixtures::read(at("tiles.heic"))).has_value());
+
+    EXPECT_EQ(mime(readType(at("phone.heic"), false)), "image/heif");
+    EXPECT_EQ(validate(at("phone.heic")), 1);
+    EXPECT_EQ(pixelCount(at("phone.heic")), 512 * 384);
 }
 
 TEST_F(InputDetection, headerReads) {

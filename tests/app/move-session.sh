@@ -102,6 +102,7 @@ check "the newer copy started from ~/Applications" test -n "$installed_pid"
 [ -n "$installed_pid" ] && pids+=("$installed_pid")
 await_orb
 check "one orb, of the newer copy" test "$(xdotool search --onlyvisible --name '^Kelvara$' | wc -l)" -eq 1
-check "one program running" test "$(pgrep -f '/bin/kelvara$' | wc -l)" -eq 1
+# Counted in this home only: other copies may run on the same machine.
+check "one program running" test "$(pgrep -f "^$HOME/.*/bin/kelvara$" | wc -l)" -eq 1
 shot newer-orb
 finish

@@ -119,8 +119,8 @@ int KelvaraMain::main(int argc, char** argv) {
     // Ending may take a while (a conversion finishing its step): a launch meanwhile must start an
     // orb of its own, not hand its files to a program on its way out.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::release);
-    QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QCoreApplication::quit);
-    QuitSignals::install([] { QCoreApplication::quit(); });
+    QObject::connect(&instance, &SingleInstance::quitRequested, &app, &QuitSignals::quitApplication);
+    QuitSignals::install(&QuitSignals::quitApplication);
 
     FirstPaint firstPaint;
     app.installEventFilter(&firstPaint);

@@ -1,5 +1,6 @@
 #include "QuitSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <array>
@@ -60,6 +61,12 @@ void uninstall() {
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
     callback = nullptr;
+}
+
+void quitApplication() {
+    QCoreApplication::quit();
+    // Every event loop, the alert's own included.
+    QCoreApplication::exit(0);
 }
 
 } // namespace QuitSignals

@@ -14,4 +14,9 @@ void install(std::function<void()> onSignal);
 // Puts back the handlers that were there before install().
 void uninstall();
 
+// Ends the application as a signal orders it: its windows are asked to close as for any quit,
+// so they keep what they hold, and it ends even where one refuses, such as an alert that waits
+// for one of its buttons.
+void quitApplication();
+
 } // namespace QuitSignals

@@ -13,6 +13,8 @@ if [ -z "${KELVARA_ON_DESKTOP:-}" ]; then
     exec "$(dirname "$0")/../../tests/support/with-desktop.sh" bash "$0" "$build"
 fi
 
+# As the desktop tests run: a failed step is counted, not fatal (session.sh).
+set +e
 build=$(cd "$1" && pwd)
 data="$build/bench-data"
 kelvara="$build/bin/kelvara"
@@ -70,3 +72,4 @@ for entry in "1 MB JPEG:$data/ring-1mb/photo-01.jpg" "6 MP JPEG:$data/ring-6mp/p
         "first pixels median $(median "${seconds[@]}") ms (${seconds[*]})"
 done
 [ "$failures" -eq 0 ] || finish
+exit 0

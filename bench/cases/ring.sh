@@ -17,7 +17,8 @@ fi
 set +e
 build=$(cd "$1" && pwd)
 data="$build/bench-data"
-kelvara="$build/bin/kelvara"
+# BENCH_RING_PROGRAM: another build of the program beside this one, to compare.
+kelvara=${BENCH_RING_PROGRAM:-$build/bin/kelvara}
 tool="$build/bin/session_tool"
 desktop_tool="$build/bin/desktop_tool"
 source "$(dirname "$0")/../../tests/support/session.sh"

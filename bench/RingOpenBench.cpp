@@ -1,17 +1,17 @@
 // From the pointer entering the orb with a drag in progress to the ring's first pixels on screen
 // and to the ring fully open, as the screen shows them: run on the desktop the orb and the
 // dragging program are on, with the drag already following the pointer outside the orb. Moves
-// the pointer onto the orb's centre (a warp, which the dragging program hears as the pointer
-// moving) and then grabs the ring's square of the screen as fast as it can, comparing the ring's
-// band (outside the collapsed window, inside the ring's outer edge) against how it looked before.
+// the pointer onto the orb's disc (a warp, which the dragging program hears as the pointer
+// moving; only the disc takes a drag while the orb is collapsed) and then grabs the ring's
+// square of the screen as fast as it can, comparing the ring's band (outside the collapsed
+// window, inside the ring's outer edge) against how it looked before.
 // First pixels: the first grab in which enough of the band shows colour that was not there (a
 // pixel counts when it is no longer the colour it was and is not near black, which an unpainted
-// window shows). Fully open: the first grab from which on the band looks as it does at the end
-// (no more than a few points off by more than a shade), once it has stayed so for a while. Petals: the first grab in which enough of the band differs from the
-// band's most common colour by as much (the plate under the ring is one colour; the petals'
-// shapes and labels fade in over it). The pointer enters below the disc, between it and the ring, where
-// hovering changes nothing. Prints "<first ms> <petals ms> <open ms>", or "- - -" when nothing was
-// drawn in time.
+// window shows). Petals: the first grab in which enough of the band differs from the band's most
+// common colour (the plate under the ring is one colour; the petals' shapes and labels fade in
+// over it). Fully open: the first grab from which on the band looks as it does at the end (no
+// more than a few points off by more than a shade), once it has stayed so for a while. Prints
+// "<first ms> <petals ms> <open ms>", or "- - -" when nothing was drawn in time.
 //
 //   orb_ring_bench <centre X> <centre Y> [seconds]
 

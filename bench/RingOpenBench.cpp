@@ -25,9 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
@@ -63,7 +63,9 @@ bool differs(QRgb a, QRgb b, int by) {
            std::abs(qBlue(a) - qBlue(b)) > by;
 }
 
-bool nearBlack(QRgb c) { return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24; }
+bool nearBlack(QRgb c) {
+    return qRed(c) < 24 && qGreen(c) < 24 && qBlue(c) < 24;
+}
 
 } // namespace
 

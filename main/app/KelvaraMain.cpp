@@ -30,19 +30,22 @@ namespace {
 
 // Watches for the orb's first drawing. The engine's one-time set-up starts there, off the main
 // thread, so that it never delays the orb appearing, and so does a page helper, so that the first
-// thumbnail finds the renderer and its fonts loaded; with KELVARA_QUIT_AFTER_FIRST_PAINT set the
+// thumbnail finds the renderer and its fonts loaded; the open ring is drawn once off screen, so
+// that the first drag opens it as fast as any other; with KELVARA_QUIT_AFTER_FIRST_PAINT set the
 // program ends there instead: how the start-up time is measured.
 class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && qobject_cast<OrbRootView*>(watched)) {
+        if (auto* orb = qobject_cast<OrbRootView*>(watched); orb && event->type() == QEvent::Paint) {
             qApp->removeEventFilter(this);
             if (qEnvironmentVariableIsSet("KELVARA_QUIT_AFTER_FIRST_PAINT"))
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             else
-                QTimer::singleShot(0, qApp, [] {
+                QTimer::singleShot(0, qApp, [around = QRectF(orb->window()->geometry()).center(),
+                                             ratio = orb->devicePixelRatioF()] {
                     ImageConverter::warmUp();
                     BoundedDrawing::warmUp();
+                    OrbController::warmUpRing(around, ratio);
                 });
         }
         return false;

@@ -132,6 +132,11 @@ public:
     // hint label, resizes the panel around the point and, on the next turn of the event loop,
     // opens the ring. An open ring is laid out again without opening anew.
     void expand(QPointF around);
+    // Lays the ring's petals and its label out in the model for a ring around that point.
+    static RadialLayout layOutRing(OrbModel& model, QPointF around);
+    // Draws the ring laid out around that point once, off screen, so that the first drag does
+    // not wait for what the first drawing of a ring sets up; answers the picture.
+    static QImage warmUpRing(QPointF around, double pixelRatio);
     // The panel's side for a ring laid out around that point.
     double ringSide(QPointF around, const RadialLayout& layout) const;
     // Gives the panel that frame at once, with no animation, and lays its views out.

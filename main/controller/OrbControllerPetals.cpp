@@ -36,24 +36,42 @@ double fromMiddle(QSizeF offset, const Petal& petal) {
 
 } // namespace
 
-void OrbController::expand(QPointF around) {
+RadialLayout OrbController::layOutRing(OrbModel& model, QPointF around) {
     const QRectF visible = ScreenSpace::visibleAround(around);
     const std::vector<Slot> slots = Slots::current();
     // The sub-choices reach beyond the ring when a petal offers them, and the label beyond those.
     double beyond = 0;
-    if (std::any_of(slots.begin(), slots.end(),
-                    [&](const Slot& slot) { return orbModel.hasChoices(slot.format); }))
+    if (std::any_of(slots.begin(), slots.end(), [&](const Slot& slot) { return model.hasChoices(slot.format); }))
         beyond = OrbMetrics::subGap + OrbMetrics::subThickness;
     const RadialLayout layout =
         RadialLayout::makeInsideOnScreen(static_cast<int>(slots.size()), around, visible, beyond);
-    orbModel.setInnerRadius(layout.innerRadius);
-    orbModel.setOuterRadius(layout.outerRadius);
+    model.setInnerRadius(layout.innerRadius);
+    model.setOuterRadius(layout.outerRadius);
 
     // The label sits below the ring, or above it when the screen's bottom is too near.
-    orbModel.setLabelArea(ScreenSpace::areaAround(around, visible));
-    orbModel.setHintOffset(ScreenSpace::labelOffset(around, visible, layout.outerRadius + 22 + beyond, 80));
+    model.setLabelArea(ScreenSpace::areaAround(around, visible));
+    model.setHintOffset(ScreenSpace::labelOffset(around, visible, layout.outerRadius + 22 + beyond, 80));
 
-    orbModel.setPetals(Petal::fromLayout(slots, layout));
+    model.setPetals(Petal::fromLayout(slots, layout));
+    return layout;
+}
+
+QImage OrbController::warmUpRing(QPointF around, double pixelRatio) {
+    // What a process does once for the open ring, done here and not on the way from a drag's
+    // entry to the ring's first pixels: its labels' fonts loaded and their text laid out, the
+    // ring and its artwork drawn the first time. Into a model of its own, off screen.
+    OrbModel model;
+    const RadialLayout layout = layOutRing(model, around);
+    model.setPhase(OrbPhase::dragging());
+    model.setExpanded(true);
+    OrbRootView view(model);
+    const double side = std::max(layout.windowSide(), OrbRootView::hintSide(model));
+    view.resize(QSizeF(side, side).toSize());
+    return view.picture(pixelRatio);
+}
+
+void OrbController::expand(QPointF around) {
+    const RadialLayout layout = layOutRing(orbModel, around);
     resize(squareFrame(around, ringSide(around, layout)));
 
     if (orbModel.expanded()) return;

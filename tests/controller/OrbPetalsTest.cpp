@@ -276,6 +276,37 @@ TEST_F(PetalTest, theRingOpensOnTheNextTurn) {
     EXPECT_TRUE(model().expanded());
 }
 
+// The open ring is drawn once off screen after the orb first shows, so that the first drag's
+// ring does not wait for what a first drawing sets up (the labels' fonts, the artwork): the
+// picture is the ring the drag will open around that point, every petal drawn with its label,
+// and the orb itself stays as it was.
+TEST_F(PetalTest, theRingIsDrawnOffScreenBeforeTheFirstDrag) {
+    useSlots(sixFormats);
+    const QRect frame = panel().geometry();
+    const QImage ring = OrbController::warmUpRing(QPointF(960, 540), 2);
+    EXPECT_EQ(phase(), OrbPhase::Kind::idle);
+    EXPECT_FALSE(model().expanded());
+    EXPECT_TRUE(model().petals().empty());
+    EXPECT_EQ(panel().geometry(), frame);
+
+    const RadialLayout layout = RadialLayout::make(6, {960, 540}, QRectF(0, 0, 1920, 1080));
+    ASSERT_GE(ring.width(), int(2 * layout.windowSide()));
+    ASSERT_EQ(ring.width(), ring.height());
+    const QPointF middle(ring.width() / 4.0, ring.height() / 4.0);
+    const double radius = (layout.innerRadius + layout.outerRadius) / 2;
+    for (const Petal& petal : Petal::fromLayout(slotsOf(sixFormats), layout)) {
+        // Around the petal's label, in pixels at twice the points: more than one colour.
+        const QSizeF at = polarRadians(petal.midAngle(), radius);
+        const QPoint label = ((middle + QPointF(at.width(), at.height())) * 2).toPoint();
+        QSet<QRgb> colours;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -24; dx <= 24; ++dx)
+                colours.insert(ring.pixel(label + QPoint(dx, dy)));
+        EXPECT_GT(colours.size(), 8) << "the petal at " << petal.midAngle();
+        EXPECT_GT(qAlpha(ring.pixel(label)), 200);
+    }
+}
+
 // Mended: the opening waits for the next turn, and by then the files may have been refused; the
 // refused orb stays closed.
 TEST_F(PetalTest, aRefusalBeforeTheOpeningKeepsTheRingClosed) {

@@ -31,12 +31,8 @@ collapsed() { xdotool getwindowgeometry "$window" | grep -q 'Geometry: 112x112';
 # while the screen is watched; away again, and let go beside the orb. Sets first and open (ms).
 drag_once() {
     local log="$scratch/drag-$RANDOM.log" timing
-    "$tool" drag 40 40 200 150 "$1" >"$log" 2>&1 &
-    pids+=("$!")
-    await_window 20 '^drag source$' >/dev/null || { fail "the drag source appeared"; finish; }
-    xdotool mousemove 140 115 mousedown 1 mousemove 150 125
-    within 20 grep -qx dragging "$log" || { fail "the drag started"; finish; }
-    xdotool mousemove 400 300 mousemove 420 310
+    start_drag "$log" "$1"
+    xdotool mousemove 420 310
     timing=$("$build/bin/orb_ring_bench" 640 400 10 2>>"${BENCH_RING_TRACE_LOG:-/dev/null}" || true)
     read -r first petals open <<<"$timing"
     xdotool mousemove 900 700 mousemove 910 705

@@ -46,15 +46,9 @@ now() { date +%s%3N; }
 # Drags what the session tool offers from its window onto the orb; once the drag follows the
 # pointer, it stands still just beside the orb. drag_from_source <log> <files...>
 drag_from_source() {
-    local log=$1
-    shift
-    drag_log=$log
-    "$tool" drag 40 40 200 150 "$@" >"$log" 2>&1 &
-    pids+=("$!")
-    await_window 30 '^drag source$' >/dev/null || { fail "the drag source appeared"; finish; }
-    xdotool mousemove 140 115 mousedown 1 mousemove 150 125
-    within 30 grep -qx dragging "$log" || { fail "the drag started"; finish; }
-    xdotool mousemove 400 300 mousemove 500 380
+    drag_log=$1
+    start_drag "$@"
+    xdotool mousemove 500 380
 }
 
 # Enters the orb with a watch on the screen started first, where the JPG petal (the first to

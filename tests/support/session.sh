@@ -98,20 +98,29 @@ await_orb() {
     [ -n "$window" ] || { fail "the orb appeared"; cat "$scratch/kelvara.log" >&2; exit 1; }
 }
 
-# Drags the files from a window of the session tool ($tool) onto the PNG petal of the orb in the
-# middle and holds them there, each step waiting for what the last one did: the drag following the
-# pointer, the ring open, the petal drawn. The caller lets go (xdotool mouseup 1); the source's
-# answers go to $scratch/drag.log.
-drag_onto_png_petal() {
-    "$tool" drag 40 40 200 150 "$@" >"$scratch/drag.log" 2>&1 &
+# Starts a drag of the files from a window of the session tool ($tool), the source's answers
+# going to <log>, and carries it onto the desktop once it follows the pointer: start_drag <log>
+# <files...>. Ends the script when the source or the drag does not come.
+start_drag() {
+    local log=$1
+    shift
+    "$tool" drag 40 40 200 150 "$@" >"$log" 2>&1 &
     pids+=("$!")
-    await_window 20 '^drag source$' >/dev/null
+    await_window 30 '^drag source$' >/dev/null || { fail "the drag source appeared"; finish; }
+    xdotool mousemove 140 115 mousedown 1 mousemove 150 125
+    within 30 grep -qx dragging "$log" || { fail "the drag started"; finish; }
+    xdotool mousemove 400 300
+}
+
+# Drags the files onto the PNG petal of the orb in the middle and holds them there, each step
+# waiting for what the last one did: the drag following the pointer, the ring open, the petal
+# drawn. The caller lets go (xdotool mouseup 1); the source's answers go to $scratch/drag.log.
+drag_onto_png_petal() {
     # The PNG petal (0° to 60°) will stand here; the desktop's colour there before the ring opens.
     petal=(699 366)
     bare=$("$desktop_tool" pixel "${petal[@]}")
-    xdotool mousemove 140 115 mousedown 1 mousemove 150 125
-    within 20 grep -qx dragging "$scratch/drag.log" || fail "the drag started"
-    xdotool mousemove 400 300 mousemove 642 402
+    start_drag "$scratch/drag.log" "$@"
+    xdotool mousemove 642 402
     within 30 ring_open || fail "the ring opened"
     within 20 petal_drawn || fail "the PNG petal was drawn"
     xdotool mousemove "${petal[0]}" "${petal[1]}" mousemove 701 365

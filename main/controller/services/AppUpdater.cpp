@@ -231,10 +231,8 @@ void AppUpdater::didNotFindUpdate() {
 }
 
 void AppUpdater::didAbortWithError(const UpdateError& error) {
-    const bool nothingFound = error.code == 1001;
-    const bool offline = isOffline(error);
-    if (nothingFound) return nothingNew();
-    if (!offline) env.count(QStringLiteral("e_update"));
+    // Finding no update is never an error here: the framework reports it as didNotFindUpdate().
+    if (!isOffline(error)) env.count(QStringLiteral("e_update"));
     // Install Now that could not install: the update stays ready, and the user hears why nothing
     // happened.
     if (installing)

@@ -62,7 +62,6 @@ protected:
         serveNothingNew();
     }
     ~Updates() override {
-        AppUpdater::install(nullptr);
         if (UpdateWindow::window) delete UpdateWindow::window.data();
     }
 
@@ -109,7 +108,6 @@ protected:
 
     std::unique_ptr<AppUpdater> started(QJsonObject entries) {
         auto updater = std::make_unique<AppUpdater>(environment(std::move(entries)));
-        AppUpdater::install(updater.get());
         updater->start();
         return updater;
     }
@@ -398,7 +396,7 @@ TEST_F(Updates, anAlertWhileSettingsIsOpenComesAsASheetOnIt) {
 
 TEST_F(Updates, installNowWithoutAnActionOnlyClosesTheWindow) {
     auto updater = started();
-    UpdateWindow::show(QStringLiteral("2.0"), QString());
+    UpdateWindow::show(QStringLiteral("2.0"), QString(), [&updater] { updater->installAndRelaunch(); });
     ASSERT_TRUE(UpdateWindow::window);
     UpdateWindow::window->findChild<QPushButton*>(QStringLiteral("install"))->click();
     EXPECT_FALSE(UpdateWindow::window->isVisible());

@@ -22,7 +22,7 @@
 AppDelegate::Services AppDelegate::Services::standard() {
     Services s;
     s.offerToMove = [] { return AppMover::offerIfNeeded(); };
-    s.countLaunch = [] { Usage::launched(); };
+    s.countLaunch = [] { Usage::shared().launched(); };
     s.countCleanExit = [] { Usage::terminating(); };
     s.startDiagnostics = [] { UsageDiagnostics::start(); };
     s.startUpdater = [] {

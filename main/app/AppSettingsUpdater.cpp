@@ -47,5 +47,5 @@ void AppSettingsUpdater::installAndRelaunch() {
 }
 
 void AppSettingsUpdater::setUsageEnabled(bool on) {
-    Usage::setEnabled(on);
+    Usage::shared().setEnabled(on);
 }

@@ -41,11 +41,11 @@ public:
     void attention();
 
     bool isTipOpen() const { return !popover.isNull(); }
-
-    // The tip now open; none while closed.
-    QPointer<QWidget> popover;
+    // The tip's window while it is open; none while closed.
+    QWidget* tip() const { return popover; }
 
 private:
+    QPointer<QWidget> popover;
     OrbModel& model;
     QObject* owner;
     std::function<OrbPanel*()> panel;

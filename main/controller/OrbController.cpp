@@ -73,7 +73,7 @@ void OrbController::show() {
         MainTask::start(this, [this, updatedTo]() -> MainTask::Body {
             bool waited = co_await MainTask::sleep(600ms);
             Q_UNUSED(waited);
-            if (onboarding.popover) co_return;
+            if (onboarding.isTipOpen()) co_return;
             openIntro(updatedTo, true);
         });
     }
@@ -84,7 +84,7 @@ void OrbController::show() {
         MainTask::start(this, [this, selfTest]() -> MainTask::Body {
             bool waited = co_await MainTask::sleep(600ms);
             Q_UNUSED(waited);
-            if (onboarding.popover) co_return;
+            if (onboarding.isTipOpen()) co_return;
             if (selfTest)
                 showOnboarding(std::nullopt, false);
             else
@@ -119,7 +119,7 @@ void OrbController::openIntro(const std::optional<QString>& updatedTo, bool afte
         if (self->intro == window) self->intro = nullptr;
         // Not deleted here: the window may still be inside the call that reports.
         if (window) window->deleteLater();
-        if (self->onboarding.popover) return;
+        if (self->onboarding.isTipOpen()) return;
         if (afterUpdate || shown)
             self->locate(3, true);
         else

@@ -243,7 +243,7 @@ public:
     // Closes the tip and stops the locate glow.
     virtual void dismissOnboarding();
     // The tip's window while it is open.
-    QWidget* onboardingTip() const { return onboarding.popover; }
+    QWidget* onboardingTip() const { return onboarding.tip(); }
     // Pulses the glow around the disc, with a sound per pulse where asked (never in a test run).
     virtual void locate(int pulses, bool sound);
     // Brings the orb to the front without activating the program and bumps the disc.

@@ -277,11 +277,8 @@ void QaSelfTest::dragAndDrop(const QStringList& paths, ImageFormat onto) {
 }
 
 bool QaSelfTest::popoverVisible() const {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() &&
-            QString::fromLatin1(widget->metaObject()->className()).contains(QLatin1String("Popover")))
-            return true;
-    return false;
+    const QWidget* tip = orb.onboardingTip();
+    return tip && tip->isVisible();
 }
 
 bool QaSelfTest::waitPopover(bool visible) {

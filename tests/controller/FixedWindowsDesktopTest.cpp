@@ -114,7 +114,7 @@ TEST(FixedWindows, offerNeitherMinimisingNorMaximising) {
     expectFixed(SettingsWindow::window(), "Settings");
     CropWindow::show({image}, [](const QStringList&) {});
     expectFixed(CropWindow::window, "crop");
-    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>Faster</p>"));
+    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>Faster</p>"), [] {});
     expectFixed(UpdateWindow::window, "update");
 
     if (UpdateWindow::window) UpdateWindow::window->close();

@@ -237,9 +237,9 @@ TEST_F(ControllerTest, aTestRunShowsTheSilentTipInsteadOfTheIntroduction) {
 }
 
 TEST_F(ControllerTest, aTipAlreadyShownTakesThePlaceOfTheIntroduction) {
-    QWidget tip;
     orb.show();
-    orb.onboarding.popover = &tip;
+    orb.onboarding.showTip(std::nullopt, false);
+    ASSERT_TRUE(orb.onboarding.isTipOpen());
     clock.advance(600ms);
     EXPECT_TRUE(orb.intros.empty());
     EXPECT_EQ(orb.calls, std::vector<std::string>{"show"});

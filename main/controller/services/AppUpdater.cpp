@@ -18,8 +18,6 @@
 
 namespace {
 
-AppUpdater* installed = nullptr;
-
 void showAlert(const QString& title, const QString& message, QWidget* parent) {
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, message, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
@@ -51,9 +49,9 @@ AppUpdater::Environment AppUpdater::Environment::standard() {
     }
     e.installation.cacheFolder =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Kelvara");
-    e.relayFeed = [](bool manual) { return Usage::feedURL(manual); };
-    e.delivered = [] { Usage::delivered(); };
-    e.relayFailed = [] { Usage::relayFailed(); };
+    e.relayFeed = [](bool manual) { return Usage::shared().feedURL(manual); };
+    e.delivered = [] { Usage::shared().delivered(); };
+    e.relayFailed = [] { Usage::shared().relayFailed(); };
     e.count = [](const QString& key) { Usage::add(key); };
     e.alert = showAlert;
     // Alerts show as sheets on the Settings window while it is open.
@@ -69,13 +67,8 @@ AppUpdater::AppUpdater(Environment environment, QObject* parent)
 AppUpdater::~AppUpdater() = default;
 
 AppUpdater& AppUpdater::shared() {
-    if (installed) return *installed;
     static AppUpdater* own = new AppUpdater;
     return *own;
-}
-
-void AppUpdater::install(AppUpdater* updater) {
-    installed = updater;
 }
 
 QString AppUpdater::manualFeedURL() const {
@@ -124,7 +117,7 @@ void AppUpdater::setChecking(bool on) {
 
 void AppUpdater::checkNow() {
     if (ready) {
-        UpdateWindow::show(*ready, readyNotes);
+        showReady();
         return;
     }
     if (!framework) return;
@@ -222,7 +215,7 @@ bool AppUpdater::willInstallUpdateOnQuit(const AppcastItem& item, std::function<
     installNow = std::move(action);
     isChecking = false;
     markChecked();
-    UpdateWindow::show(*ready, readyNotes);
+    showReady();
     return true;
 }
 
@@ -231,10 +224,8 @@ void AppUpdater::didNotFindUpdate() {
 }
 
 void AppUpdater::didAbortWithError(const UpdateError& error) {
-    const bool nothingFound = error.code == 1001;
-    const bool offline = isOffline(error);
-    if (nothingFound) return nothingNew();
-    if (!offline) env.count(QStringLiteral("e_update"));
+    // Finding no update is never an error here: the framework reports it as didNotFindUpdate().
+    if (!isOffline(error)) env.count(QStringLiteral("e_update"));
     // Install Now that could not install: the update stays ready, and the user hears why nothing
     // happened.
     if (installing)
@@ -247,6 +238,12 @@ void AppUpdater::didAbortWithError(const UpdateError& error) {
         return;
     }
     failed();
+}
+
+void AppUpdater::showReady() {
+    UpdateWindow::show(*ready, readyNotes, [self = QPointer<AppUpdater>(this)] {
+        if (self) self->installAndRelaunch();
+    });
 }
 
 void AppUpdater::retryPastRelay() {

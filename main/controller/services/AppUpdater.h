@@ -47,10 +47,8 @@ public:
     explicit AppUpdater(Environment environment = Environment::standard(), QObject* parent = nullptr);
     ~AppUpdater() override;
 
-    // The installed updater, else the program's own, made on first use.
+    // The program's own updater, made on first use.
     static AppUpdater& shared();
-    // Installs the updater that shared() answers (not owned); nullptr goes back to the program's own.
-    static void install(AppUpdater* updater);
 
     // The display version of a downloaded update waiting to be installed.
     std::optional<QString> readyVersion() const { return ready; }
@@ -96,6 +94,8 @@ Q_SIGNALS:
 
 private:
     void setChecking(bool on);
+    // The update window for the ready update, whose Install Now installs it.
+    void showReady();
     void retryPastRelay();
 
     Environment env;

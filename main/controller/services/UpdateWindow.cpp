@@ -1,6 +1,5 @@
 #include "UpdateWindow.h"
 
-#include "AppUpdater.h"
 #include "UpdateView.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
@@ -73,7 +72,7 @@ QStringList lines(const QString& notes) {
     return kept;
 }
 
-void show(const QString& version, const QString& notes) {
+void show(const QString& version, const QString& notes, std::function<void()> install) {
     if (window) {
         window->close();
         window->deleteLater();
@@ -87,9 +86,9 @@ void show(const QString& version, const QString& notes) {
     };
     auto* view = new UpdateView(
         version, lines(notes), close,
-        [close] {
+        [close, install = std::move(install)] {
             close();
-            AppUpdater::shared().installAndRelaunch();
+            install();
         },
         dialog);
     auto* layout = new QVBoxLayout(dialog);

@@ -8,13 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace UpdateWindow {
 
 // The window last shown; kept after it closes, until the next one replaces it.
 extern QPointer<QDialog> window;
 
-// Shows a new window for the version and the raw release notes, in front, centred on the screen.
-void show(const QString& version, const QString& notes);
+// Shows a new window for the version and the raw release notes, in front, centred on the screen;
+// Install Now closes it and runs install.
+void show(const QString& version, const QString& notes, std::function<void()> install);
 
 // The release notes as plain lines: markup tags become line breaks, character references are
 // resolved, and each line loses its list marks ("-", "·", "•") and blanks; empty lines go.

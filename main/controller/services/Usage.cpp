@@ -19,26 +19,6 @@
 
 namespace {
 
-// The request in flight: what the last relayed feed request carried, until it is answered.
-struct Session {
-    std::vector<std::pair<QString, qint64>> sending;
-    bool sentFirst = false;
-    // The feed of the request in flight has loaded; a relay failure reported after it is moot.
-    bool confirmed = false;
-    // This process has already marked itself as running.
-    bool launched = false;
-};
-
-Session& session() {
-    static Session state;
-    return state;
-}
-
-Usage::Clock& usageClock() {
-    static Usage::Clock now;
-    return now;
-}
-
 const QStringList& failureKeys() {
     static const QStringList list = {
         QStringLiteral("e_read"),  QStringLiteral("e_dest"), QStringLiteral("e_write"),
@@ -98,15 +78,25 @@ QString relayAddress(const QString& path) {
     return url.toString(QUrl::FullyEncoded);
 }
 
-QList<std::pair<QString, QString>> usageItems() {
-    Session& state = session();
+} // namespace
+
+Usage::Usage(Clock clock)
+    : clock(std::move(clock)) {}
+
+Usage& Usage::shared() {
+    static Usage own;
+    return own;
+}
+
+QList<std::pair<QString, QString>> Usage::usageItems() {
+    Session& state = session;
     QList<std::pair<QString, QString>> items = {
         {QStringLiteral("s"), QStringLiteral("1")},
         {QStringLiteral("os"), osVersion()},
         {QStringLiteral("cpu"), cpuFamily()},
     };
     if (const auto build = buildNumber()) items.append({QStringLiteral("b"), QString::number(*build)});
-    if (UserSettings::usageLastDay.stored() != Usage::today())
+    if (UserSettings::usageLastDay.stored() != today())
         items.append({QStringLiteral("n"), QStringLiteral("1")});
     state.sentFirst = !UserSettings::usageFirstSent.value();
     if (state.sentFirst) items.append({QStringLiteral("first"), QStringLiteral("1")});
@@ -119,8 +109,6 @@ QList<std::pair<QString, QString>> usageItems() {
     }
     return items;
 }
-
-} // namespace
 
 const QStringList& Usage::keys() {
     static const QStringList list = {
@@ -159,7 +147,7 @@ void Usage::setEnabled(bool on) {
     if (on) return;
     for (const QString& key : keys())
         UserSettings::usageCount(key).remove();
-    session().sending.clear();
+    session.sending.clear();
 }
 
 void Usage::add(const QString& key, qint64 n) {
@@ -179,7 +167,7 @@ void Usage::add(const QStringList& failures) {
 
 void Usage::launched() {
     // A second call in the same run would take this run for a crashed one.
-    if (isTestRun() || std::exchange(session().launched, true)) return;
+    if (isTestRun() || std::exchange(session.launched, true)) return;
     if (UserSettings::usageRunning.value()) add(QStringLiteral("crash"));
     UserSettings::usageRunning.set(true);
 }
@@ -191,7 +179,7 @@ void Usage::terminating() {
 
 std::optional<QString> Usage::feedURL(bool manual) {
     if (!enabled() || isTestRun()) return std::nullopt;
-    Session& state = session();
+    Session& state = session;
     if (UserSettings::usageSkipRelayOnce.value()) {
         UserSettings::usageSkipRelayOnce.set(false);
         return std::nullopt;
@@ -211,7 +199,7 @@ std::optional<QString> Usage::feedURL(bool manual) {
 }
 
 void Usage::delivered() {
-    Session& state = session();
+    Session& state = session;
     state.confirmed = true;
     const QString day = today();
     if (state.sending.empty() && !state.sentFirst && UserSettings::usageLastDay.stored() == day) return;
@@ -224,15 +212,15 @@ void Usage::delivered() {
 }
 
 void Usage::relayFailed() {
-    Session& state = session();
+    Session& state = session;
     if (state.confirmed) return;
     state.sending.clear();
     state.sentFirst = false;
     UserSettings::usageSkipRelayOnce.set(true);
 }
 
-QString Usage::today() {
-    return dayOf(usageClock() ? usageClock()() : QDateTime::currentDateTimeUtc());
+QString Usage::today() const {
+    return dayOf(clock());
 }
 
 QString Usage::dayOf(const QDateTime& instant) {
@@ -243,12 +231,4 @@ QString Usage::dayOf(const QDateTime& instant) {
         return zone.isValid() ? zone : QTimeZone(9 * 3600);
     }();
     return QLocale::c().toString(instant.toTimeZone(seoul).date(), QStringLiteral("yyyy-MM-dd"));
-}
-
-void Usage::setClock(Clock now) {
-    usageClock() = std::move(now);
-}
-
-void Usage::resetSession() {
-    session() = Session();
 }

@@ -4,7 +4,8 @@
 // the update feed request to the product's update server, which relays the feed. A count is
 // reduced only after the server has answered, so a failed request loses nothing. Nothing else
 // leaves the machine: no installation id, no file names, no paths. Everything runs on the main
-// thread; there is no instance.
+// thread. The counts live in the user defaults; an instance holds what one run remembers besides
+// (the request in flight) and the clock it reads the day from. The program has one, shared().
 
 #include <QDateTime>
 #include <QString>
@@ -12,11 +13,20 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ImageFormat;
 
 class Usage {
 public:
+    // The clock that says what time it is.
+    using Clock = std::function<QDateTime()>;
+
+    explicit Usage(Clock clock = [] { return QDateTime::currentDateTimeUtc(); });
+    // The program's own, with the real clock, made on first use.
+    static Usage& shared();
+
     // The counter keys, in the order they are sent. A key outside this list is never stored.
     static const QStringList& keys();
     // The most a count holds until it is confirmed or deleted.
@@ -35,7 +45,7 @@ public:
     // The statistics switch; on unless a Bool false is stored. Switching it off deletes every
     // count at once and forgets the request in flight.
     static bool enabled();
-    static void setEnabled(bool on);
+    void setEnabled(bool on);
 
     // Adds n (at least 1) to a key's count, capped; nothing while off or in a test run.
     static void add(const QString& key, qint64 n = 1);
@@ -47,30 +57,41 @@ public:
 
     // The program has launched and shows the orb: counts a "crash" when the last run never ended
     // cleanly, then marks this run as running.
-    static void launched();
+    void launched();
     // The program is about to end cleanly (also on SIGTERM, SIGINT and SIGHUP).
     static void terminating();
 
     // The address the updater asks its feed from: the relayed feed with the usage items, or none
     // when the request must go past the relay (off, a test run, or right after a relay failure).
     // manual is true for a check the user asked for. Remembers what the request carries.
-    static std::optional<QString> feedURL(bool manual);
+    std::optional<QString> feedURL(bool manual);
     // The relayed feed has answered and parsed ("feed loaded"): what the last request carried is
     // confirmed and subtracted. Whatever fails after that point (download, verification) must not
     // report a relay failure; one that comes all the same is ignored, so counts are never sent
     // twice.
-    static void delivered();
+    void delivered();
     // The relayed feed request failed before the feed loaded: the counts stay for a later request,
     // and the next request goes past the relay without usage items.
-    static void relayFailed();
+    void relayFailed();
 
     // Today in Seoul time, "yyyy-MM-dd": the day the server counts in.
-    static QString today();
+    QString today() const;
     static QString dayOf(const QDateTime& instant);
 
-    // The clock that says what time it is; tests put in their own. None goes back to the real one.
-    using Clock = std::function<QDateTime()>;
-    static void setClock(Clock clock);
-    // Forgets the request in flight, as a new run starts with; for tests.
-    static void resetSession();
+private:
+    // The request in flight: what the last relayed feed request carried, until it is answered.
+    struct Session {
+        std::vector<std::pair<QString, qint64>> sending;
+        bool sentFirst = false;
+        // The feed of the request in flight has loaded; a relay failure reported after it is moot.
+        bool confirmed = false;
+        // This run has already marked itself as running.
+        bool launched = false;
+    };
+
+    // The query items of a relayed request, remembering what it carries.
+    QList<std::pair<QString, QString>> usageItems();
+
+    Clock clock;
+    Session session;
 };

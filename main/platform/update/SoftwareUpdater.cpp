@@ -127,7 +127,7 @@ void SoftwareUpdater::feedArrived(const QByteArray& feed, bool scheduled) {
     const QString folder = downloadsFolder() + QLatin1Char('/') + item->build;
     if (!QDir().mkpath(folder))
         return abort(
-            UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot create ") + folder));
+            UpdateError::ofUpdater(UpdateError::writeFailed, QStringLiteral("cannot create ") + folder));
     const QString archive = folder + QStringLiteral("/update.tar.gz");
     downloader.download(item->url, item->length, maxArchiveBytes, config.installation.downloadDeadline,
                         archive, [this, item = *item, folder, archive](std::optional<UpdateError> error) {

@@ -38,7 +38,7 @@ UpdateDownloader::UpdateDownloader(std::chrono::milliseconds transferTimeout, QO
     deadlineTimer.setSingleShot(true);
     connect(&deadlineTimer, &QTimer::timeout, this, [this] {
         if (QNetworkReply* reply = current.data())
-            stop(reply, UpdateError::make(UpdateError::network, QNetworkReply::TimeoutError,
+            stop(reply, UpdateError::make(UpdateError::Domain::network, QNetworkReply::TimeoutError,
                                           QStringLiteral("the transfer took too long")));
     });
 }
@@ -69,9 +69,9 @@ void UpdateDownloader::download(const QUrl& url, std::optional<qint64> length, q
     if (length && *length > cap)
         t->failure = UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("the archive is too large"));
     else if (!t->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        t->failure = UpdateError::ofUpdater(UpdateError::extractionFailed, QStringLiteral("cannot write ") +
-                                                                               path + QStringLiteral(": ") +
-                                                                               t->file->errorString());
+        t->failure = UpdateError::ofUpdater(UpdateError::writeFailed, QStringLiteral("cannot write ") + path +
+                                                                          QStringLiteral(": ") +
+                                                                          t->file->errorString());
     start(url, deadline, std::move(t));
 }
 
@@ -137,9 +137,9 @@ void UpdateDownloader::take(QNetworkReply* reply) {
         return;
     }
     if (transfer->file->write(bytes) != bytes.size())
-        stop(reply, UpdateError::ofUpdater(UpdateError::extractionFailed,
-                                           QStringLiteral("cannot write the download: ") +
-                                               transfer->file->errorString()));
+        stop(reply,
+             UpdateError::ofUpdater(UpdateError::writeFailed, QStringLiteral("cannot write the download: ") +
+                                                                  transfer->file->errorString()));
 }
 
 void UpdateDownloader::stop(QNetworkReply* reply, UpdateError error) {
@@ -152,12 +152,12 @@ std::optional<UpdateError> UpdateDownloader::replyError(QNetworkReply* reply) co
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 300) {
         auto http = std::make_shared<const UpdateError>(
-            UpdateError::make(UpdateError::http, status, reply->errorString()));
+            UpdateError::make(UpdateError::Domain::http, status, reply->errorString()));
         return UpdateError::ofUpdater(UpdateError::badResponse, QStringLiteral("the server refused"), http);
     }
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::NoError) return std::nullopt;
-    if (error < 200) return UpdateError::make(UpdateError::network, error, reply->errorString());
+    if (error < 200) return UpdateError::make(UpdateError::Domain::network, error, reply->errorString());
     return UpdateError::ofUpdater(UpdateError::badResponse, reply->errorString());
 }
 
@@ -177,7 +177,7 @@ void UpdateDownloader::finish(QNetworkReply* reply) {
             UpdateError::ofUpdater(UpdateError::badSize, QStringLiteral("fewer bytes than announced"));
     if (t->file) {
         if (!t->failure && !t->file->flush())
-            t->failure = UpdateError::ofUpdater(UpdateError::extractionFailed,
+            t->failure = UpdateError::ofUpdater(UpdateError::writeFailed,
                                                 QStringLiteral("cannot write the download: ") +
                                                     t->file->errorString());
         t->file->close();

@@ -1,17 +1,22 @@
 #pragma once
-// What ended an update session, typed: a domain, a numeric code, a message for the log, and the
-// error it wraps. "network" errors are transport failures (refused, unknown host, time-out, TLS,
-// proxy): the machine is taken to be offline. "http" errors carry the status code. "updater"
-// errors are the updater's own, with the codes below.
+// What ended an update session, typed: the domain it comes from, a numeric code within that
+// domain, a message for the log, and the error it wraps. Callers decide on the domain and the
+// code, never on the message.
 
 #include <QString>
 
 #include <memory>
 
 struct UpdateError {
-    static inline const QString network = QStringLiteral("network");
-    static inline const QString http = QStringLiteral("http");
-    static inline const QString updater = QStringLiteral("updater");
+    enum class Domain {
+        // A transport failure (refused, unknown host, time-out, TLS, proxy), coded as
+        // QNetworkReply::NetworkError: the machine is taken to be offline.
+        network,
+        // The server answered with an error status, which is the code.
+        http,
+        // The updater's own, with the codes below.
+        updater,
+    };
 
     enum Code : int {
         // The feed could not be read as a feed.
@@ -24,20 +29,22 @@ struct UpdateError {
         badSize = 3001,
         // The archive's signature is missing, malformed or does not match.
         badSignature = 3002,
-        // The archive could not be unpacked into the staging folder.
+        // The archive is not one the updater unpacks: damaged, or with entries it refuses.
         extractionFailed = 3003,
         // The unpacked copy is not the update the feed announced.
         stagedMismatch = 3004,
+        // The download or the unpacked copy could not be written to the disk (full, or refused).
+        writeFailed = 3005,
         // The installed copy's place cannot be written.
         notWritable = 4001,
     };
 
-    QString domain;
+    Domain domain = Domain::updater;
     int code = 0;
     QString message;
     std::shared_ptr<const UpdateError> underlying;
 
-    static UpdateError make(const QString& domain, int code, const QString& message,
+    static UpdateError make(Domain domain, int code, const QString& message,
                             std::shared_ptr<const UpdateError> underlying = nullptr);
     static UpdateError ofUpdater(Code code, const QString& message,
                                  std::shared_ptr<const UpdateError> underlying = nullptr);

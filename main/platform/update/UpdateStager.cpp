@@ -27,6 +27,11 @@ UpdateError extraction(const QString& message) {
     return UpdateError::ofUpdater(UpdateError::extractionFailed, message);
 }
 
+// The disk refused what the writer had already accepted: full, over a quota or a size limit.
+UpdateError writing(archive* out) {
+    return UpdateError::ofUpdater(UpdateError::writeFailed, QString::fromUtf8(archive_error_string(out)));
+}
+
 QString entryPath(archive_entry* entry) {
     if (const char* utf8 = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(utf8);
     if (const char* raw = archive_entry_pathname(entry)) return QString::fromLocal8Bit(raw);
@@ -119,8 +124,7 @@ std::optional<UpdateError> copyData(archive* in, archive* out) {
         const int r = archive_read_data_block(in, &block, &size, &offset);
         if (r == ARCHIVE_EOF) return std::nullopt;
         if (r != ARCHIVE_OK) return extraction(QString::fromUtf8(archive_error_string(in)));
-        if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK)
-            return extraction(QString::fromUtf8(archive_error_string(out)));
+        if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK) return writing(out);
     }
 }
 
@@ -152,12 +156,12 @@ std::optional<UpdateError> unpackEntry(archive* in, archive* out, archive_entry*
     archive_entry_copy_pathname(entry, QFile::encodeName(folder + QLatin1Char('/') + path).constData());
     // Ordinary permission bits only: nothing staged runs with another user's rights.
     archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+    // The writer refuses entries here too (a path through a link, a ".." part).
     if (archive_write_header(out, entry) != ARCHIVE_OK)
         return extraction(QString::fromUtf8(archive_error_string(out)));
     if (archive_entry_size(entry) > 0)
         if (std::optional<UpdateError> failed = copyData(in, out)) return failed;
-    if (archive_write_finish_entry(out) != ARCHIVE_OK)
-        return extraction(QString::fromUtf8(archive_error_string(out)));
+    if (archive_write_finish_entry(out) != ARCHIVE_OK) return writing(out);
     return std::nullopt;
 }
 
@@ -187,8 +191,7 @@ std::variant<QString, UpdateError> unpack(const QString& archivePath, const QStr
         ++entries;
     }
     if (!links.allStayInside()) return extraction(QStringLiteral("a link leading out of the bundle folder"));
-    if (archive_write_close(out.get()) != ARCHIVE_OK)
-        return extraction(QString::fromUtf8(archive_error_string(out.get())));
+    if (archive_write_close(out.get()) != ARCHIVE_OK) return writing(out.get());
     if (entries == 0) return extraction(QStringLiteral("an empty archive"));
     return top.name;
 }

@@ -62,7 +62,6 @@ protected:
         serveNothingNew();
     }
     ~Updates() override {
-        AppUpdater::install(nullptr);
         if (UpdateWindow::window) delete UpdateWindow::window.data();
     }
 
@@ -109,7 +108,6 @@ protected:
 
     std::unique_ptr<AppUpdater> started(QJsonObject entries) {
         auto updater = std::make_unique<AppUpdater>(environment(std::move(entries)));
-        AppUpdater::install(updater.get());
         updater->start();
         return updater;
     }
@@ -387,19 +385,6 @@ TEST_F(Updates, aCheckWithoutAnswerEndsSilentlyWhenTheFirstTimeOutFires) {
     EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST_F(Updates, theNothingFoundCodeBehavesLikeNoUpdate) {
-    auto updater = started();
-    statisticsOn = true;
-    updater->checkNow();
-    updater->feedURLString();
-    updater->didAbortWithError(UpdateError::make(UpdateError::updater, 1001, QStringLiteral("no update")));
-    EXPECT_EQ(delivered, 1);
-    EXPECT_TRUE(counted.isEmpty());
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].message, upToDate);
-    EXPECT_TRUE(updater->checkedAt());
-}
-
 TEST_F(Updates, anAlertWhileSettingsIsOpenComesAsASheetOnIt) {
     QWidget settings;
     settingsWindow = &settings;
@@ -411,7 +396,7 @@ TEST_F(Updates, anAlertWhileSettingsIsOpenComesAsASheetOnIt) {
 
 TEST_F(Updates, installNowWithoutAnActionOnlyClosesTheWindow) {
     auto updater = started();
-    UpdateWindow::show(QStringLiteral("2.0"), QString());
+    UpdateWindow::show(QStringLiteral("2.0"), QString(), [&updater] { updater->installAndRelaunch(); });
     ASSERT_TRUE(UpdateWindow::window);
     UpdateWindow::window->findChild<QPushButton*>(QStringLiteral("install"))->click();
     EXPECT_FALSE(UpdateWindow::window->isVisible());
@@ -421,9 +406,9 @@ TEST_F(Updates, installNowWithoutAnActionOnlyClosesTheWindow) {
 
 TEST(UpdateErrors, offlineMeansANetworkErrorAnywhereInTheChain) {
     const auto network = std::make_shared<const UpdateError>(
-        UpdateError::make(UpdateError::network, 1, QStringLiteral("refused")));
+        UpdateError::make(UpdateError::Domain::network, 1, QStringLiteral("refused")));
     const auto http =
-        std::make_shared<const UpdateError>(UpdateError::make(UpdateError::http, 500, QString()));
+        std::make_shared<const UpdateError>(UpdateError::make(UpdateError::Domain::http, 500, QString()));
     EXPECT_TRUE(AppUpdater::isOffline(*network));
     EXPECT_TRUE(AppUpdater::isOffline(UpdateError::ofUpdater(UpdateError::badResponse, QString(), network)));
     EXPECT_FALSE(AppUpdater::isOffline(UpdateError::ofUpdater(UpdateError::badResponse, QString(), http)));

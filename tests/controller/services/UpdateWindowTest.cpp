@@ -73,7 +73,7 @@ TEST(UpdateView, withoutNotesThereIsNoCard) {
 
 TEST(UpdateWindow, escapeIsLaterReturnIsInstallAndOnlyOneWindowIsOpen) {
     LangScope language(Lang::en);
-    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>One</p>"));
+    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>One</p>"), [] {});
     QPointer<QDialog> first = UpdateWindow::window;
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());
@@ -83,10 +83,10 @@ TEST(UpdateWindow, escapeIsLaterReturnIsInstallAndOnlyOneWindowIsOpen) {
     QTest::keyClick(first, Qt::Key_Escape);
     EXPECT_FALSE(first->isVisible());
 
-    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>One</p>"));
+    UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>One</p>"), [] {});
     QPointer<QDialog> second = UpdateWindow::window;
     ASSERT_NE(second.data(), first.data());
-    UpdateWindow::show(QStringLiteral("2.1"), QString());
+    UpdateWindow::show(QStringLiteral("2.1"), QString(), [] {});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(second);
     auto* install = UpdateWindow::window->findChild<QPushButton*>(QStringLiteral("install"));

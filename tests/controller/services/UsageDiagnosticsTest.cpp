@@ -123,7 +123,7 @@ TEST(UsageDiagnostics, hangReportsAreCountedByTheCountersRules) {
     UsageDiagnostics::didReceive(3);
     UsageDiagnostics::didReceive(0);
     EXPECT_EQ(UserSettings::usageCount(QStringLiteral("hang")).value(), 5);
-    Usage::setEnabled(false);
+    Usage().setEnabled(false);
     UsageDiagnostics::didReceive(1);
     EXPECT_EQ(UserSettings::usageCount(QStringLiteral("hang")).value(), 0);
     AppInfo::install(AppInfo());

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { Usage::terminating(); });
     QuitSignals::install([] { QCoreApplication::quit(); });
     QTimer::singleShot(0, [] {
-        Usage::launched();
+        Usage::shared().launched();
         UsageDiagnostics::start();
         std::printf("running %d\n", UsageDiagnostics::isRunning() ? 1 : 0);
         std::fflush(stdout);

@@ -38,24 +38,25 @@ class UsageTest : public ::testing::Test {
 protected:
     std::unique_ptr<ScopedDefaults> defaults = std::make_unique<ScopedDefaults>();
     QDateTime now = seoul(17, 12, 0);
+    std::unique_ptr<Usage> usage;
 
     void SetUp() override {
         AppInfo::install(info(QStringLiteral("https://updates.kelvara.example")));
-        Usage::resetSession();
-        Usage::setClock([this] { return now; });
+        restart();
     }
-    void TearDown() override {
-        Usage::setClock({});
-        Usage::resetSession();
-        AppInfo::install(AppInfo());
+    void TearDown() override { AppInfo::install(AppInfo()); }
+
+    // A new run: nothing in flight, the test's clock.
+    void restart() {
+        usage = std::make_unique<Usage>([this] { return now; });
     }
 
     static qint64 stored(const QString& key) { return UserSettings::usageCount(key).value(); }
     static void store(const QString& key, qint64 count) { UserSettings::usageCount(key).set(count); }
 
     // The items of the automatic request, or none.
-    static std::optional<Items> request(bool manual = false) {
-        const std::optional<QString> url = Usage::feedURL(manual);
+    std::optional<Items> request(bool manual = false) {
+        const std::optional<QString> url = usage->feedURL(manual);
         if (!url) return std::nullopt;
         return QUrlQuery(QUrl(*url)).queryItems(QUrl::FullyDecoded);
     }
@@ -70,7 +71,7 @@ TEST_F(UsageTest, feedRequestsCarryTheItemsInTheirOrder) {
     GTEST_SKIP() << "the processor item is pinned for x86-64 builds";
 #endif
     // The operating system's major version, from its release number ("12", "22.04").
-    const QString os = Usage::feedURL(false).value().section(QStringLiteral("os="), 1).section('&', 0, 0);
+    const QString os = usage->feedURL(false).value().section(QStringLiteral("os="), 1).section('&', 0, 0);
     ASSERT_FALSE(os.isEmpty());
     EXPECT_TRUE(QSysInfo::productVersion().startsWith(os) || QSysInfo::kernelVersion().startsWith(os))
         << os.toStdString();
@@ -102,9 +103,9 @@ TEST_F(UsageTest, feedRequestsCarryTheItemsInTheirOrder) {
              UserSettings::usageFirstSent.set(true);
              UserSettings::usageLastDay.set(QStringLiteral("2026-12-16"));
              Usage::add(QStringLiteral("crop"), 4);
-             Usage::setEnabled(false);
+             usage->setEnabled(false);
              Usage::add(ImageFormat::png);
-             Usage::setEnabled(true);
+             usage->setEnabled(true);
              Usage::add(ImageFormat::png);
          },
          false, server + "/appcast.xml" + head + "&n=1&png=1"},
@@ -112,14 +113,14 @@ TEST_F(UsageTest, feedRequestsCarryTheItemsInTheirOrder) {
     for (const Case& c : cases) {
         defaults.reset();
         defaults = std::make_unique<ScopedDefaults>();
-        Usage::resetSession();
+        restart();
         c.before();
-        EXPECT_EQ(Usage::feedURL(c.manual), c.url) << c.name;
+        EXPECT_EQ(usage->feedURL(c.manual), c.url) << c.name;
     }
 
     // Switched off, nothing is sent at all and the request goes past the relay.
-    Usage::setEnabled(false);
-    EXPECT_EQ(Usage::feedURL(false), std::nullopt);
+    usage->setEnabled(false);
+    EXPECT_EQ(usage->feedURL(false), std::nullopt);
 }
 
 TEST_F(UsageTest, theRelayIsHttpsOrALoopbackAddress) {
@@ -145,7 +146,7 @@ TEST_F(UsageTest, theRelayIsHttpsOrALoopbackAddress) {
         EXPECT_EQ(Usage::relayFeed(), QString::fromUtf8(c.feed)) << c.server;
         // No relay: the request goes elsewhere with no items, and nothing can be confirmed.
         if (!*c.feed) {
-            EXPECT_EQ(Usage::feedURL(false), std::nullopt) << c.server;
+            EXPECT_EQ(usage->feedURL(false), std::nullopt) << c.server;
         }
     }
 }
@@ -208,9 +209,9 @@ TEST_F(UsageTest, countsFollowTheSwitchTheKeysAndTheCap) {
     EXPECT_EQ(stored(QStringLiteral("e_update")), 0);
 
     // Off: nothing is counted. A test run: neither.
-    Usage::setEnabled(false);
+    usage->setEnabled(false);
     Usage::add(QStringLiteral("fit"));
-    Usage::setEnabled(true);
+    usage->setEnabled(true);
     {
         IgnoringUserSettings testRun;
         Usage::add(QStringLiteral("fit"));
@@ -230,7 +231,7 @@ TEST_F(UsageTest, switchingOffDeletesEveryCountAndForgetsTheRequest) {
     UserSettings::usageRunning.set(true);
     ASSERT_TRUE(request());
 
-    Usage::setEnabled(false);
+    usage->setEnabled(false);
     EXPECT_FALSE(Usage::enabled());
     for (const QString& key : Usage::keys())
         EXPECT_FALSE(UserSettings::usageCount(key).isStored()) << key.toStdString();
@@ -239,9 +240,9 @@ TEST_F(UsageTest, switchingOffDeletesEveryCountAndForgetsTheRequest) {
     EXPECT_TRUE(UserSettings::usageRunning.value());
 
     // Counted again after switching on, the new counts are not taken for the ones sent before.
-    Usage::setEnabled(true);
+    usage->setEnabled(true);
     Usage::add(QStringLiteral("gif"));
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(stored(QStringLiteral("gif")), 1);
 }
 
@@ -254,7 +255,7 @@ TEST_F(UsageTest, anAnswerSubtractsWhatTheRequestCarried) {
     Usage::add(ImageFormat::jpeg);
     // Deleted and counted again meanwhile: lower than what was sent, and no lower than 0.
     UserSettings::usageCount(QStringLiteral("fit")).remove();
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(stored(QStringLiteral("jpg")), 2);
     EXPECT_EQ(stored(QStringLiteral("fit")), 0);
     EXPECT_TRUE(UserSettings::usageFirstSent.value());
@@ -262,10 +263,10 @@ TEST_F(UsageTest, anAnswerSubtractsWhatTheRequestCarried) {
 
     // Already answered today, with nothing to confirm: nothing is written at all.
     ASSERT_TRUE(request());
-    Usage::resetSession();
+    restart();
     int writes = 0;
     QObject::connect(&**defaults, &Defaults::changed, [&writes] { ++writes; });
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(writes, 0);
 }
 
@@ -276,16 +277,16 @@ TEST_F(UsageTest, twoRequestsBeforeAnAnswerSubtractOnlyTheSecond) {
     const Items second = request().value();
     EXPECT_TRUE(second.contains({QStringLiteral("png"), QStringLiteral("3")}));
     Usage::add(ImageFormat::png);
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(stored(QStringLiteral("png")), 1);
 }
 
 TEST_F(UsageTest, aFailedRelayKeepsTheCountsAndSkipsTheRelayOnce) {
     // Switched off or a test run: no request, and a skip owed stays owed.
     UserSettings::usageSkipRelayOnce.set(true);
-    Usage::setEnabled(false);
+    usage->setEnabled(false);
     EXPECT_EQ(request(), std::nullopt);
-    Usage::setEnabled(true);
+    usage->setEnabled(true);
     {
         IgnoringUserSettings testRun;
         EXPECT_EQ(request(), std::nullopt);
@@ -296,14 +297,14 @@ TEST_F(UsageTest, aFailedRelayKeepsTheCountsAndSkipsTheRelayOnce) {
 
     store(QStringLiteral("tiff"), 4);
     ASSERT_TRUE(request());
-    Usage::relayFailed();
+    usage->relayFailed();
     EXPECT_EQ(stored(QStringLiteral("tiff")), 4);
     EXPECT_TRUE(UserSettings::usageSkipRelayOnce.value());
 
     // The request right after goes past the relay and confirms nothing; the next one carries the
     // counts again.
     EXPECT_EQ(request(), std::nullopt);
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(stored(QStringLiteral("tiff")), 4);
     EXPECT_TRUE(request().value().contains({QStringLiteral("tiff"), QStringLiteral("4")}));
 }
@@ -317,13 +318,13 @@ TEST_F(UsageTest, countsConfirmedByALoadedFeedAreNeverSentTwice) {
     };
     FakeUpdateSession session;
     bool loaded = false;
-    session.feedLoaded = [&loaded] {
+    session.feedLoaded = [this, &loaded] {
         loaded = true;
-        Usage::delivered();
+        usage->delivered();
     };
     // The updater reports a relay failure only before the feed loaded; a careless one reports it
     // anyway, which the counters must shrug off.
-    session.failed = [] { Usage::relayFailed(); };
+    session.failed = [this] { usage->relayFailed(); };
 
     store(QStringLiteral("webp"), 5);
     ASSERT_TRUE(request().value().contains({QStringLiteral("webp"), QStringLiteral("5")}));
@@ -358,50 +359,50 @@ TEST_F(UsageTest, aNewDayBeginsAtMidnightInSeoul) {
     };
     now = seoul(17, 23, 59);
     ASSERT_TRUE(carriesNew(request().value()));
-    Usage::delivered();
+    usage->delivered();
     EXPECT_FALSE(carriesNew(request().value()));
     now = seoul(18, 0, 1);
     EXPECT_TRUE(carriesNew(request().value()));
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(UserSettings::usageLastDay.stored(), QStringLiteral("2026-12-18"));
 
     // A clock set back across midnight: another day, so the item goes again and the day follows.
     now = seoul(17, 23, 58);
     EXPECT_TRUE(carriesNew(request().value()));
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(UserSettings::usageLastDay.stored(), QStringLiteral("2026-12-17"));
 }
 
 TEST_F(UsageTest, aRunThatNeverEndedCountsAsACrash) {
-    Usage::launched();
+    usage->launched();
     EXPECT_TRUE(UserSettings::usageRunning.value());
     EXPECT_EQ(stored(QStringLiteral("crash")), 0);
     // Called twice in one run, as a quick second launch might: this run has not crashed.
-    Usage::launched();
+    usage->launched();
     EXPECT_EQ(stored(QStringLiteral("crash")), 0);
     Usage::terminating();
     EXPECT_FALSE(UserSettings::usageRunning.value());
 
     // The running mark left by a run that was killed.
-    Usage::resetSession();
+    restart();
     UserSettings::usageRunning.set(true);
-    Usage::launched();
+    usage->launched();
     EXPECT_EQ(stored(QStringLiteral("crash")), 1);
     EXPECT_TRUE(UserSettings::usageRunning.value());
 
     // Switched off: no crash is counted, but the run is marked all the same.
-    Usage::resetSession();
-    Usage::setEnabled(false);
-    Usage::launched();
+    restart();
+    usage->setEnabled(false);
+    usage->launched();
     EXPECT_EQ(stored(QStringLiteral("crash")), 0);
     EXPECT_TRUE(UserSettings::usageRunning.value());
 
     // A test run touches neither the mark nor the counts.
-    Usage::resetSession();
-    Usage::setEnabled(true);
+    restart();
+    usage->setEnabled(true);
     store(QStringLiteral("crash"), 7);
     IgnoringUserSettings testRun;
-    Usage::launched();
+    usage->launched();
     EXPECT_EQ(stored(QStringLiteral("crash")), 7);
     Usage::terminating();
     EXPECT_TRUE(UserSettings::usageRunning.value());
@@ -432,7 +433,7 @@ TEST_F(UsageTest, damagedStoredValuesEndInSaneCounts) {
     Defaults::setStandard(&damaged);
 
     EXPECT_TRUE(Usage::enabled());
-    Usage::launched();
+    usage->launched();
     EXPECT_EQ(stored(QStringLiteral("crash")), 0);
     const Items items = request().value();
     const Items counts = items.mid(items.indexOf({QStringLiteral("first"), QStringLiteral("1")}) + 1);
@@ -446,7 +447,7 @@ TEST_F(UsageTest, damagedStoredValuesEndInSaneCounts) {
     EXPECT_EQ(stored(QStringLiteral("heic")), 1);
     EXPECT_EQ(stored(QStringLiteral("webp")), Usage::cap);
     EXPECT_EQ(stored(QStringLiteral("tiff")), 1);
-    Usage::delivered();
+    usage->delivered();
     EXPECT_EQ(stored(QStringLiteral("webp")), 0);
     EXPECT_EQ(stored(QStringLiteral("gif")), 0);
     Defaults::setStandard(nullptr);

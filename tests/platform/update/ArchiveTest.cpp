@@ -233,7 +233,7 @@ TEST_F(Archives, aDiskThatFillsUpWhileStagingLeavesNothingBehind) {
     std::signal(SIGXFSZ, previous);
 
     ASSERT_TRUE(std::holds_alternative<UpdateError>(result));
-    EXPECT_EQ(std::get<UpdateError>(result).code, UpdateError::extractionFailed);
+    EXPECT_EQ(std::get<UpdateError>(result).code, UpdateError::writeFailed);
     EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
 }
 

@@ -17,6 +17,10 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using UpdateFixtures::Entry;
 using UpdateFixtures::FeedItem;
 
@@ -189,10 +193,11 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
                              const QString& version) {
         return UpdateFixtures::bundleEntries(name, id, build, version);
     };
+    using Domain = UpdateError::Domain;
     struct Case {
         const char* what;
         std::function<void()> prepare;
-        QString domain;
+        std::optional<Domain> domain;
         int code;
     };
     const auto feedBody = [this](const QByteArray& body) { return [this, body] { serveFeed(body); }; };
@@ -204,11 +209,11 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
         };
     };
     const QList<Case> cases = {
-        {"a feed that is not XML", feedBody("garbage"), UpdateError::updater, 2000},
-        {"a feed of 2 MiB", feedBody(QByteArray(2 << 20, ' ')), UpdateError::updater, 3001},
+        {"a feed that is not XML", feedBody("garbage"), Domain::updater, 2000},
+        {"a feed of 2 MiB", feedBody(QByteArray(2 << 20, ' ')), Domain::updater, 3001},
         {"a feed with entities",
          feedBody("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"b\">]><rss><channel/></rss>"),
-         UpdateError::updater, 2000},
+         Domain::updater, 2000},
         {"a feed for other platforms only",
          withItem([](FeedItem& i) { i.os = QStringLiteral("macos"); }),
          {},
@@ -217,13 +222,12 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
          withItem([](FeedItem& i) { i.build = QStringLiteral("1"); }),
          {},
          0},
-        {"a missing signature", withItem([](FeedItem& i) { i.signature.clear(); }), UpdateError::updater,
-         3002},
+        {"a missing signature", withItem([](FeedItem& i) { i.signature.clear(); }), Domain::updater, 3002},
         {"a wrong signature", withItem([this](FeedItem& i) {
              i.signature = UpdateFixtures::sign(folder.filePath(QStringLiteral("k.tar.gz")),
                                                 UpdateFixtures::makeKeyPair().secretKey);
          }),
-         UpdateError::updater, 3002},
+         Domain::updater, 3002},
         {"a flipped byte in the archive",
          [this] {
              offerBuild2();
@@ -234,21 +238,21 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              r.body[r.body.size() / 3] = char(r.body[r.body.size() / 3] ^ 0x10);
              server.route(QStringLiteral("/k.tar.gz"), r);
          },
-         UpdateError::updater, 3002},
+         Domain::updater, 3002},
         {"more bytes than the feed announces", withItem([](FeedItem& i) { *i.length -= 10; }),
-         UpdateError::updater, 3001},
+         Domain::updater, 3001},
         {"fewer bytes than the feed announces", withItem([](FeedItem& i) { *i.length += 10; }),
-         UpdateError::updater, 3001},
+         Domain::updater, 3001},
         {"an archive that is not there",
          withItem([this](FeedItem& i) { i.url = server.url(QStringLiteral("/gone.tar.gz")); }),
-         UpdateError::updater, 2001},
+         Domain::updater, 2001},
         {"a server that closes without answering",
          [this] {
              LocalHttpServer::Response r;
              r.closeAtOnce = true;
              server.route(QStringLiteral("/appcast.xml"), r);
          },
-         UpdateError::network, -1},
+         Domain::network, -1},
         {"a server that stalls",
          [this] {
              const FeedItem item = offerBuild2();
@@ -257,7 +261,7 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              r.announcedLength = item.length;
              server.route(QStringLiteral("/k.tar.gz"), r);
          },
-         UpdateError::network, -1},
+         Domain::network, -1},
         {"a feed that trickles in past its deadline",
          [this] {
              offerBuild2();
@@ -266,7 +270,7 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              r.trickle = std::chrono::milliseconds(100);
              server.route(QStringLiteral("/appcast.xml"), r);
          },
-         UpdateError::network, QNetworkReply::TimeoutError},
+         Domain::network, QNetworkReply::TimeoutError},
         {"an archive that trickles in past its deadline",
          [this] {
              const FeedItem item = offerBuild2();
@@ -277,29 +281,29 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              r.trickle = std::chrono::milliseconds(100);
              server.route(QStringLiteral("/k.tar.gz"), r);
          },
-         UpdateError::network, QNetworkReply::TimeoutError},
+         Domain::network, QNetworkReply::TimeoutError},
         {"a redirect to plain http elsewhere",
          [this] {
              offerBuild2();
              server.redirect(QStringLiteral("/k.tar.gz"),
                              QUrl(QStringLiteral("http://example.com/k.tar.gz")));
          },
-         UpdateError::updater, 2002},
+         Domain::updater, 2002},
         {"an archive address that is plain http elsewhere",
          withItem([](FeedItem& i) { i.url = QUrl(QStringLiteral("http://example.com/k.tar.gz")); }),
-         UpdateError::updater, 2002},
+         Domain::updater, 2002},
         {"an old signed archive under a higher claimed build",
          [&] {
              offer(
                  bundleOf(QStringLiteral("Kelvara"), identifier, QStringLiteral("1"), QStringLiteral("1.0")));
          },
-         UpdateError::updater, 3004},
+         Domain::updater, 3004},
         {"another program's archive",
          [&] {
              offer(bundleOf(QStringLiteral("Kelvara"), QStringLiteral("app.other"), QStringLiteral("2"),
                             QStringLiteral("2.0")));
          },
-         UpdateError::updater, 3004},
+         Domain::updater, 3004},
         {"an archive with a ../ entry",
          [&] {
              QList<Entry> entries =
@@ -307,7 +311,7 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
              entries.append({QStringLiteral("Kelvara/../../escaped"), Entry::file, "x"});
              offer(entries);
          },
-         UpdateError::updater, 3003},
+         Domain::updater, 3003},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,15 +321,15 @@ TEST_F(UpdatePath, badFeedsServersAndArchivesChangeNothing) {
         updater.start();
         updater.checkForUpdatesInBackground();
         ASSERT_TRUE(eventually([&] { return recorder.ended(); }, 20000));
-        if (c.domain.isEmpty()) {
+        if (!c.domain) {
             EXPECT_EQ(recorder.calls, (QStringList{"address", "loaded", "nothing"}));
         } else {
             ASSERT_TRUE(recorder.error);
-            EXPECT_EQ(recorder.error->domain, c.domain) << qPrintable(recorder.error->describe());
+            EXPECT_EQ(recorder.error->domain, *c.domain) << qPrintable(recorder.error->describe());
             if (c.code >= 0) {
                 EXPECT_EQ(recorder.error->code, c.code) << qPrintable(recorder.error->describe());
             }
-            EXPECT_EQ(recorder.error->isNetwork(), c.domain == UpdateError::network);
+            EXPECT_EQ(recorder.error->isNetwork(), c.domain == Domain::network);
         }
         EXPECT_TRUE(updater.canCheckForUpdates());
         EXPECT_FALSE(updater.hasStagedUpdate());
@@ -441,6 +445,67 @@ TEST_F(UpdatePath, aBundleThatCannotBeReplacedIsNotDownloaded) {
     ASSERT_TRUE(delegate.error);
     EXPECT_EQ(delegate.error->code, UpdateError::notWritable);
     EXPECT_EQ(server.paths(), QStringList{"/appcast.xml"});
+}
+
+// A cache the download cannot be put in, or a disk that fills up while it comes: a write failure,
+// not a damaged archive, and nothing of it stays in the cache.
+TEST_F(UpdatePath, aDownloadTheDiskCannotHoldIsAWriteFailure) {
+    // Noise does not compress: the archive is larger than the file size limit below.
+    QByteArray noise(256 << 10, '\0');
+    quint32 state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    QList<Entry> entries = UpdateFixtures::bundleEntries(QStringLiteral("Kelvara"), identifier,
+                                                         QStringLiteral("2"), QStringLiteral("2.0"));
+    entries.append({QStringLiteral("Kelvara/share/kelvara/noise"), Entry::file, noise});
+    offer(entries);
+
+    struct Case {
+        const char* what;
+        // Takes the disk away; undoes it when the answer has come.
+        std::function<std::function<void()>()> block;
+    };
+    const Case cases[] = {
+        {"a cache folder that cannot be made",
+         [this] {
+             QDir().mkpath(folder.filePath(QStringLiteral("cache")));
+             QFile blocker(folder.filePath(QStringLiteral("cache/updates")));
+             blocker.open(QIODevice::WriteOnly);
+             return [this] { QFile::remove(folder.filePath(QStringLiteral("cache/updates"))); };
+         }},
+        {"a disk that fills up while downloading",
+         [] {
+             // A file size limit makes every write past it fail as a full disk does.
+             rlimit before{};
+             getrlimit(RLIMIT_FSIZE, &before);
+             const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = before;
+             small.rlim_cur = 64 << 10;
+             setrlimit(RLIMIT_FSIZE, &small);
+             return [before, previous] {
+                 setrlimit(RLIMIT_FSIZE, &before);
+                 std::signal(SIGXFSZ, previous);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDelegate recorder;
+        SoftwareUpdater updater(config(), &recorder);
+        const std::function<void()> undo = c.block();
+        updater.checkForUpdatesInBackground();
+        const bool ended = eventually([&] { return recorder.ended(); });
+        undo();
+        ASSERT_TRUE(ended);
+        ASSERT_TRUE(recorder.error);
+        EXPECT_EQ(recorder.error->domain, UpdateError::Domain::updater);
+        EXPECT_EQ(recorder.error->code, UpdateError::writeFailed) << qPrintable(recorder.error->describe());
+        EXPECT_TRUE(downloads().isEmpty());
+        EXPECT_EQ(besideBundle(), QStringList{QStringLiteral("Kelvara")});
+        EXPECT_TRUE(updater.canCheckForUpdates());
+    }
 }
 
 TEST_F(UpdatePath, startingRemovesWhatEarlierRunsLeft) {

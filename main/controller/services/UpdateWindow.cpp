@@ -2,12 +2,11 @@
 
 #include "AppUpdater.h"
 #include "UpdateView.h"
+#include "orb/ScreenCentring.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace UpdateWindow {
@@ -100,11 +99,7 @@ void show(const QString& version, const QString& notes) {
     window = dialog;
 
     dialog->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = dialog->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog->move(frame.topLeft());
-    }
+    centreOnScreen(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -16,8 +16,9 @@ extern QPointer<QDialog> window;
 // Shows a new window for the version and the raw release notes, in front, centred on the screen.
 void show(const QString& version, const QString& notes);
 
-// The release notes as plain lines: markup tags become line breaks, character references are
-// resolved, and each line loses its list marks ("-", "·", "•") and blanks; empty lines go.
+// The release notes as plain lines: the markup's blocks and line breaks end lines as the notes'
+// own line breaks do, character references are resolved, and each line loses its list marks
+// ("-", "·", "•") and blanks; empty lines go.
 QStringList lines(const QString& notes);
 
 } // namespace UpdateWindow

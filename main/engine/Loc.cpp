@@ -389,8 +389,7 @@ Lang choose(const std::optional<QString>& kelvaraLang, const QStringList& argume
         return Lang::en;
     }
     if (TestRun::requested(arguments)) return Lang::ko;
-    if (bundleIdentifier == AppInfo::programIdentifier())
-        return systemLangFrom(preferredLanguages);
+    if (bundleIdentifier == AppInfo::programIdentifier()) return systemLangFrom(preferredLanguages);
     return Lang::ko;
 }
 

@@ -111,7 +111,7 @@ TEST_F(LoginItemTest, onAndOff) {
 }
 
 // The switches are read as the desktop reads them, by the desktop-entry rules: "1" and "0" are
-// booleans too, a value that is no boolean leaves the default, and a file that is no entry is off.
+// booleans too, a value that is no boolean leaves the default, and a file GLib cannot read is off.
 TEST_F(LoginItemTest, switchesReadAsTheDesktopReadsThem) {
     const LoginItem login = item();
     ASSERT_TRUE(QDir().mkpath(folder()));

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -27,8 +27,8 @@ TEST(IntroRequestFilter, allowsOnlyFilesInsideThePagesFolder) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString pages = root.filePath("intro");
-    for (const char* name : {"intro/intro-en.html", "intro/intro.css", "intro/intro.js", "intro/fonts/a.woff2",
-                             "intro-evil/page.html", "secret.txt"})
+    for (const char* name : {"intro/intro-en.html", "intro/intro.css", "intro/intro.js",
+                             "intro/fonts/a.woff2", "intro-evil/page.html", "secret.txt"})
         write(root.filePath(name));
     ASSERT_TRUE(QFile::link(root.filePath("secret.txt"), root.filePath("intro/outside-link.txt")));
     ASSERT_TRUE(QFile::link(root.filePath("intro/intro.css"), root.filePath("intro/inside-link.css")));
@@ -48,8 +48,8 @@ TEST(IntroRequestFilter, allowsOnlyFilesInsideThePagesFolder) {
         {"a style sheet", folderUrl + "/intro.css", true},
         {"a file in a subfolder", folderUrl + "/fonts/a.woff2", true},
         {"a link to a file inside", folderUrl + "/inside-link.css", true},
-        {"the page through the folder's link", QUrl::fromLocalFile(root.filePath("pages-link/intro.js")).toString(),
-         true},
+        {"the page through the folder's link",
+         QUrl::fromLocalFile(root.filePath("pages-link/intro.js")).toString(), true},
         {"the folder itself", folderUrl, false},
         {"the folder with a slash", folderUrl + "/", false},
         {"a missing file", folderUrl + "/missing.html", false},
@@ -57,11 +57,11 @@ TEST(IntroRequestFilter, allowsOnlyFilesInsideThePagesFolder) {
         {"an encoded path out of the folder", folderUrl + "/%2E%2E/secret.txt", false},
         {"a link out of the folder", folderUrl + "/outside-link.txt", false},
         {"a file behind a link to the parent", folderUrl + "/up/secret.txt", false},
-        {"a folder whose name starts alike", QUrl::fromLocalFile(root.filePath("intro-evil/page.html")).toString(),
-         false},
+        {"a folder whose name starts alike",
+         QUrl::fromLocalFile(root.filePath("intro-evil/page.html")).toString(), false},
         {"a file elsewhere", "file:///etc/passwd", false},
-        {"a file on another host", "file://example.com" + QUrl::fromLocalFile(pages).path() + "/intro-en.html",
-         false},
+        {"a file on another host",
+         "file://example.com" + QUrl::fromLocalFile(pages).path() + "/intro-en.html", false},
         // Where a redirect leads is asked as a request of its own; a page file never redirects.
         {"a local server", "http://127.0.0.1:8080/intro-en.html", false},
         {"the network", "https://example.com/intro.js", false},

@@ -109,7 +109,9 @@ void AppMover::quitOtherCopies() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return;
     const QString identifier = AppInfo::programIdentifier();
-    const auto owned = [&bus, &identifier] { return bus.interface()->isServiceRegistered(identifier).value(); };
+    const auto owned = [&bus, &identifier] {
+        return bus.interface()->isServiceRegistered(identifier).value();
+    };
     if (!owned() || bus.interface()->serviceOwner(identifier).value() == bus.baseService()) return;
     // The polite request: the other copy ends through its own quit path.
     SingleInstance::requestQuit(bus, identifier);

@@ -500,13 +500,15 @@ TEST(UpdateNotes, markupIsReadAsRichText) {
         QStringList lines;
     };
     const QList<Case> cases = {
-        {"inline markup", QStringLiteral("<p>Now <b>twice</b> as <a href=\"https://x\">fast</a></p>"),
+        {"inline markup",
+         QStringLiteral("<p>Now <b>twice</b> as <a href=\"https://x\">fast</a></p>"),
          {"Now twice as fast"}},
         {"a tag across lines", QStringLiteral("<a\nhref=\"https://x\">Read more</a>"), {"Read more"}},
         {"an image", QStringLiteral("<li>A<img src=\"x.png\">B</li>"), {"AB"}},
         {"named references", QStringLiteral("&eacute;t&eacute; &copy;"), {"\u00E9t\u00E9 \u00A9"}},
         {"references to no character", QStringLiteral("a&#0;b&#xD800;c"), {"abc"}},
-        {"a head and a script", QStringLiteral("<head><title>T</title><style>p {}</style></head><p>Body</p>"),
+        {"a head with a title and a style",
+         QStringLiteral("<head><title>T</title><style>p {}</style></head><p>Body</p>"),
          {"Body"}},
     };
     for (const Case& c : cases)

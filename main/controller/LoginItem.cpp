@@ -11,26 +11,32 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <glib.h>
+
+#include <memory>
+
 namespace {
 
-// What the desktop reads of an entry: its keys in the main group, as written (no unescaping is
-// needed for the two switches it looks at).
-QHash<QString, QString> mainGroup(const QString& path) {
-    QFile file(path);
-    QHash<QString, QString> keys;
-    if (!file.open(QIODevice::ReadOnly)) return keys;
-    bool inMain = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMain = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inMain || line.startsWith(QLatin1Char('#')) || equals <= 0) continue;
-        keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-    }
-    return keys;
+// The desktop's own switch of an autostart entry.
+constexpr char autostartKey[] = "X-GNOME-Autostart-enabled";
+
+using KeyFile = std::unique_ptr<GKeyFile, decltype(&g_key_file_free)>;
+
+KeyFile newKeyFile() {
+    return KeyFile(g_key_file_new(), &g_key_file_free);
+}
+
+// A switch of the entry as the desktop reads it; fallback when it is missing or no boolean.
+bool flag(GKeyFile* file, const char* key, bool fallback) {
+    GError* error = nullptr;
+    const bool value = g_key_file_get_boolean(file, G_KEY_FILE_DESKTOP_GROUP, key, &error);
+    if (!error) return value;
+    g_error_free(error);
+    return fallback;
+}
+
+void setString(GKeyFile* file, const char* key, const QString& value) {
+    g_key_file_set_string(file, G_KEY_FILE_DESKTOP_GROUP, key, value.toUtf8().constData());
 }
 
 } // namespace
@@ -74,22 +80,29 @@ QString LoginItem::entryPath() const {
 }
 
 QString LoginItem::entryText() const {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Kelvara\n"
-                          "Exec=%1\n"
-                          "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n")
-        .arg(DesktopEntry::execArgument(programPath()));
+    const KeyFile file = newKeyFile();
+    setString(file.get(), G_KEY_FILE_DESKTOP_KEY_TYPE, QStringLiteral(G_KEY_FILE_DESKTOP_TYPE_APPLICATION));
+    setString(file.get(), G_KEY_FILE_DESKTOP_KEY_NAME, QStringLiteral("Kelvara"));
+    setString(file.get(), G_KEY_FILE_DESKTOP_KEY_EXEC, DesktopEntry::quotedArgument(programPath()));
+    g_key_file_set_boolean(file.get(), G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TERMINAL, false);
+    g_key_file_set_boolean(file.get(), G_KEY_FILE_DESKTOP_GROUP, autostartKey, true);
+    gchar* data = g_key_file_to_data(file.get(), nullptr, nullptr);
+    const QString text = QString::fromUtf8(data);
+    g_free(data);
+    return text;
 }
 
 bool LoginItem::isEnabled() const {
     const QFileInfo entry(entryPath());
     if (!entry.isFile()) return false;
-    const QHash<QString, QString> keys = mainGroup(entry.filePath());
-    if (keys.isEmpty()) return false;
-    return keys.value(QStringLiteral("Hidden")) != QLatin1String("true") &&
-           keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
+    const KeyFile file = newKeyFile();
+    if (!g_key_file_load_from_file(file.get(), QFile::encodeName(entry.filePath()).constData(),
+                                   G_KEY_FILE_NONE, nullptr))
+        return false;
+    gsize keys = 0;
+    g_strfreev(g_key_file_get_keys(file.get(), G_KEY_FILE_DESKTOP_GROUP, &keys, nullptr));
+    if (keys == 0) return false;
+    return !flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) && flag(file.get(), autostartKey, true);
 }
 
 bool LoginItem::enable() const {

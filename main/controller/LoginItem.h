@@ -3,9 +3,10 @@
 // desktop (XDG autostart) that runs the program from where it is installed. It is on while that
 // entry exists and is not switched off in it.
 //
-// The entry is written whole or not at all, by replacing the file, so a link planted in its
-// place is replaced and never written through; the program's path is quoted as the desktop-entry
-// rules say, and nothing runs through a shell.
+// The entry is read and written by GLib's key-file reader and writer, by the desktop-entry rules,
+// as the desktop reads it. It is written whole or not at all, by replacing the file, so a link
+// planted in its place is replaced and never written through; the program's path is quoted as
+// the desktop-entry rules say, and nothing runs through a shell.
 
 #include <QString>
 

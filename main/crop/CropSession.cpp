@@ -434,21 +434,7 @@ QString CropSession::failureText(const std::vector<JobMessage>& messages) {
 }
 
 const std::vector<ImageFormat>& CropSession::formats() {
-    static const std::vector<ImageFormat> offered = [] {
-        std::vector<ImageFormat> list;
-        const auto add = [&](ImageFormat format) {
-            const auto& writable = ImageFormat::available();
-            if (format == ImageFormat::pdf || std::find(list.begin(), list.end(), format) != list.end())
-                return;
-            if (std::find(writable.begin(), writable.end(), format) == writable.end()) return;
-            list.push_back(format);
-        };
-        for (ImageFormat format : ImageFormat::defaultMenu())
-            add(format);
-        for (ImageFormat format : ImageFormat::allCases())
-            add(format);
-        return list;
-    }();
+    static const std::vector<ImageFormat> offered = ImageFormat::writableImagesInMenuOrder();
     return offered;
 }
 

@@ -5,13 +5,12 @@
 #include "CropView.h"
 #include "engine/ConversionError.h"
 #include "engine/LS.h"
+#include "orb/ScreenCentring.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -74,11 +73,7 @@ void CropWindow::show(const QStringList& paths, std::function<void(const QString
     shown->setWindowTitle(titleOf(ConversionError::fileName(session->current().path)));
     useKelvaraBackground(shown, Win::base);
     shown->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = shown->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        shown->move(frame.topLeft());
-    }
+    centreOnScreen(shown);
 
     const QPointer<QWidget> weak(shown);
     session->close = [weak] {

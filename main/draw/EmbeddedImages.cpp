@@ -1,5 +1,7 @@
 #include "EmbeddedImages.h"
 
+#include "PixelCap.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -40,11 +42,6 @@ std::string lower(std::string_view text) {
     return folded;
 }
 
-bool overCap(long long width, long long height) {
-    return width > 0 && height > 0 &&
-           (width > EmbeddedImages::maxPixels || height > EmbeddedImages::maxPixels / width);
-}
-
 // The size libvips reads from the image's header; libvips opens images lazily.
 bool vipsOverCap(std::string_view bytes) {
     VipsImage* image = vips_image_new_from_buffer(bytes.data(), bytes.size(), "", nullptr);
@@ -54,7 +51,7 @@ bool vipsOverCap(std::string_view bytes) {
     }
     const long long width = vips_image_get_width(image), height = vips_image_get_height(image);
     g_object_unref(image);
-    return overCap(width, height);
+    return PixelCap::exceeds(width, height);
 }
 
 struct PixbufSize {
@@ -87,7 +84,7 @@ bool pixbufOverCap(std::string_view bytes, const std::string& mediaType) {
     }
     gdk_pixbuf_loader_close(loader, nullptr);
     g_object_unref(loader);
-    return size.known && overCap(size.width, size.height);
+    return size.known && PixelCap::exceeds(size.width, size.height);
 }
 
 bool within(std::string_view bytes, int depth);

@@ -9,11 +9,8 @@
 
 namespace EmbeddedImages {
 
-// The most pixels of one image a drawing may carry: the cap on an image file of its own.
-constexpr long long maxPixels = 300'000'000;
-
 // Whether the drawing is well-formed XML and every data: URL image in it, or in what it carries,
-// whose header can be read declares at most maxPixels.
+// whose header can be read declares at most PixelCap::maxPixels.
 bool withinCap(std::string_view svg);
 
 // Starts libvips as the SVG drawing helper runs it: one thread, no cache, and no readers but the

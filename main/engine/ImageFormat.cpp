@@ -102,6 +102,23 @@ std::vector<ImageFormat> ImageFormat::availableFrom(const std::set<QString>& wri
     return formats;
 }
 
+std::vector<ImageFormat> ImageFormat::writableInMenuOrder() {
+    std::vector<ImageFormat> ordered = defaultMenu();
+    for (ImageFormat f : allCases())
+        if (std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
+    const auto& writable = available();
+    std::vector<ImageFormat> kept;
+    for (ImageFormat f : ordered)
+        if (std::find(writable.begin(), writable.end(), f) != writable.end()) kept.push_back(f);
+    return kept;
+}
+
+std::vector<ImageFormat> ImageFormat::writableImagesInMenuOrder() {
+    std::vector<ImageFormat> formats = writableInMenuOrder();
+    std::erase(formats, pdf);
+    return formats;
+}
+
 void ImageFormat::setAvailable(std::optional<std::vector<ImageFormat>> formats) {
     standIn = std::move(formats);
 }

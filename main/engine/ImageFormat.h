@@ -57,6 +57,10 @@ public:
     static void setAvailable(std::optional<std::vector<ImageFormat>> formats);
     // The same rule over a set of writable type identifiers.
     static std::vector<ImageFormat> availableFrom(const std::set<QString>& writableTypes);
+    // The formats this system writes in menu order: the default menu, then the other formats in
+    // allCases() order; and the same without PDF.
+    static std::vector<ImageFormat> writableInMenuOrder();
+    static std::vector<ImageFormat> writableImagesInMenuOrder();
     // The format menu of older versions as stored, the default menu when that holds no format or
     // while user settings are ignored; only writable formats.
     static std::vector<ImageFormat> menu(const Defaults& store = Defaults::standard());

@@ -6,6 +6,7 @@
 
 #include "ConversionError.h"
 #include "SourceImage.h"
+#include "draw/PixelCap.h"
 #include "platform/FileType.h"
 #include "platform/ImageSource.h"
 #include "platform/PdfDocument.h"
@@ -21,7 +22,7 @@
 namespace ImageConverter {
 
 // The largest accepted pixel count of one image.
-inline constexpr qint64 maxPixels = 300'000'000;
+inline constexpr qint64 maxPixels = PixelCap::maxPixels;
 // The resolution PDF pages are rendered at, and the long side of a PDF page made from an image.
 inline constexpr double pdfDpi = 200;
 inline constexpr double pdfPageLongSide = 842;

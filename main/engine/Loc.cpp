@@ -1,5 +1,6 @@
 #include "Loc.h"
 
+#include "platform/AppInfo.h"
 #include "platform/TestRun.h"
 
 #include <QLocale>
@@ -388,8 +389,7 @@ Lang choose(const std::optional<QString>& kelvaraLang, const QStringList& argume
         return Lang::en;
     }
     if (TestRun::requested(arguments)) return Lang::ko;
-    if (bundleIdentifier == QStringLiteral("app.kelvara.prototype"))
-        return systemLangFrom(preferredLanguages);
+    if (bundleIdentifier == AppInfo::programIdentifier()) return systemLangFrom(preferredLanguages);
     return Lang::ko;
 }
 

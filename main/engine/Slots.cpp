@@ -184,9 +184,7 @@ std::vector<Slot> migrated(const Defaults& store) {
 
 std::vector<ImageFormat> fill(std::vector<ImageFormat> formats) {
     if (formats.size() > size_t(count)) formats.erase(formats.begin() + count, formats.end());
-    std::vector<ImageFormat> candidates = ImageFormat::defaultMenu();
-    candidates.insert(candidates.end(), ImageFormat::allCases().begin(), ImageFormat::allCases().end());
-    for (ImageFormat candidate : writableOnly(candidates)) {
+    for (ImageFormat candidate : ImageFormat::writableInMenuOrder()) {
         if (formats.size() >= size_t(count)) break;
         if (!holds(formats, candidate)) formats.push_back(candidate);
     }

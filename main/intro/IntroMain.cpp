@@ -4,6 +4,7 @@
 // page answers; "end" ends the overlay as Escape does.
 
 #include "IntroOverlay.h"
+#include "platform/AppInfo.h"
 #include "platform/IntroAddress.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("kelvara-intro"));
-    app.setDesktopFileName(QStringLiteral("app.kelvara.prototype"));
+    app.setDesktopFileName(AppInfo::programIdentifier());
 
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.size() > 3 || !QFileInfo(args[1]).isFile()) {

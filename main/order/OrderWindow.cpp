@@ -5,12 +5,11 @@
 #include "OrderSession.h"
 #include "OrderView.h"
 #include "engine/LS.h"
+#include "orb/ScreenCentring.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace OrderWindow {
@@ -39,11 +38,7 @@ void show(const std::vector<SourceImage>& files, int pages, std::optional<qint64
     useKelvaraBackground(shown, Win::veil);
 
     shown->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = shown->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        shown->move(frame.topLeft());
-    }
+    centreOnScreen(shown);
 
     QPointer<QWidget> weakWindow(shown);
     QPointer<OrderSession> weakSession(session);

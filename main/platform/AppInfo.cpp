@@ -17,6 +17,10 @@ AppInfo& currentStorage() {
 AppInfo::AppInfo(QJsonObject entries)
     : values(std::move(entries)) {}
 
+QString AppInfo::programIdentifier() {
+    return QStringLiteral(KELVARA_BUNDLE_ID);
+}
+
 AppInfo AppInfo::fromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};

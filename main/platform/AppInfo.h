@@ -19,6 +19,10 @@ public:
     // The information file beside an executable in dir: dir/../share/kelvara/Info.json.
     static QString filePathFor(const QString& executableDir);
 
+    // The identifier the build gives the program, which its information file holds: its desktop
+    // entries, its name on the session bus and its windows' desktop file name.
+    static QString programIdentifier();
+
     // The program-wide entries; empty until install() is called.
     static const AppInfo& current();
     static void install(const AppInfo& info);

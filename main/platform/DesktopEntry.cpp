@@ -52,7 +52,7 @@ QString stringValue(const QString& text) {
     return value;
 }
 
-QString execArgument(const QString& path) {
+QString quotedArgument(const QString& path) {
     QString quoted;
     for (QChar c : path) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
@@ -60,8 +60,11 @@ QString execArgument(const QString& path) {
         if (c == u'%') quoted += u'%';
         quoted += c;
     }
-    // Then the rules of every string value of the entry file.
-    return stringValue(u'"' + quoted + u'"');
+    return u'"' + quoted + u'"';
+}
+
+QString execArgument(const QString& path) {
+    return stringValue(quotedArgument(path));
 }
 
 const QStringList& mimeTypes() {

@@ -16,8 +16,10 @@ QString filePath(const QString& identifier);
 // and tabs as \n, \r, \t.
 QString stringValue(const QString& text);
 // A program path as one argument of an Exec value: quoted, with '"', '`', '$' and '\' escaped and
-// '%' doubled, so no path can add arguments or field codes; then escaped as every string value
-// of an entry file is (backslashes doubled, line breaks and tabs as \n, \r, \t).
+// '%' doubled, so no path can add arguments or field codes.
+QString quotedArgument(const QString& path);
+// The same as it stands in the file: escaped as every string value of an entry file is
+// (backslashes doubled, line breaks and tabs as \n, \r, \t).
 QString execArgument(const QString& path);
 // The entry's text for the program at launchPath.
 QString text(const QString& launchPath, const QString& iconPath);

@@ -4,6 +4,8 @@
 // images in other colour spaces or codings (CMYK, indexed, JBIG2, JPEG 2000, CCITT) stay as
 // they are; an image claiming more pixels than allowed is never decoded.
 
+#include "draw/PixelCap.h"
+
 #include <qpdf/QPDF.hh>
 #include <vips/vips8>
 
@@ -14,7 +16,7 @@ struct Options {
     // When above 0, images are also scaled down to about this many pixels per inch of the size
     // they are drawn at.
     double pixelsPerInch = 0;
-    long long maxPixels = 300'000'000;
+    long long maxPixels = PixelCap::maxPixels;
 };
 
 // The number of images replaced.

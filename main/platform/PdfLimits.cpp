@@ -1,6 +1,7 @@
 #include "PdfLimits.h"
 
 #include "InlineImages.h"
+#include "draw/PixelCap.h"
 
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
@@ -78,10 +79,8 @@ long long declared(QPDFObjectHandle dictionary, const char* name, const char* ab
 // An image whose declared size is over the cap: an image stream's dictionary, or the one an
 // image inside a content stream begins with.
 bool overCap(QPDFObjectHandle dictionary) {
-    const long long w = declared(dictionary, "/Width", "/W"), h = declared(dictionary, "/Height", "/H");
     // Declared sizes are the file's word: a product past any sane size is over the cap too.
-    if (w <= 0 || h <= 0) return false;
-    return w > PdfLimits::imagePixels || h > PdfLimits::imagePixels / w;
+    return PixelCap::exceeds(declared(dictionary, "/Width", "/W"), declared(dictionary, "/Height", "/H"));
 }
 
 bool isImage(QPDFObjectHandle stream) {

@@ -37,10 +37,9 @@ bool pageTreeWithin(QPDF& pdf);
 bool pageWithin(QPDFPageObjectHelper& page);
 // Whether every page is.
 bool pagesWithin(QPDF& pdf);
-// The most pixels of one image a drawn page may hold: the cap on an image file of its own.
-constexpr long long imagePixels = 300'000'000;
 // Whether the page is within the bounds above and no image it draws, as an image of its own or
-// inside its drawings, declares more than imagePixels, found before any image is decoded: for
+// inside its drawings, declares more than the cap on an image file of its own
+// (PixelCap::maxPixels), found before any image is decoded: for
 // pages that are drawn, not only copied.
 bool pageDrawable(QPDFPageObjectHelper& page);
 // The stream's data decoded as far as level goes; none when it cannot be decoded or would hold

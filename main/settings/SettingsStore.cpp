@@ -21,10 +21,6 @@ void assertMainThread() {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
 }
 
-bool holds(const std::vector<ImageFormat>& formats, ImageFormat format) {
-    return std::find(formats.begin(), formats.end(), format) != formats.end();
-}
-
 } // namespace
 
 SettingsStore::SettingsStore(QObject* parent)
@@ -35,13 +31,7 @@ SettingsStore::SettingsStore(QObject* parent)
     , formats(formatRows()) {}
 
 std::vector<ImageFormat> SettingsStore::formatRows() {
-    std::vector<ImageFormat> ordered = ImageFormat::defaultMenu();
-    for (ImageFormat format : ImageFormat::allCases())
-        if (!holds(ordered, format)) ordered.push_back(format);
-    std::vector<ImageFormat> writable;
-    for (ImageFormat format : ordered)
-        if (holds(ImageFormat::available(), format)) writable.push_back(format);
-    return writable;
+    return ImageFormat::writableInMenuOrder();
 }
 
 std::size_t SettingsStore::indexOf(const QUuid& id) const {

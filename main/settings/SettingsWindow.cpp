@@ -6,6 +6,7 @@
 #include "TopBoard.h"
 #include "engine/LS.h"
 #include "orb/Motion.h"
+#include "orb/ScreenCentring.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
 #include "platform/desktop/Accessibility.h"
@@ -13,7 +14,6 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -213,11 +213,7 @@ void make() {
     SettingsWindow::fit(view->contentHeight());
     if (s.latest > 0) SettingsWindow::fit(s.latest);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = board->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        board->move(frame.topLeft());
-    }
+    centreOnScreen(board);
 }
 
 void stopResizing() {

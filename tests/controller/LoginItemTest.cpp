@@ -110,6 +110,31 @@ TEST_F(LoginItemTest, onAndOff) {
     EXPECT_TRUE(login.isEnabled());
 }
 
+// The switches are read as the desktop reads them, by the desktop-entry rules: "1" and "0" are
+// booleans too, a value that is no boolean leaves the default, and a file GLib cannot read is off.
+TEST_F(LoginItemTest, switchesReadAsTheDesktopReadsThem) {
+    const LoginItem login = item();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const struct {
+        const char* text;
+        bool on;
+    } entries[] = {
+        {"[Desktop Entry]\nExec=kelvara\nHidden=1\n", false},
+        {"[Desktop Entry]\nExec=kelvara\nX-GNOME-Autostart-enabled=0\n", false},
+        {"[Desktop Entry]\nExec=kelvara\nHidden=yes\n", true},
+        {"# written by hand\n[Desktop Entry]\nExec=kelvara\nHidden = false\n", true},
+        {"[Desktop Entry]\n", false},
+        {"[Desktop Entry]\nExec=kelvara\nnot a line of an entry\n", false},
+    };
+    for (const auto& entry : entries) {
+        QFile file(login.entryPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(entry.text);
+        file.close();
+        EXPECT_EQ(login.isEnabled(), entry.on) << entry.text;
+    }
+}
+
 // A link planted where the entry goes is replaced, never written through, and switching off
 // removes the link and leaves what it points at.
 TEST_F(LoginItemTest, aPlantedLink) {

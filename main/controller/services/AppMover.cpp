@@ -4,6 +4,7 @@
 #include "engine/LS.h"
 #include "engine/Loc.h"
 #include "platform/AppBundle.h"
+#include "platform/AppInfo.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FolderMove.h"
 #include "platform/Relauncher.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString identifier = QStringLiteral("app.kelvara.prototype");
 
 QString canonical(const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
@@ -109,7 +108,10 @@ std::optional<QString> AppMover::move(const QString& bundle, QString* error) {
 void AppMover::quitOtherCopies() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface()) return;
-    const auto owned = [&bus] { return bus.interface()->isServiceRegistered(identifier).value(); };
+    const QString identifier = AppInfo::programIdentifier();
+    const auto owned = [&bus, &identifier] {
+        return bus.interface()->isServiceRegistered(identifier).value();
+    };
     if (!owned() || bus.interface()->serviceOwner(identifier).value() == bus.baseService()) return;
     // The polite request: the other copy ends through its own quit path.
     SingleInstance::requestQuit(bus, identifier);
@@ -127,6 +129,7 @@ bool AppMover::relaunch(const QString& bundle) {
 }
 
 void AppMover::updateDesktopEntry(const std::optional<QString>& bundle) {
+    const QString identifier = AppInfo::programIdentifier();
     if (bundle && within(canonical(*bundle), canonical(applicationsFolder()))) {
         const QString icon = *bundle + QStringLiteral("/share/kelvara/kelvara.svg");
         DesktopEntry::install(identifier, launchPathOf(*bundle), QFileInfo(icon).isFile() ? icon : QString());

@@ -1,12 +1,12 @@
 #include "UpdateWindow.h"
 
 #include "UpdateView.h"
+#include "orb/ScreenCentring.h"
 #include "orb/Theme.h"
 #include "orb/WindowBackground.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace UpdateWindow {
@@ -15,33 +15,21 @@ QPointer<QDialog> window;
 
 namespace {
 
-// The character references a note's markup may hold, resolved once its tags are gone.
-QString resolveReferences(const QString& text) {
-    static const QRegularExpression reference(
-        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|amp|lt|gt|quot|apos);"));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = reference.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += text.mid(at, match.capturedStart() - at);
-        at = match.capturedEnd();
-        const QString name = match.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt();
-        else
-            code = name == QLatin1String("amp")    ? U'&'
-                   : name == QLatin1String("lt")   ? U'<'
-                   : name == QLatin1String("gt")   ? U'>'
-                   : name == QLatin1String("quot") ? U'"'
-                                                   : U'\'';
-        const bool valid = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        out += valid ? QString::fromUcs4(&code, 1) : match.captured(0);
+// Keeps the characters that are text: drops the stand-ins of images, NUL and lone halves of
+// surrogate pairs, which references such as "&#0;" or "&#xD800;" can make.
+QString textOnly(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c.isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++k);
+        } else if (!c.isSurrogate() && !c.isNull() && c != QChar::ObjectReplacementCharacter) {
+            kept += c;
+        }
     }
-    out += text.mid(at);
-    return out;
+    return kept;
 }
 
 // Trims the characters of set from both ends.
@@ -58,12 +46,14 @@ QString trimmed(const QString& text, QStringView set) {
 } // namespace
 
 QStringList lines(const QString& notes) {
-    static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
     static const QRegularExpression breaks(
         QStringLiteral("[\\x{000A}\\x{000B}\\x{000C}\\x{000D}\\x{0085}\\x{2028}\\x{2029}]"));
-    QString text = notes;
-    text.replace(tag, QStringLiteral("\n"));
-    text = resolveReferences(text);
+    // Read as rich text by Qt, line breaks and blanks kept as in plain notes: blocks and breaks of
+    // the markup end lines, character references are resolved.
+    const QString text =
+        textOnly(QTextDocumentFragment::fromHtml(QStringLiteral("<div style=\"white-space: pre-wrap\">") +
+                                                 notes + QStringLiteral("</div>"))
+                     .toPlainText());
     QStringList kept;
     for (const QString& piece : text.split(breaks, Qt::SkipEmptyParts)) {
         const QString line = trimmed(trimmed(piece, u" \t"), u"-\u00B7\u2022 ");
@@ -99,11 +89,7 @@ void show(const QString& version, const QString& notes, std::function<void()> in
     window = dialog;
 
     dialog->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = dialog->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog->move(frame.topLeft());
-    }
+    centreOnScreen(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -19,8 +19,9 @@ extern QPointer<QDialog> window;
 // Install Now closes it and runs install.
 void show(const QString& version, const QString& notes, std::function<void()> install);
 
-// The release notes as plain lines: markup tags become line breaks, character references are
-// resolved, and each line loses its list marks ("-", "·", "•") and blanks; empty lines go.
+// The release notes as plain lines: the markup's blocks and line breaks end lines as the notes'
+// own line breaks do, character references are resolved, and each line loses its list marks
+// ("-", "·", "•") and blanks; empty lines go.
 QStringList lines(const QString& notes);
 
 } // namespace UpdateWindow

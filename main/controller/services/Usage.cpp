@@ -111,16 +111,15 @@ QList<std::pair<QString, QString>> Usage::usageItems() {
 }
 
 const QStringList& Usage::keys() {
-    static const QStringList list = {
-        QStringLiteral("jpg"),     QStringLiteral("png"),     QStringLiteral("heic"),
-        QStringLiteral("webp"),    QStringLiteral("tiff"),    QStringLiteral("gif"),
-        QStringLiteral("bmp"),     QStringLiteral("pdf"),     QStringLiteral("merge"),
-        QStringLiteral("split"),   QStringLiteral("fit"),     QStringLiteral("crop"),
-        QStringLiteral("folder"),  QStringLiteral("e_read"),  QStringLiteral("e_dest"),
-        QStringLiteral("e_write"), QStringLiteral("e_big"),   QStringLiteral("e_lock"),
-        QStringLiteral("e_fit"),   QStringLiteral("e_other"), QStringLiteral("e_update"),
-        QStringLiteral("crash"),   QStringLiteral("hang"),
-    };
+    static const QStringList list =
+        QStringList{
+            QStringLiteral("jpg"),    QStringLiteral("png"),   QStringLiteral("heic"), QStringLiteral("webp"),
+            QStringLiteral("tiff"),   QStringLiteral("gif"),   QStringLiteral("bmp"),  QStringLiteral("pdf"),
+            QStringLiteral("merge"),  QStringLiteral("split"), QStringLiteral("fit"),  QStringLiteral("crop"),
+            QStringLiteral("folder"),
+        } +
+        failureKeys() +
+        QStringList{QStringLiteral("e_update"), QStringLiteral("crash"), QStringLiteral("hang")};
     return list;
 }
 

@@ -475,3 +475,27 @@ TEST(UpdateNotes, notesBecomePlainLinesWithoutMarksOrTags) {
     for (const Case& c : cases)
         EXPECT_EQ(UpdateWindow::lines(c.notes), c.lines) << c.what;
 }
+
+// The notes are read as the rich-text reader reads them: inline markup keeps a line whole, any
+// named reference resolves, and what is no text (an image, a reference to no character) goes.
+TEST(UpdateNotes, markupIsReadAsRichText) {
+    struct Case {
+        const char* what;
+        QString notes;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"inline markup",
+         QStringLiteral("<p>Now <b>twice</b> as <a href=\"https://x\">fast</a></p>"),
+         {"Now twice as fast"}},
+        {"a tag across lines", QStringLiteral("<a\nhref=\"https://x\">Read more</a>"), {"Read more"}},
+        {"an image", QStringLiteral("<li>A<img src=\"x.png\">B</li>"), {"AB"}},
+        {"named references", QStringLiteral("&eacute;t&eacute; &copy;"), {"\u00E9t\u00E9 \u00A9"}},
+        {"references to no character", QStringLiteral("a&#0;b&#xD800;c"), {"abc"}},
+        {"a head with a title and a style",
+         QStringLiteral("<head><title>T</title><style>p {}</style></head><p>Body</p>"),
+         {"Body"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpdateWindow::lines(c.notes), c.lines) << c.what;
+}

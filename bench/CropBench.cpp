@@ -26,7 +26,7 @@ namespace {
 int frames(const QString& photo, int count) {
     const auto size = CropSession::orientedSize(photo);
     if (!size) return 2;
-    CropSession session({{photo, *size}}, {});
+    CropSession session({{photo, *size}});
     QElapsedTimer waited;
     waited.start();
     while (session.preview().isNull() && waited.elapsed() < 30000)

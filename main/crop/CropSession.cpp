@@ -1,21 +1,16 @@
 #include "CropSession.h"
 
-#include "CropAlert.h"
 #include "CropPreview.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageCrop.h"
 #include "engine/ImageEncoding.h"
 #include "engine/InputDetection.h"
-#include "engine/LS.h"
 #include "engine/OutputNames.h"
 #include "engine/SaveLocation.h"
 #include "engine/SizeLimit.h"
-#include "engine/widgets/SizeLimitDialog.h"
 #include "platform/UserSettings.h"
 #include "platform/Vips.h"
 #include "platform/WhenFinished.h"
-#include "platform/desktop/Sounds.h"
-#include "platform/desktop/Workspace.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -26,9 +21,6 @@
 #include <cmath>
 
 namespace {
-
-// At most this many lines in the failure alert, then a count of the rest.
-constexpr int alertLines = 6;
 
 // A stored element of the typed size: an integer, or none.
 std::optional<qint64> storedInteger(const QVariant& value) {
@@ -86,10 +78,8 @@ SaveOutcome cropAll(const std::vector<SaveWork>& work, const ImageConverter::Cro
 
 } // namespace
 
-CropSession::CropSession(std::vector<Item> items, std::function<void(const QStringList&)> onSaved,
-                         QObject* parent)
+CropSession::CropSession(std::vector<Item> items, QObject* parent)
     : QObject(parent)
-    , onSaved(std::move(onSaved))
     , list(std::move(items)) {
     Q_ASSERT(!list.empty());
     for (const Item& item : list)
@@ -130,9 +120,8 @@ CropSession::CropSession(std::vector<Item> items, std::function<void(const QStri
     loadPreview();
 }
 
-std::shared_ptr<CropSession> CropSession::create(std::vector<Item> items,
-                                                 std::function<void(const QStringList&)> onSaved) {
-    return std::shared_ptr<CropSession>(new CropSession(std::move(items), std::move(onSaved)),
+std::shared_ptr<CropSession> CropSession::create(std::vector<Item> items) {
+    return std::shared_ptr<CropSession>(new CropSession(std::move(items)),
                                         [](CropSession* session) { session->deleteLater(); });
 }
 
@@ -224,13 +213,12 @@ void CropSession::setLimit(std::optional<qint64> limit) {
 }
 
 void CropSession::askLimit() {
-    const QPointer<CropSession> self(this);
-    SizeLimit::ask(outputFormat(), chosenLimit, window(), [self](std::optional<qint64> bytes) {
-        if (!self) return;
-        // The size menu goes back to the session's choice also after Cancel.
-        Q_EMIT self->changed();
-        if (bytes) self->setLimit(*bytes);
-    });
+    Q_EMIT limitRequested(outputFormat(), chosenLimit);
+}
+
+void CropSession::answerLimit(std::optional<qint64> bytes) {
+    Q_EMIT changed();
+    if (bytes) setLimit(*bytes);
 }
 
 void CropSession::step(int delta) {
@@ -242,7 +230,7 @@ void CropSession::step(int delta) {
 void CropSession::setIndex(int index) {
     shown = index;
     loadPreview();
-    retitle(ConversionError::fileName(current().path));
+    Q_EMIT currentChanged(ConversionError::fileName(current().path));
     Q_EMIT changed();
 }
 
@@ -375,7 +363,7 @@ void CropSession::save() {
     // The files may have changed since the window opened.
     for (size_t i = 0; i < list.size(); ++i)
         fileSizes[i] = ImageConverter::fileSize(list[i].path);
-    if (busy || changedCount() == 0 || isOversized()) return Sounds::current().beep();
+    if (busy || changedCount() == 0 || isOversized()) return Q_EMIT saveRefused();
     busy = true;
 
     std::vector<SaveWork> work;
@@ -408,29 +396,7 @@ void CropSession::save() {
 void CropSession::finish(const QStringList& outputs, const std::vector<JobMessage>& messages) {
     busy = false;
     Q_EMIT changed();
-    close();
-    if (!outputs.isEmpty()) {
-        if (onSaved) onSaved(outputs);
-        Sounds::current().play(SystemSound::pop);
-        Workspace::current().reveal(outputs);
-    }
-    if (messages.empty()) return;
-    CropAlert::show(CropAlert::Style::warning, failureTitle(messages), failureText(messages));
-}
-
-QString CropSession::failureTitle(const std::vector<JobMessage>& messages) {
-    const bool warningsOnly =
-        std::all_of(messages.begin(), messages.end(), [](const JobMessage& m) { return m.isWarning(); });
-    return warningsOnly ? L("일부 파일이 정한 용량보다 큽니다") : L("일부 파일을 자를 수 없습니다");
-}
-
-QString CropSession::failureText(const std::vector<JobMessage>& messages) {
-    QStringList lines;
-    for (const JobMessage& message : messages)
-        lines.append(message.text);
-    QString text = lines.mid(0, alertLines).join(QLatin1Char('\n'));
-    if (lines.size() > alertLines) text += L(LS::format("\n외 %@건", qint64(lines.size() - alertLines)));
-    return text;
+    Q_EMIT saveFinished(outputs, messages);
 }
 
 const std::vector<ImageFormat>& CropSession::formats() {

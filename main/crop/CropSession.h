@@ -3,7 +3,8 @@
 // rectangle per image (unit coordinates of the upright image, y down), the aspect choice, the
 // typed output size applied after a pause, the output format and size limit, the preview of the
 // shown image, and the save of every changed image. The last choices are kept in the user
-// settings for the next window. Views observe it through changed(); it knows none of them.
+// settings for the next window. Views observe it through changed(); it knows none of them and
+// opens no dialog: a limit wanted, a save refused or finished go out as signals.
 
 #include "CropRatio.h"
 #include "engine/ImageFormat.h"
@@ -23,8 +24,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 class CropSession : public QObject, public std::enable_shared_from_this<CropSession> {
     Q_OBJECT
@@ -66,13 +65,11 @@ public:
     // The size menu's entry that asks for a limit; never a limit itself.
     static constexpr qint64 customLimit = -1;
 
-    // items must not be empty; onSaved receives the files a save wrote.
-    CropSession(std::vector<Item> items, std::function<void(const QStringList&)> onSaved,
-                QObject* parent = nullptr);
+    // items must not be empty.
+    explicit CropSession(std::vector<Item> items, QObject* parent = nullptr);
     // The same, owned by a shared pointer that lets go of it on its own thread, so a save running
     // in the background keeps it until the save has finished.
-    static std::shared_ptr<CropSession> create(std::vector<Item> items,
-                                               std::function<void(const QStringList&)> onSaved);
+    static std::shared_ptr<CropSession> create(std::vector<Item> items);
     ~CropSession() override;
 
     const std::vector<Item>& items() const { return list; }
@@ -108,8 +105,11 @@ public:
     void setRatio(CropRatio ratio);
     void setFormat(std::optional<ImageFormat> format);
     void setLimit(std::optional<qint64> limit);
-    // Asks for a limit in a dialog over the window.
+    // Asks for a limit: emits limitRequested, to be answered with answerLimit().
     void askLimit();
+    // Takes the limit given; none (Cancel) changes nothing, but observers hear of it all the same,
+    // so the size menu shows the session's choice again.
+    void answerLimit(std::optional<qint64> limit);
     // Shows the image delta places on, when there is one there.
     void step(int delta);
     // A drag on the shown image from start to location, in points of the shown size.
@@ -120,11 +120,10 @@ public:
     // Stores and applies the typed size now.
     void applySize();
 
-    // Writes every changed image in the background, then finishes; beeps when there is nothing
-    // to save or a save is running.
+    // Writes every changed image in the background, then finishes; refuses when there is nothing
+    // to save, an output would be too large or a save is running.
     void save();
-    // Ends a save: closes the window, hands the outputs on, plays the done sound, shows the files
-    // and reports failures and size warnings.
+    // Ends a save: saving no more, then saveFinished.
     void finish(const QStringList& outputs, const std::vector<JobMessage>& messages);
 
     // The output formats on offer: the default menu, then the rest, without PDF, writable only.
@@ -136,19 +135,17 @@ public:
     // The upright pixel size of an image file; none for anything that is not a readable image.
     static std::optional<QSizeF> orientedSize(const QString& path);
 
-    // The alert of a save with failures; lines are plain text.
-    static QString failureTitle(const std::vector<JobMessage>& messages);
-    static QString failureText(const std::vector<JobMessage>& messages);
-
-    // Set by the window: closes it, gives it as the parent of dialogs, retitles it.
-    std::function<void()> close = [] {};
-    std::function<QWidget*()> window = [] { return nullptr; };
-    std::function<void(const QString&)> retitle = [](const QString&) {};
-    std::function<void(const QStringList&)> onSaved;
-
 Q_SIGNALS:
     // Any field the views show changed.
     void changed();
+    // Another image shows; name is its file name.
+    void currentChanged(const QString& name);
+    // A size limit is wanted for the output format, starting from the limit chosen now.
+    void limitRequested(ImageFormat format, std::optional<qint64> limit);
+    // A save was asked for while there is nothing to save, an output is too large or a save runs.
+    void saveRefused();
+    // A save ended: the files it wrote, and its failures and size warnings.
+    void saveFinished(const QStringList& outputs, const std::vector<JobMessage>& messages);
 
 private:
     void setIndex(int index);

@@ -258,7 +258,7 @@ CropView::CropView(CropSession* session, QWidget* parent)
     stack->addSpacing(6);
     stack->addWidget(cancelAction);
     connect(saveAction, &QAbstractButton::clicked, this, [this] { model->save(); });
-    connect(cancelAction, &QAbstractButton::clicked, this, [this] { model->close(); });
+    connect(cancelAction, &QAbstractButton::clicked, this, [this] { window()->close(); });
     row->addWidget(panel);
     left->setFixedHeight(CropCanvas::box + 44 + (counter ? 14 + 25 : 0));
     panel->setMinimumHeight(left->height());
@@ -420,7 +420,7 @@ void CropView::keyPressEvent(QKeyEvent* event) {
         if (saveAction->isEnabled()) model->save();
         return;
     case Qt::Key_Escape:
-        if (cancelAction->isEnabled()) model->close();
+        if (cancelAction->isEnabled()) window()->close();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -41,7 +41,7 @@ protected:
         return items;
     }
     std::unique_ptr<CropSession> open(std::vector<Item> items) {
-        return std::make_unique<CropSession>(std::move(items), [](const QStringList&) {});
+        return std::make_unique<CropSession>(std::move(items));
     }
 };
 
@@ -282,7 +282,8 @@ TEST_F(Session, stepsStayWithinTheImagesAndLoadPreviewsOnce) {
     Fixtures::bytes(at("b.png"), "damaged");
     auto session = open({{at("a.png"), {3200, 1600}}, {at("b.png"), {10, 10}}});
     QStringList titles;
-    session->retitle = [&](const QString& title) { titles.append(title); };
+    QObject::connect(session.get(), &CropSession::currentChanged,
+                     [&](const QString& title) { titles.append(title); });
     session->step(-1);
     EXPECT_EQ(session->index(), 0);
     ASSERT_TRUE(eventually([&] { return !session->preview().isNull(); }));

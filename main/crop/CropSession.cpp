@@ -1,6 +1,7 @@
 #include "CropSession.h"
 
 #include "CropPreview.h"
+#include "CropSave.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageCrop.h"
 #include "engine/ImageEncoding.h"
@@ -9,7 +10,6 @@
 #include "engine/SaveLocation.h"
 #include "engine/SizeLimit.h"
 #include "platform/UserSettings.h"
-#include "platform/Vips.h"
 #include "platform/WhenFinished.h"
 
 #include <QCoreApplication>
@@ -37,43 +37,6 @@ std::optional<qint64> storedInteger(const QVariant& value) {
 QString fieldText(qint64 number) {
     const QString text = QString::number(number);
     return CropSession::number(text) && number >= 1 ? text : QString();
-}
-
-bool isWhole(const QRectF& rect) {
-    return rect.x() < CropSession::wholeSlack && rect.y() < CropSession::wholeSlack &&
-           rect.width() > CropSession::wholeSpan && rect.height() > CropSession::wholeSpan;
-}
-
-struct SaveWork {
-    QString path;
-    QRectF rect;
-};
-
-struct SaveOutcome {
-    QStringList outputs;
-    std::vector<JobMessage> messages;
-};
-
-SaveOutcome cropAll(const std::vector<SaveWork>& work, const ImageConverter::CropOptions& options) {
-    Vips::start();
-    SaveOutcome outcome;
-    for (const SaveWork& item : work) {
-        try {
-            const ImageConverter::Cropped written = ImageConverter::crop(item.path, item.rect, options);
-            outcome.outputs.append(written.path);
-            if (written.warning) outcome.messages.push_back(*written.warning);
-        } catch (const ConversionError& error) {
-            outcome.messages.push_back(JobMessage::failure(error));
-        } catch (const vips::VError&) {
-            vips_error_clear();
-            outcome.messages.push_back(JobMessage::failure(ConversionError::unreadable(item.path)));
-        } catch (const std::exception&) {
-            outcome.messages.push_back(JobMessage::failure(ConversionError::unreadable(item.path)));
-        }
-    }
-    // What libvips keeps per thread is let go after each save.
-    vips_thread_shutdown();
-    return outcome;
 }
 
 } // namespace
@@ -116,7 +79,8 @@ CropSession::CropSession(std::vector<Item> items, QObject* parent)
         if (width && height) lock = double(*width) / *height;
     }
     for (const Item& item : list)
-        frames.push_back(lock ? fitted(QRectF(0, 0, 1, 1), *lock, item.size) : QRectF(0, 0, 1, 1));
+        frames.push_back(lock ? CropGeometry::fitted(QRectF(0, 0, 1, 1), *lock, item.size)
+                              : QRectF(0, 0, 1, 1));
     loadPreview();
 }
 
@@ -177,7 +141,7 @@ ImageFormat CropSession::outputFormat() const {
 bool CropSession::isChanged(int item) const {
     const Target typed = target();
     if (typed.width || typed.height) return true;
-    if (!isWhole(frames[size_t(item)])) return true;
+    if (!CropGeometry::isWhole(frames[size_t(item)])) return true;
     const QString& path = list[size_t(item)].path;
     if (chosenFormat && *chosenFormat != ImageConverter::cropFormat(path, std::nullopt)) return true;
     return chosenLimit && *chosenLimit < fileSizes[size_t(item)];
@@ -258,70 +222,19 @@ void CropSession::loadPreview() {
 }
 
 void CropSession::dragChanged(QPointF start, QPointF location, QSizeF shownSize) {
-    const double wd = shownSize.width(), hd = shownSize.height();
     // A picture shown without area takes no drags.
-    if (!(wd > 0 && hd > 0)) return;
+    if (!(shownSize.width() > 0 && shownSize.height() > 0)) return;
     QRectF& frame = frames[size_t(shown)];
-
     if (!drag) {
-        const QRectF r = frame;
-        dragStart = r;
-        const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
-        const QPointF opposite[] = {r.bottomRight(), r.bottomLeft(), r.topRight(), r.topLeft()};
-        for (int k = 0; k < 4 && !drag; ++k) {
-            const QPointF corner(corners[k].x() * wd, corners[k].y() * hd);
-            if (std::hypot(start.x() - corner.x(), start.y() - corner.y()) < cornerGrab)
-                drag = DragMode{DragMode::Kind::resize, opposite[k]};
-        }
-        const QRectF inPoints(r.x() * wd, r.y() * hd, r.width() * wd, r.height() * hd);
-        if (!drag && inPoints.adjusted(-moveSlack, -moveSlack, moveSlack, moveSlack).contains(start))
-            drag = DragMode{DragMode::Kind::move, {}};
+        dragStart = frame;
+        drag = CropGeometry::grab(frame, start, shownSize);
         if (!drag) return;
     }
-
-    if (drag->kind == DragMode::Kind::move) {
-        const double x = dragStart.x() + (location.x() - start.x()) / wd;
-        const double y = dragStart.y() + (location.y() - start.y()) / hd;
-        frame.moveTopLeft(
-            QPointF(std::clamp(x, 0.0, 1 - dragStart.width()), std::clamp(y, 0.0, 1 - dragStart.height())));
-        Q_EMIT changed();
-        return;
-    }
-
-    const double widthPx = current().size.width(), heightPx = current().size.height();
-    const QPointF anchor = drag->anchor;
-    const QPointF pointer(std::clamp(location.x() / wd, 0.0, 1.0), std::clamp(location.y() / hd, 0.0, 1.0));
-    const double m = std::min({minimumSide, widthPx, heightPx});
-
-    // Per axis, whether the frame lies after the anchor. On the anchor's own line it stays on the
-    // side it lies on now; a side without room for the minimum gives way to the other side.
-    const auto after = [&](double a, double p, double origin, double pixels) {
-        bool isAfter = p > a ? true : p < a ? false : origin >= a;
-        const double room = (isAfter ? 1 - a : a) * pixels, other = (isAfter ? a : 1 - a) * pixels;
-        if (room < m && other > room) isAfter = !isAfter;
-        return isAfter;
-    };
-    const bool right = after(anchor.x(), pointer.x(), frame.x(), widthPx);
-    const bool down = after(anchor.y(), pointer.y(), frame.y(), heightPx);
-    const double availW = (right ? 1 - anchor.x() : anchor.x()) * widthPx;
-    const double availH = (down ? 1 - anchor.y() : anchor.y()) * heightPx;
-    const double w = std::abs(pointer.x() - anchor.x()) * widthPx;
-    const double h = std::abs(pointer.y() - anchor.y()) * heightPx;
-
-    double newWidth, newHeight;
-    if (const auto r = lockedRatio()) {
-        newWidth = std::min(availH * *r, std::min(availW, std::max(m, std::max(w, h * *r))));
-        newHeight = newWidth / *r;
-    } else {
-        newWidth = std::min(availW, std::max(w, m));
-        newHeight = std::min(availH, std::max(h, m));
-    }
-    const double unitWidth = std::max(newWidth / widthPx, rectFloor);
-    const double unitHeight = std::max(newHeight / heightPx, rectFloor);
-    const double x = right ? anchor.x() : anchor.x() - unitWidth;
-    const double y = down ? anchor.y() : anchor.y() - unitHeight;
-    frame = QRectF(std::clamp(x, 0.0, std::max(0.0, 1 - unitWidth)),
-                   std::clamp(y, 0.0, std::max(0.0, 1 - unitHeight)), unitWidth, unitHeight);
+    if (drag->kind == DragMode::Kind::move)
+        frame.moveTopLeft(CropGeometry::moved(dragStart, start, location, shownSize));
+    else
+        frame =
+            CropGeometry::resized(frame, drag->anchor, location, shownSize, current().size, lockedRatio());
     Q_EMIT changed();
 }
 
@@ -351,7 +264,7 @@ void CropSession::applySize() {
 
 void CropSession::refit(double ratio) {
     for (size_t i = 0; i < frames.size(); ++i)
-        frames[i] = fitted(frames[i], ratio, list[i].size);
+        frames[i] = CropGeometry::fitted(frames[i], ratio, list[i].size);
 }
 
 std::optional<QString> CropSession::destination() const {
@@ -366,7 +279,7 @@ void CropSession::save() {
     if (busy || changedCount() == 0 || isOversized()) return Q_EMIT saveRefused();
     busy = true;
 
-    std::vector<SaveWork> work;
+    std::vector<CropSave::Work> work;
     for (size_t i = 0; i < list.size(); ++i)
         if (isChanged(int(i))) work.push_back({list[i].path, frames[i]});
     const Target typed = target();
@@ -383,14 +296,13 @@ void CropSession::save() {
     const std::shared_ptr<CropSession> keep = weak_from_this().lock();
     const QPointer<CropSession> self(this);
     QObject* context = keep ? QCoreApplication::instance() : static_cast<QObject*>(this);
-    whenFinished(
-        QtConcurrent::run(QThreadPool::globalInstance(), [work, options] { return cropAll(work, options); }),
-        context, [keep, self](const QFuture<SaveOutcome>& done) {
-            CropSession* session = keep ? keep.get() : self.data();
-            if (!session) return;
-            const SaveOutcome& outcome = done.result();
-            session->finish(outcome.outputs, outcome.messages);
-        });
+    whenFinished(CropSave::start(std::move(work), options), context,
+                 [keep, self](const QFuture<CropSave::Outcome>& done) {
+                     CropSession* session = keep ? keep.get() : self.data();
+                     if (!session) return;
+                     const CropSave::Outcome& outcome = done.result();
+                     session->finish(outcome.outputs, outcome.messages);
+                 });
 }
 
 void CropSession::finish(const QStringList& outputs, const std::vector<JobMessage>& messages) {
@@ -416,17 +328,6 @@ const std::vector<ImageFormat>& CropSession::formats() {
         return list;
     }();
     return offered;
-}
-
-QRectF CropSession::fitted(const QRectF& rect, double ratio, QSizeF size) {
-    const double width = size.width(), height = size.height();
-    if (!(ratio > 0 && width > 0 && height > 0)) return rect;
-    const QSizeF unit =
-        width / ratio > height ? QSizeF(ratio * height / width, 1) : QSizeF(1, width / (ratio * height));
-    const QPointF centre = rect.center();
-    const double x = std::clamp(centre.x() - unit.width() / 2, 0.0, 1 - unit.width());
-    const double y = std::clamp(centre.y() - unit.height() / 2, 0.0, 1 - unit.height());
-    return QRectF(QPointF(x, y), unit);
 }
 
 std::optional<int> CropSession::number(const QString& text) {

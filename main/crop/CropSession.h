@@ -1,11 +1,13 @@
 #pragma once
-// The state of one crop window and every editing rule of it: the images, the one shown, one crop
+// The state of one crop window and its editing rules: the images, the one shown, one crop
 // rectangle per image (unit coordinates of the upright image, y down), the aspect choice, the
 // typed output size applied after a pause, the output format and size limit, the preview of the
-// shown image, and the save of every changed image. The last choices are kept in the user
-// settings for the next window. Views observe it through changed(); it knows none of them and
-// opens no dialog: a limit wanted, a save refused or finished go out as signals.
+// shown image, and which images a save would change. The last choices are kept in the user
+// settings for the next window. The frame's geometry is CropGeometry's and the writing CropSave's.
+// Views observe it through changed(); it knows none of them and opens no dialog: a limit wanted,
+// a save refused or finished go out as signals.
 
+#include "CropGeometry.h"
 #include "CropRatio.h"
 #include "engine/ImageFormat.h"
 #include "engine/JobMessage.h"
@@ -34,30 +36,13 @@ public:
         QSizeF size;
     };
 
-    struct DragMode {
-        enum class Kind { resize, move };
-        Kind kind = Kind::move;
-        // The fixed corner of a resize, in unit coordinates.
-        QPointF anchor;
-        friend bool operator==(const DragMode&, const DragMode&) = default;
-    };
+    using DragMode = CropGeometry::DragMode;
 
     struct Target {
         std::optional<int> width;
         std::optional<int> height;
     };
 
-    // Points from a corner within which a drag resizes.
-    static constexpr double cornerGrab = 18;
-    // Points around the frame within which a drag still moves it.
-    static constexpr double moveSlack = 4;
-    // Pixels of the smallest side a resize leaves (or the image's side, when shorter).
-    static constexpr double minimumSide = 32;
-    // The smallest unit side of a rectangle.
-    static constexpr double rectFloor = 0.001;
-    // How far from the edges a rectangle still counts as the whole image.
-    static constexpr double wholeSlack = 0.0005;
-    static constexpr double wholeSpan = 0.999;
     // The long side of previews, in pixels.
     static constexpr int previewPixels = 1600;
     // The pause after the last keystroke before a typed size is applied.
@@ -128,8 +113,6 @@ public:
 
     // The output formats on offer: the default menu, then the rest, without PDF, writable only.
     static const std::vector<ImageFormat>& formats();
-    // The largest rectangle of ratio (unit width / height in pixels) about rect's centre.
-    static QRectF fitted(const QRectF& rect, double ratio, QSizeF size);
     // A size field's number: its numeric characters read as a decimal number of 1…20000.
     static std::optional<int> number(const QString& text);
     // The upright pixel size of an image file; none for anything that is not a readable image.

@@ -117,12 +117,12 @@ TEST(CropSessionRules, numbersOfSizeFields) {
         EXPECT_EQ(CropSession::number(text), expected) << text.toStdString();
 }
 
-TEST(CropSessionRules, fittingKeepsTheCentreInsideTheImage) {
-    expectRect(CropSession::fitted({0, 0, 1, 1}, 16.0 / 9, {1000, 1000}), {0, 0.21875, 1, 0.5625});
-    expectRect(CropSession::fitted({0, 0, 1, 1}, 1, {2000, 1000}), {0.25, 0, 0.5, 1});
+TEST(CropGeometry, fittingKeepsTheCentreInsideTheImage) {
+    expectRect(CropGeometry::fitted({0, 0, 1, 1}, 16.0 / 9, {1000, 1000}), {0, 0.21875, 1, 0.5625});
+    expectRect(CropGeometry::fitted({0, 0, 1, 1}, 1, {2000, 1000}), {0.25, 0, 0.5, 1});
     // About a centre near the edge: pushed back inside.
-    expectRect(CropSession::fitted({0.9, 0.9, 0.1, 0.1}, 1, {2000, 1000}), {0.5, 0, 0.5, 1});
-    expectRect(CropSession::fitted({0, 0, 0.2, 0.2}, 0.8, {1000, 1000}), {0, 0, 0.8, 1});
+    expectRect(CropGeometry::fitted({0.9, 0.9, 0.1, 0.1}, 1, {2000, 1000}), {0.5, 0, 0.5, 1});
+    expectRect(CropGeometry::fitted({0, 0, 0.2, 0.2}, 0.8, {1000, 1000}), {0, 0, 0.8, 1});
 }
 
 TEST_F(Session, dragsMoveAndResizeTheFrame) {

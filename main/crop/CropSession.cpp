@@ -1,5 +1,6 @@
 #include "CropSession.h"
 
+#include "CropChoices.h"
 #include "CropPreview.h"
 #include "CropSave.h"
 #include "engine/ConversionError.h"
@@ -8,8 +9,6 @@
 #include "engine/InputDetection.h"
 #include "engine/OutputNames.h"
 #include "engine/SaveLocation.h"
-#include "engine/SizeLimit.h"
-#include "platform/UserSettings.h"
 #include "platform/WhenFinished.h"
 
 #include <QCoreApplication>
@@ -18,28 +17,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-// A stored element of the typed size: an integer, or none.
-std::optional<qint64> storedInteger(const QVariant& value) {
-    const int type = value.metaType().id();
-    if (type == QMetaType::LongLong || type == QMetaType::Int) return value.toLongLong();
-    if (type == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15) return qint64(d);
-    }
-    return std::nullopt;
-}
-
-// A stored number of the typed size as its field's text: empty unless it is a size a field takes.
-QString fieldText(qint64 number) {
-    const QString text = QString::number(number);
-    return CropSession::number(text) && number >= 1 ? text : QString();
-}
-
-} // namespace
 
 CropSession::CropSession(std::vector<Item> items, QObject* parent)
     : QObject(parent)
@@ -48,34 +25,17 @@ CropSession::CropSession(std::vector<Item> items, QObject* parent)
     for (const Item& item : list)
         fileSizes.push_back(ImageConverter::fileSize(item.path));
 
-    aspect = CropRatios::fromString(UserSettings::cropRatio.stored().value_or(QString()))
-                 .value_or(CropRatio::free);
-
-    if (const auto size = UserSettings::cropSize.stored(); size && size->size() == 2) {
-        const auto width = storedInteger(size->at(0));
-        const auto height = storedInteger(size->at(1));
-        if (width && height) {
-            typedWidth = fieldText(*width);
-            typedHeight = fieldText(*height);
-        }
-    }
-
-    if (const auto word = UserSettings::cropFormat.stored())
-        if (const auto stored = ImageFormat::fromString(*word))
-            if (std::find(formats().begin(), formats().end(), *stored) != formats().end())
-                chosenFormat = *stored;
-
-    if (UserSettings::cropLimit.isStored() && !UserSettings::cropLimit.isHidden()) {
-        const auto stored = UserSettings::cropLimit.stored();
-        if (stored && *stored >= 1) chosenLimit = *stored;
-    } else {
-        chosenLimit = SizeLimit::bytes(ImageConverter::cropFormat(list.front().path, chosenFormat));
-    }
+    const CropChoices stored = CropChoices::stored(list.front().path, formats());
+    aspect = stored.ratio;
+    typedWidth = stored.widthText;
+    typedHeight = stored.heightText;
+    chosenFormat = stored.format;
+    chosenLimit = stored.limit;
 
     // The stored numbers lock the rectangles of a custom ratio only when both are there.
     std::optional<double> lock = CropRatios::value(aspect);
     if (aspect == CropRatio::custom) {
-        const auto width = number(typedWidth), height = number(typedHeight);
+        const auto width = CropChoices::number(typedWidth), height = CropChoices::number(typedHeight);
         if (width && height) lock = double(*width) / *height;
     }
     for (const Item& item : list)
@@ -107,7 +67,7 @@ void CropSession::setHeightText(const QString& text) {
 
 CropSession::Target CropSession::target() const {
     if (aspect != CropRatio::custom) return {};
-    return {number(typedWidth), number(typedHeight)};
+    return {CropChoices::number(typedWidth), CropChoices::number(typedHeight)};
 }
 
 std::optional<double> CropSession::lockedRatio() const {
@@ -156,23 +116,20 @@ int CropSession::changedCount() const {
 
 void CropSession::setRatio(CropRatio ratio) {
     aspect = ratio;
-    UserSettings::cropRatio.set(CropRatios::toString(ratio));
+    CropChoices::storeRatio(ratio);
     if (const auto lock = lockedRatio()) refit(*lock);
     Q_EMIT changed();
 }
 
 void CropSession::setFormat(std::optional<ImageFormat> format) {
     chosenFormat = format;
-    if (format)
-        UserSettings::cropFormat.set(format->toString());
-    else
-        UserSettings::cropFormat.remove();
+    CropChoices::storeFormat(format);
     Q_EMIT changed();
 }
 
 void CropSession::setLimit(std::optional<qint64> limit) {
     chosenLimit = limit;
-    UserSettings::cropLimit.set(limit.value_or(0));
+    CropChoices::storeLimit(limit);
     Q_EMIT changed();
 }
 
@@ -255,8 +212,7 @@ void CropSession::applySize() {
     sizeTask.cancel();
     sizeTask = MainTask();
     const Target typed = target();
-    UserSettings::cropSize.set(
-        QVariantList{qint64(typed.width.value_or(0)), qint64(typed.height.value_or(0))});
+    CropChoices::storeSize(typed.width, typed.height);
     if (typed.width && typed.height)
         if (const auto lock = lockedRatio()) refit(*lock);
     Q_EMIT changed();
@@ -328,24 +284,6 @@ const std::vector<ImageFormat>& CropSession::formats() {
         return list;
     }();
     return offered;
-}
-
-std::optional<int> CropSession::number(const QString& text) {
-    std::u32string digits;
-    for (const char32_t c : text.toUcs4())
-        if (QChar::isNumber(c)) digits.push_back(c);
-    if (digits.empty()) return std::nullopt;
-    // Leading zeros add nothing to the number; only its own digits can overflow.
-    const size_t significant = std::min(digits.find_first_not_of(U'0'), digits.size() - 1);
-    digits.erase(0, significant);
-    if (digits.size() > 9) return std::nullopt;
-    int value = 0;
-    for (const char32_t c : digits) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + int(c - U'0');
-    }
-    if (value < 1 || value > 20000) return std::nullopt;
-    return value;
 }
 
 std::optional<QSizeF> CropSession::orientedSize(const QString& path) {

@@ -2,8 +2,8 @@
 // The state of one crop window and its editing rules: the images, the one shown, one crop
 // rectangle per image (unit coordinates of the upright image, y down), the aspect choice, the
 // typed output size applied after a pause, the output format and size limit, the preview of the
-// shown image, and which images a save would change. The last choices are kept in the user
-// settings for the next window. The frame's geometry is CropGeometry's and the writing CropSave's.
+// shown image, and which images a save would change. It starts from the choices the last window
+// kept (CropChoices); the frame's geometry is CropGeometry's and the writing CropSave's.
 // Views observe it through changed(); it knows none of them and opens no dialog: a limit wanted,
 // a save refused or finished go out as signals.
 
@@ -22,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,8 +112,6 @@ public:
 
     // The output formats on offer: the default menu, then the rest, without PDF, writable only.
     static const std::vector<ImageFormat>& formats();
-    // A size field's number: its numeric characters read as a decimal number of 1…20000.
-    static std::optional<int> number(const QString& text);
     // The upright pixel size of an image file; none for anything that is not a readable image.
     static std::optional<QSizeF> orientedSize(const QString& path);
 

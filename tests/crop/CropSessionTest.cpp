@@ -1,4 +1,5 @@
 #include "crop/CropSession.h"
+#include "crop/CropChoices.h"
 
 #include "engine/InputDetection.h"
 #include "engine/SizeLimit.h"
@@ -94,7 +95,7 @@ TEST_F(Session, storedChoicesComeBackAndOddOnesFallBack) {
     expectRect(wide->rects()[1], {(1 - 0.888888888888889) / 2, 0, 0.888888888888889, 1});
 }
 
-TEST(CropSessionRules, numbersOfSizeFields) {
+TEST(CropChoices, numbersOfSizeFields) {
     const std::pair<QString, std::optional<int>> cases[] = {
         {"1,200", 1200},
         {"12px", 12},
@@ -114,7 +115,7 @@ TEST(CropSessionRules, numbersOfSizeFields) {
         {QString::fromUtf8("１２"), std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(CropSession::number(text), expected) << text.toStdString();
+        EXPECT_EQ(CropChoices::number(text), expected) << text.toStdString();
 }
 
 TEST(CropGeometry, fittingKeepsTheCentreInsideTheImage) {
@@ -320,4 +321,30 @@ TEST(CropSessionRules, formatsOnOfferWithoutPdf) {
             ImageFormat::available().end())
             expected.push_back(f);
     EXPECT_EQ(CropSession::formats(), expected);
+}
+
+// The session opens no dialog: it asks for a limit with a signal and takes the answer; a cancelled
+// answer changes nothing but is heard, so the size menu shows the session's choice again.
+TEST_F(Session, aLimitIsAskedForAndAnswered) {
+    UserSettings::cropLimit.set(300'000);
+    UserSettings::cropFormat.set("png");
+    auto session = open(sized({{100, 100}}));
+    std::vector<std::pair<ImageFormat, std::optional<qint64>>> asked;
+    QObject::connect(session.get(), &CropSession::limitRequested,
+                     [&](ImageFormat format, std::optional<qint64> limit) {
+                         asked.push_back({format, limit});
+                     });
+    int changes = 0;
+    QObject::connect(session.get(), &CropSession::changed, [&] { ++changes; });
+    session->askLimit();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, ImageFormat::png);
+    EXPECT_EQ(asked[0].second, 300'000);
+    EXPECT_EQ(changes, 0);
+    session->answerLimit(std::nullopt);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(session->limit(), 300'000);
+    session->answerLimit(1'500'000);
+    EXPECT_EQ(session->limit(), 1'500'000);
+    EXPECT_EQ(UserSettings::cropLimit.stored(), 1'500'000);
 }

@@ -26,7 +26,7 @@ namespace {
 int frames(const QString& photo, int count) {
     const auto size = CropSession::orientedSize(photo);
     if (!size) return 2;
-    CropSession session({{photo, *size}}, {});
+    CropSession session({{photo, *size}});
     QElapsedTimer waited;
     waited.start();
     while (session.preview().isNull() && waited.elapsed() < 30000)
@@ -74,7 +74,7 @@ int crop(const QString& folder, const QStringList& photos) {
     for (const QString& photo : photos) {
         const auto size = CropSession::orientedSize(photo);
         if (!size) return 2;
-        const QRectF frame = CropSession::fitted(QRectF(0, 0, 1, 1), 0.8, *size);
+        const QRectF frame = CropGeometry::fitted(QRectF(0, 0, 1, 1), 0.8, *size);
         ImageConverter::crop(photo, frame, {.width = 1080, .height = 1350, .destination = folder});
     }
     return 0;

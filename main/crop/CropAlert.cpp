@@ -5,10 +5,17 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace CropAlert {
 
 namespace {
+
+// At most this many lines in the failure alert, then a count of the rest.
+constexpr int alertLines = 6;
+
 StandIn& standIn() {
     static StandIn stand;
     return stand;
@@ -32,6 +39,21 @@ void show(Style style, const QString& title, const QString& text) {
     alert.raise();
     alert.activateWindow();
     alert.exec();
+}
+
+QString failureTitle(const std::vector<JobMessage>& messages) {
+    const bool warningsOnly =
+        std::all_of(messages.begin(), messages.end(), [](const JobMessage& m) { return m.isWarning(); });
+    return warningsOnly ? L("일부 파일이 정한 용량보다 큽니다") : L("일부 파일을 자를 수 없습니다");
+}
+
+QString failureText(const std::vector<JobMessage>& messages) {
+    QStringList lines;
+    for (const JobMessage& message : messages)
+        lines.append(message.text);
+    QString text = lines.mid(0, alertLines).join(QLatin1Char('\n'));
+    if (lines.size() > alertLines) text += L(LS::format("\n외 %@건", qint64(lines.size() - alertLines)));
+    return text;
 }
 
 void replace(StandIn stand) {

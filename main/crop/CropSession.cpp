@@ -1,21 +1,15 @@
 #include "CropSession.h"
 
-#include "CropAlert.h"
+#include "CropChoices.h"
 #include "CropPreview.h"
+#include "CropSave.h"
 #include "engine/ConversionError.h"
 #include "engine/ImageCrop.h"
 #include "engine/ImageEncoding.h"
 #include "engine/InputDetection.h"
-#include "engine/LS.h"
 #include "engine/OutputNames.h"
 #include "engine/SaveLocation.h"
-#include "engine/SizeLimit.h"
-#include "engine/widgets/SizeLimitDialog.h"
-#include "platform/UserSettings.h"
-#include "platform/Vips.h"
 #include "platform/WhenFinished.h"
-#include "platform/desktop/Sounds.h"
-#include "platform/desktop/Workspace.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -23,116 +17,35 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cmath>
 
-namespace {
-
-// At most this many lines in the failure alert, then a count of the rest.
-constexpr int alertLines = 6;
-
-// A stored element of the typed size: an integer, or none.
-std::optional<qint64> storedInteger(const QVariant& value) {
-    const int type = value.metaType().id();
-    if (type == QMetaType::LongLong || type == QMetaType::Int) return value.toLongLong();
-    if (type == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15) return qint64(d);
-    }
-    return std::nullopt;
-}
-
-// A stored number of the typed size as its field's text: empty unless it is a size a field takes.
-QString fieldText(qint64 number) {
-    const QString text = QString::number(number);
-    return CropSession::number(text) && number >= 1 ? text : QString();
-}
-
-bool isWhole(const QRectF& rect) {
-    return rect.x() < CropSession::wholeSlack && rect.y() < CropSession::wholeSlack &&
-           rect.width() > CropSession::wholeSpan && rect.height() > CropSession::wholeSpan;
-}
-
-struct SaveWork {
-    QString path;
-    QRectF rect;
-};
-
-struct SaveOutcome {
-    QStringList outputs;
-    std::vector<JobMessage> messages;
-};
-
-SaveOutcome cropAll(const std::vector<SaveWork>& work, const ImageConverter::CropOptions& options) {
-    Vips::start();
-    SaveOutcome outcome;
-    for (const SaveWork& item : work) {
-        try {
-            const ImageConverter::Cropped written = ImageConverter::crop(item.path, item.rect, options);
-            outcome.outputs.append(written.path);
-            if (written.warning) outcome.messages.push_back(*written.warning);
-        } catch (const ConversionError& error) {
-            outcome.messages.push_back(JobMessage::failure(error));
-        } catch (const vips::VError&) {
-            vips_error_clear();
-            outcome.messages.push_back(JobMessage::failure(ConversionError::unreadable(item.path)));
-        } catch (const std::exception&) {
-            outcome.messages.push_back(JobMessage::failure(ConversionError::unreadable(item.path)));
-        }
-    }
-    // What libvips keeps per thread is let go after each save.
-    vips_thread_shutdown();
-    return outcome;
-}
-
-} // namespace
-
-CropSession::CropSession(std::vector<Item> items, std::function<void(const QStringList&)> onSaved,
-                         QObject* parent)
+CropSession::CropSession(std::vector<Item> items, QObject* parent)
     : QObject(parent)
-    , onSaved(std::move(onSaved))
     , list(std::move(items)) {
     Q_ASSERT(!list.empty());
     for (const Item& item : list)
         fileSizes.push_back(ImageConverter::fileSize(item.path));
 
-    aspect = CropRatios::fromString(UserSettings::cropRatio.stored().value_or(QString()))
-                 .value_or(CropRatio::free);
-
-    if (const auto size = UserSettings::cropSize.stored(); size && size->size() == 2) {
-        const auto width = storedInteger(size->at(0));
-        const auto height = storedInteger(size->at(1));
-        if (width && height) {
-            typedWidth = fieldText(*width);
-            typedHeight = fieldText(*height);
-        }
-    }
-
-    if (const auto word = UserSettings::cropFormat.stored())
-        if (const auto stored = ImageFormat::fromString(*word))
-            if (std::find(formats().begin(), formats().end(), *stored) != formats().end())
-                chosenFormat = *stored;
-
-    if (UserSettings::cropLimit.isStored() && !UserSettings::cropLimit.isHidden()) {
-        const auto stored = UserSettings::cropLimit.stored();
-        if (stored && *stored >= 1) chosenLimit = *stored;
-    } else {
-        chosenLimit = SizeLimit::bytes(ImageConverter::cropFormat(list.front().path, chosenFormat));
-    }
+    const CropChoices stored = CropChoices::stored(list.front().path, formats());
+    aspect = stored.ratio;
+    typedWidth = stored.widthText;
+    typedHeight = stored.heightText;
+    chosenFormat = stored.format;
+    chosenLimit = stored.limit;
 
     // The stored numbers lock the rectangles of a custom ratio only when both are there.
     std::optional<double> lock = CropRatios::value(aspect);
     if (aspect == CropRatio::custom) {
-        const auto width = number(typedWidth), height = number(typedHeight);
+        const auto width = CropChoices::number(typedWidth), height = CropChoices::number(typedHeight);
         if (width && height) lock = double(*width) / *height;
     }
     for (const Item& item : list)
-        frames.push_back(lock ? fitted(QRectF(0, 0, 1, 1), *lock, item.size) : QRectF(0, 0, 1, 1));
+        frames.push_back(lock ? CropGeometry::fitted(QRectF(0, 0, 1, 1), *lock, item.size)
+                              : QRectF(0, 0, 1, 1));
     loadPreview();
 }
 
-std::shared_ptr<CropSession> CropSession::create(std::vector<Item> items,
-                                                 std::function<void(const QStringList&)> onSaved) {
-    return std::shared_ptr<CropSession>(new CropSession(std::move(items), std::move(onSaved)),
+std::shared_ptr<CropSession> CropSession::create(std::vector<Item> items) {
+    return std::shared_ptr<CropSession>(new CropSession(std::move(items)),
                                         [](CropSession* session) { session->deleteLater(); });
 }
 
@@ -154,7 +67,7 @@ void CropSession::setHeightText(const QString& text) {
 
 CropSession::Target CropSession::target() const {
     if (aspect != CropRatio::custom) return {};
-    return {number(typedWidth), number(typedHeight)};
+    return {CropChoices::number(typedWidth), CropChoices::number(typedHeight)};
 }
 
 std::optional<double> CropSession::lockedRatio() const {
@@ -188,7 +101,7 @@ ImageFormat CropSession::outputFormat() const {
 bool CropSession::isChanged(int item) const {
     const Target typed = target();
     if (typed.width || typed.height) return true;
-    if (!isWhole(frames[size_t(item)])) return true;
+    if (!CropGeometry::isWhole(frames[size_t(item)])) return true;
     const QString& path = list[size_t(item)].path;
     if (chosenFormat && *chosenFormat != ImageConverter::cropFormat(path, std::nullopt)) return true;
     return chosenLimit && *chosenLimit < fileSizes[size_t(item)];
@@ -203,34 +116,30 @@ int CropSession::changedCount() const {
 
 void CropSession::setRatio(CropRatio ratio) {
     aspect = ratio;
-    UserSettings::cropRatio.set(CropRatios::toString(ratio));
+    CropChoices::storeRatio(ratio);
     if (const auto lock = lockedRatio()) refit(*lock);
     Q_EMIT changed();
 }
 
 void CropSession::setFormat(std::optional<ImageFormat> format) {
     chosenFormat = format;
-    if (format)
-        UserSettings::cropFormat.set(format->toString());
-    else
-        UserSettings::cropFormat.remove();
+    CropChoices::storeFormat(format);
     Q_EMIT changed();
 }
 
 void CropSession::setLimit(std::optional<qint64> limit) {
     chosenLimit = limit;
-    UserSettings::cropLimit.set(limit.value_or(0));
+    CropChoices::storeLimit(limit);
     Q_EMIT changed();
 }
 
 void CropSession::askLimit() {
-    const QPointer<CropSession> self(this);
-    SizeLimit::ask(outputFormat(), chosenLimit, window(), [self](std::optional<qint64> bytes) {
-        if (!self) return;
-        // The size menu goes back to the session's choice also after Cancel.
-        Q_EMIT self->changed();
-        if (bytes) self->setLimit(*bytes);
-    });
+    Q_EMIT limitRequested(outputFormat(), chosenLimit);
+}
+
+void CropSession::answerLimit(std::optional<qint64> bytes) {
+    Q_EMIT changed();
+    if (bytes) setLimit(*bytes);
 }
 
 void CropSession::step(int delta) {
@@ -242,7 +151,7 @@ void CropSession::step(int delta) {
 void CropSession::setIndex(int index) {
     shown = index;
     loadPreview();
-    retitle(ConversionError::fileName(current().path));
+    Q_EMIT currentChanged(ConversionError::fileName(current().path));
     Q_EMIT changed();
 }
 
@@ -270,70 +179,19 @@ void CropSession::loadPreview() {
 }
 
 void CropSession::dragChanged(QPointF start, QPointF location, QSizeF shownSize) {
-    const double wd = shownSize.width(), hd = shownSize.height();
     // A picture shown without area takes no drags.
-    if (!(wd > 0 && hd > 0)) return;
+    if (!(shownSize.width() > 0 && shownSize.height() > 0)) return;
     QRectF& frame = frames[size_t(shown)];
-
     if (!drag) {
-        const QRectF r = frame;
-        dragStart = r;
-        const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
-        const QPointF opposite[] = {r.bottomRight(), r.bottomLeft(), r.topRight(), r.topLeft()};
-        for (int k = 0; k < 4 && !drag; ++k) {
-            const QPointF corner(corners[k].x() * wd, corners[k].y() * hd);
-            if (std::hypot(start.x() - corner.x(), start.y() - corner.y()) < cornerGrab)
-                drag = DragMode{DragMode::Kind::resize, opposite[k]};
-        }
-        const QRectF inPoints(r.x() * wd, r.y() * hd, r.width() * wd, r.height() * hd);
-        if (!drag && inPoints.adjusted(-moveSlack, -moveSlack, moveSlack, moveSlack).contains(start))
-            drag = DragMode{DragMode::Kind::move, {}};
+        dragStart = frame;
+        drag = CropGeometry::grab(frame, start, shownSize);
         if (!drag) return;
     }
-
-    if (drag->kind == DragMode::Kind::move) {
-        const double x = dragStart.x() + (location.x() - start.x()) / wd;
-        const double y = dragStart.y() + (location.y() - start.y()) / hd;
-        frame.moveTopLeft(
-            QPointF(std::clamp(x, 0.0, 1 - dragStart.width()), std::clamp(y, 0.0, 1 - dragStart.height())));
-        Q_EMIT changed();
-        return;
-    }
-
-    const double widthPx = current().size.width(), heightPx = current().size.height();
-    const QPointF anchor = drag->anchor;
-    const QPointF pointer(std::clamp(location.x() / wd, 0.0, 1.0), std::clamp(location.y() / hd, 0.0, 1.0));
-    const double m = std::min({minimumSide, widthPx, heightPx});
-
-    // Per axis, whether the frame lies after the anchor. On the anchor's own line it stays on the
-    // side it lies on now; a side without room for the minimum gives way to the other side.
-    const auto after = [&](double a, double p, double origin, double pixels) {
-        bool isAfter = p > a ? true : p < a ? false : origin >= a;
-        const double room = (isAfter ? 1 - a : a) * pixels, other = (isAfter ? a : 1 - a) * pixels;
-        if (room < m && other > room) isAfter = !isAfter;
-        return isAfter;
-    };
-    const bool right = after(anchor.x(), pointer.x(), frame.x(), widthPx);
-    const bool down = after(anchor.y(), pointer.y(), frame.y(), heightPx);
-    const double availW = (right ? 1 - anchor.x() : anchor.x()) * widthPx;
-    const double availH = (down ? 1 - anchor.y() : anchor.y()) * heightPx;
-    const double w = std::abs(pointer.x() - anchor.x()) * widthPx;
-    const double h = std::abs(pointer.y() - anchor.y()) * heightPx;
-
-    double newWidth, newHeight;
-    if (const auto r = lockedRatio()) {
-        newWidth = std::min(availH * *r, std::min(availW, std::max(m, std::max(w, h * *r))));
-        newHeight = newWidth / *r;
-    } else {
-        newWidth = std::min(availW, std::max(w, m));
-        newHeight = std::min(availH, std::max(h, m));
-    }
-    const double unitWidth = std::max(newWidth / widthPx, rectFloor);
-    const double unitHeight = std::max(newHeight / heightPx, rectFloor);
-    const double x = right ? anchor.x() : anchor.x() - unitWidth;
-    const double y = down ? anchor.y() : anchor.y() - unitHeight;
-    frame = QRectF(std::clamp(x, 0.0, std::max(0.0, 1 - unitWidth)),
-                   std::clamp(y, 0.0, std::max(0.0, 1 - unitHeight)), unitWidth, unitHeight);
+    if (drag->kind == DragMode::Kind::move)
+        frame.moveTopLeft(CropGeometry::moved(dragStart, start, location, shownSize));
+    else
+        frame =
+            CropGeometry::resized(frame, drag->anchor, location, shownSize, current().size, lockedRatio());
     Q_EMIT changed();
 }
 
@@ -354,8 +212,7 @@ void CropSession::applySize() {
     sizeTask.cancel();
     sizeTask = MainTask();
     const Target typed = target();
-    UserSettings::cropSize.set(
-        QVariantList{qint64(typed.width.value_or(0)), qint64(typed.height.value_or(0))});
+    CropChoices::storeSize(typed.width, typed.height);
     if (typed.width && typed.height)
         if (const auto lock = lockedRatio()) refit(*lock);
     Q_EMIT changed();
@@ -363,7 +220,7 @@ void CropSession::applySize() {
 
 void CropSession::refit(double ratio) {
     for (size_t i = 0; i < frames.size(); ++i)
-        frames[i] = fitted(frames[i], ratio, list[i].size);
+        frames[i] = CropGeometry::fitted(frames[i], ratio, list[i].size);
 }
 
 std::optional<QString> CropSession::destination() const {
@@ -375,10 +232,10 @@ void CropSession::save() {
     // The files may have changed since the window opened.
     for (size_t i = 0; i < list.size(); ++i)
         fileSizes[i] = ImageConverter::fileSize(list[i].path);
-    if (busy || changedCount() == 0 || isOversized()) return Sounds::current().beep();
+    if (busy || changedCount() == 0 || isOversized()) return Q_EMIT saveRefused();
     busy = true;
 
-    std::vector<SaveWork> work;
+    std::vector<CropSave::Work> work;
     for (size_t i = 0; i < list.size(); ++i)
         if (isChanged(int(i))) work.push_back({list[i].path, frames[i]});
     const Target typed = target();
@@ -395,76 +252,24 @@ void CropSession::save() {
     const std::shared_ptr<CropSession> keep = weak_from_this().lock();
     const QPointer<CropSession> self(this);
     QObject* context = keep ? QCoreApplication::instance() : static_cast<QObject*>(this);
-    whenFinished(
-        QtConcurrent::run(QThreadPool::globalInstance(), [work, options] { return cropAll(work, options); }),
-        context, [keep, self](const QFuture<SaveOutcome>& done) {
-            CropSession* session = keep ? keep.get() : self.data();
-            if (!session) return;
-            const SaveOutcome& outcome = done.result();
-            session->finish(outcome.outputs, outcome.messages);
-        });
+    whenFinished(CropSave::start(std::move(work), options), context,
+                 [keep, self](const QFuture<CropSave::Outcome>& done) {
+                     CropSession* session = keep ? keep.get() : self.data();
+                     if (!session) return;
+                     const CropSave::Outcome& outcome = done.result();
+                     session->finish(outcome.outputs, outcome.messages);
+                 });
 }
 
 void CropSession::finish(const QStringList& outputs, const std::vector<JobMessage>& messages) {
     busy = false;
     Q_EMIT changed();
-    close();
-    if (!outputs.isEmpty()) {
-        if (onSaved) onSaved(outputs);
-        Sounds::current().play(SystemSound::pop);
-        Workspace::current().reveal(outputs);
-    }
-    if (messages.empty()) return;
-    CropAlert::show(CropAlert::Style::warning, failureTitle(messages), failureText(messages));
-}
-
-QString CropSession::failureTitle(const std::vector<JobMessage>& messages) {
-    const bool warningsOnly =
-        std::all_of(messages.begin(), messages.end(), [](const JobMessage& m) { return m.isWarning(); });
-    return warningsOnly ? L("일부 파일이 정한 용량보다 큽니다") : L("일부 파일을 자를 수 없습니다");
-}
-
-QString CropSession::failureText(const std::vector<JobMessage>& messages) {
-    QStringList lines;
-    for (const JobMessage& message : messages)
-        lines.append(message.text);
-    QString text = lines.mid(0, alertLines).join(QLatin1Char('\n'));
-    if (lines.size() > alertLines) text += L(LS::format("\n외 %@건", qint64(lines.size() - alertLines)));
-    return text;
+    Q_EMIT saveFinished(outputs, messages);
 }
 
 const std::vector<ImageFormat>& CropSession::formats() {
     static const std::vector<ImageFormat> offered = ImageFormat::writableImagesInMenuOrder();
     return offered;
-}
-
-QRectF CropSession::fitted(const QRectF& rect, double ratio, QSizeF size) {
-    const double width = size.width(), height = size.height();
-    if (!(ratio > 0 && width > 0 && height > 0)) return rect;
-    const QSizeF unit =
-        width / ratio > height ? QSizeF(ratio * height / width, 1) : QSizeF(1, width / (ratio * height));
-    const QPointF centre = rect.center();
-    const double x = std::clamp(centre.x() - unit.width() / 2, 0.0, 1 - unit.width());
-    const double y = std::clamp(centre.y() - unit.height() / 2, 0.0, 1 - unit.height());
-    return QRectF(QPointF(x, y), unit);
-}
-
-std::optional<int> CropSession::number(const QString& text) {
-    std::u32string digits;
-    for (const char32_t c : text.toUcs4())
-        if (QChar::isNumber(c)) digits.push_back(c);
-    if (digits.empty()) return std::nullopt;
-    // Leading zeros add nothing to the number; only its own digits can overflow.
-    const size_t significant = std::min(digits.find_first_not_of(U'0'), digits.size() - 1);
-    digits.erase(0, significant);
-    if (digits.size() > 9) return std::nullopt;
-    int value = 0;
-    for (const char32_t c : digits) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + int(c - U'0');
-    }
-    if (value < 1 || value > 20000) return std::nullopt;
-    return value;
 }
 
 std::optional<QSizeF> CropSession::orientedSize(const QString& path) {

@@ -1,10 +1,13 @@
 #pragma once
-// The state of one crop window and every editing rule of it: the images, the one shown, one crop
+// The state of one crop window and its editing rules: the images, the one shown, one crop
 // rectangle per image (unit coordinates of the upright image, y down), the aspect choice, the
 // typed output size applied after a pause, the output format and size limit, the preview of the
-// shown image, and the save of every changed image. The last choices are kept in the user
-// settings for the next window. Views observe it through changed(); it knows none of them.
+// shown image, and which images a save would change. It starts from the choices the last window
+// kept (CropChoices); the frame's geometry is CropGeometry's and the writing CropSave's.
+// Views observe it through changed(); it knows none of them and opens no dialog: a limit wanted,
+// a save refused or finished go out as signals.
 
+#include "CropGeometry.h"
 #include "CropRatio.h"
 #include "engine/ImageFormat.h"
 #include "engine/JobMessage.h"
@@ -19,12 +22,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 class CropSession : public QObject, public std::enable_shared_from_this<CropSession> {
     Q_OBJECT
@@ -35,30 +35,13 @@ public:
         QSizeF size;
     };
 
-    struct DragMode {
-        enum class Kind { resize, move };
-        Kind kind = Kind::move;
-        // The fixed corner of a resize, in unit coordinates.
-        QPointF anchor;
-        friend bool operator==(const DragMode&, const DragMode&) = default;
-    };
+    using DragMode = CropGeometry::DragMode;
 
     struct Target {
         std::optional<int> width;
         std::optional<int> height;
     };
 
-    // Points from a corner within which a drag resizes.
-    static constexpr double cornerGrab = 18;
-    // Points around the frame within which a drag still moves it.
-    static constexpr double moveSlack = 4;
-    // Pixels of the smallest side a resize leaves (or the image's side, when shorter).
-    static constexpr double minimumSide = 32;
-    // The smallest unit side of a rectangle.
-    static constexpr double rectFloor = 0.001;
-    // How far from the edges a rectangle still counts as the whole image.
-    static constexpr double wholeSlack = 0.0005;
-    static constexpr double wholeSpan = 0.999;
     // The long side of previews, in pixels.
     static constexpr int previewPixels = 1600;
     // The pause after the last keystroke before a typed size is applied.
@@ -66,13 +49,11 @@ public:
     // The size menu's entry that asks for a limit; never a limit itself.
     static constexpr qint64 customLimit = -1;
 
-    // items must not be empty; onSaved receives the files a save wrote.
-    CropSession(std::vector<Item> items, std::function<void(const QStringList&)> onSaved,
-                QObject* parent = nullptr);
+    // items must not be empty.
+    explicit CropSession(std::vector<Item> items, QObject* parent = nullptr);
     // The same, owned by a shared pointer that lets go of it on its own thread, so a save running
     // in the background keeps it until the save has finished.
-    static std::shared_ptr<CropSession> create(std::vector<Item> items,
-                                               std::function<void(const QStringList&)> onSaved);
+    static std::shared_ptr<CropSession> create(std::vector<Item> items);
     ~CropSession() override;
 
     const std::vector<Item>& items() const { return list; }
@@ -108,8 +89,11 @@ public:
     void setRatio(CropRatio ratio);
     void setFormat(std::optional<ImageFormat> format);
     void setLimit(std::optional<qint64> limit);
-    // Asks for a limit in a dialog over the window.
+    // Asks for a limit: emits limitRequested, to be answered with answerLimit().
     void askLimit();
+    // Takes the limit given; none (Cancel) changes nothing, but observers hear of it all the same,
+    // so the size menu shows the session's choice again.
+    void answerLimit(std::optional<qint64> limit);
     // Shows the image delta places on, when there is one there.
     void step(int delta);
     // A drag on the shown image from start to location, in points of the shown size.
@@ -120,35 +104,28 @@ public:
     // Stores and applies the typed size now.
     void applySize();
 
-    // Writes every changed image in the background, then finishes; beeps when there is nothing
-    // to save or a save is running.
+    // Writes every changed image in the background, then finishes; refuses when there is nothing
+    // to save, an output would be too large or a save is running.
     void save();
-    // Ends a save: closes the window, hands the outputs on, plays the done sound, shows the files
-    // and reports failures and size warnings.
+    // Ends a save: saving no more, then saveFinished.
     void finish(const QStringList& outputs, const std::vector<JobMessage>& messages);
 
     // The output formats on offer: the default menu, then the rest, without PDF, writable only.
     static const std::vector<ImageFormat>& formats();
-    // The largest rectangle of ratio (unit width / height in pixels) about rect's centre.
-    static QRectF fitted(const QRectF& rect, double ratio, QSizeF size);
-    // A size field's number: its numeric characters read as a decimal number of 1…20000.
-    static std::optional<int> number(const QString& text);
     // The upright pixel size of an image file; none for anything that is not a readable image.
     static std::optional<QSizeF> orientedSize(const QString& path);
-
-    // The alert of a save with failures; lines are plain text.
-    static QString failureTitle(const std::vector<JobMessage>& messages);
-    static QString failureText(const std::vector<JobMessage>& messages);
-
-    // Set by the window: closes it, gives it as the parent of dialogs, retitles it.
-    std::function<void()> close = [] {};
-    std::function<QWidget*()> window = [] { return nullptr; };
-    std::function<void(const QString&)> retitle = [](const QString&) {};
-    std::function<void(const QStringList&)> onSaved;
 
 Q_SIGNALS:
     // Any field the views show changed.
     void changed();
+    // Another image shows; name is its file name.
+    void currentChanged(const QString& name);
+    // A size limit is wanted for the output format, starting from the limit chosen now.
+    void limitRequested(ImageFormat format, std::optional<qint64> limit);
+    // A save was asked for while there is nothing to save, an output is too large or a save runs.
+    void saveRefused();
+    // A save ended: the files it wrote, and its failures and size warnings.
+    void saveFinished(const QStringList& outputs, const std::vector<JobMessage>& messages);
 
 private:
     void setIndex(int index);

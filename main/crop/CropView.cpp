@@ -1,6 +1,7 @@
 #include "CropView.h"
 
 #include "CropCanvas.h"
+#include "CropMetrics.h"
 #include "CropSession.h"
 #include "FixedMenu.h"
 #include "PanelButton.h"
@@ -30,6 +31,8 @@
 #include <QTimer>
 
 #include <cmath>
+
+using namespace CropMetrics;
 
 namespace {
 
@@ -67,7 +70,7 @@ QLabel* sectionLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(uiFont(10.5, QFont::DemiBold, 0.3));
-    label->setContentsMargins(2, 0, 0, 7);
+    label->setContentsMargins(CropMetrics::titleIndent, 0, 0, CropMetrics::titleGap);
     return label;
 }
 
@@ -90,11 +93,12 @@ QString CropView::resultText(QSize size, ImageFormat format) {
 }
 
 int CropView::panelWidth() {
-    // 200 where the rows fit; wider where a language needs more.
+    using namespace CropMetrics;
+    // The least width where the rows fit; wider where a language needs more.
     const QFontMetricsF metrics(uiFont(11.5));
     const qreal rowTitle =
         std::max(metrics.horizontalAdvance(L("포맷")), metrics.horizontalAdvance(L("용량")));
-    const qreal menuRow = 12 + rowTitle + 8 + 108 + 8 + 2;
+    const qreal menuRow = rowInset + rowTitle + rowGap + menuWidth + rowEnd + textSlack;
     // The longest result: two sides of five of the widest digit (typed sizes stop at 20000), and the
     // longest format name.
     const QFontMetricsF bold(uiFont(11.5, QFont::DemiBold));
@@ -106,8 +110,9 @@ int CropView::panelWidth() {
         const qreal oneByOne = bold.horizontalAdvance(resultText(QSize(1, 1), format));
         result = std::max(result, oneByOne - 2 * bold.horizontalAdvance(QChar(u'1')) + 10 * digit);
     }
-    const qreal resultRow = metrics.horizontalAdvance(L("결과")) + 4 + result + 2;
-    return int(std::ceil(std::max({200.0, 16 + menuRow + 16, 16 + resultRow + 16})));
+    const qreal resultRow = metrics.horizontalAdvance(L("결과")) + resultGap + result + textSlack;
+    return int(std::ceil(
+        std::max({qreal(panelLeast), panelSide + menuRow + panelSide, panelSide + resultRow + panelSide})));
 }
 
 CropView::CropView(CropSession* session, QWidget* parent)
@@ -118,73 +123,107 @@ CropView::CropView(CropSession* session, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->setSizeConstraint(QLayout::SetFixedSize);
-
-    // The canvas column.
-    auto* left = new WindowBand(Win::base, this);
-    auto* column = new QVBoxLayout(left);
-    column->setContentsMargins(22, 22, 22, 22);
-    column->setSpacing(14);
-    picture = new CropCanvas(model, left);
-    column->addWidget(picture);
-    if (model->items().size() >= 2) {
-        auto* steps = new QHBoxLayout;
-        steps->setSpacing(12);
-        back = new StepButton(StepButton::Direction::back, left);
-        forward = new StepButton(StepButton::Direction::forward, left);
-        counter = new QLabel(left);
-        counter->setFont(uiFont(11.5, QFont::Medium));
-        steps->addStretch();
-        steps->addWidget(back);
-        steps->addWidget(counter);
-        steps->addWidget(forward);
-        steps->addStretch();
-        column->addLayout(steps);
-        connect(back, &QAbstractButton::clicked, this, [this] { model->step(-1); });
-        connect(forward, &QAbstractButton::clicked, this, [this] { model->step(1); });
-        // Caret keys stay with a text field that has the keyboard: it takes them first.
-        auto* previous = new QShortcut(QKeySequence(Qt::Key_Left), this);
-        auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
-        previous->setContext(Qt::WindowShortcut);
-        next->setContext(Qt::WindowShortcut);
-        connect(previous, &QShortcut::activated, this, [this] { model->step(-1); });
-        connect(next, &QShortcut::activated, this, [this] { model->step(1); });
-    }
-    column->addStretch();
+    QWidget* left = canvasColumn();
     row->addWidget(left);
     row->addWidget(new Rule(Qt::Vertical, 0.1, 0, this));
+    QWidget* panel = sidePanel();
+    row->addWidget(panel);
+    left->setFixedHeight(CropCanvas::box + 2 * canvasMargin + (counter ? canvasGap + stepHeight : 0));
+    panel->setMinimumHeight(left->height());
 
-    // The side panel.
+    connect(model, &CropSession::changed, this, &CropView::refresh);
+    connect(&Appearance::instance(), &Appearance::changed, this, &CropView::applyColors);
+    applyColors();
+    refresh();
+}
+
+QWidget* CropView::canvasColumn() {
+    auto* left = new WindowBand(Win::base, this);
+    auto* column = new QVBoxLayout(left);
+    column->setContentsMargins(canvasMargin, canvasMargin, canvasMargin, canvasMargin);
+    column->setSpacing(canvasGap);
+    picture = new CropCanvas(model, left);
+    column->addWidget(picture);
+    if (model->items().size() >= 2) column->addLayout(stepRow(left));
+    column->addStretch();
+    return left;
+}
+
+QLayout* CropView::stepRow(QWidget* left) {
+    auto* steps = new QHBoxLayout;
+    steps->setSpacing(stepGap);
+    back = new StepButton(StepButton::Direction::back, left);
+    forward = new StepButton(StepButton::Direction::forward, left);
+    counter = new QLabel(left);
+    counter->setFont(uiFont(11.5, QFont::Medium));
+    steps->addStretch();
+    steps->addWidget(back);
+    steps->addWidget(counter);
+    steps->addWidget(forward);
+    steps->addStretch();
+    connect(back, &QAbstractButton::clicked, this, [this] { model->step(-1); });
+    connect(forward, &QAbstractButton::clicked, this, [this] { model->step(1); });
+    // Caret keys stay with a text field that has the keyboard: it takes them first.
+    auto* previous = new QShortcut(QKeySequence(Qt::Key_Left), this);
+    auto* next = new QShortcut(QKeySequence(Qt::Key_Right), this);
+    previous->setContext(Qt::WindowShortcut);
+    next->setContext(Qt::WindowShortcut);
+    connect(previous, &QShortcut::activated, this, [this] { model->step(-1); });
+    connect(next, &QShortcut::activated, this, [this] { model->step(1); });
+    return steps;
+}
+
+QWidget* CropView::sidePanel() {
     auto* panel = new WindowBand(Win::veil, this);
     panel->setFixedWidth(panelWidth());
     auto* stack = new QVBoxLayout(panel);
-    stack->setContentsMargins(16, 20, 16, 18);
+    stack->setContentsMargins(panelSide, panelTop, panelSide, panelBottom);
     stack->setSpacing(0);
+    const auto addTitle = [&](QLabel* title) {
+        sectionLabels.push_back(title);
+        stack->addWidget(title);
+    };
+    const auto addCard = [&](QWidget* card) {
+        panel->backCard(card);
+        stack->addWidget(card);
+    };
+    addTitle(sectionLabel(L("비율"), panel));
+    addCard(ratioCard(panel));
+    stack->addSpacing(sectionGap);
+    addTitle(sectionLabel(L("크기"), panel));
+    addCard(sizeCard(panel));
+    stack->addSpacing(sectionGap);
+    saveAs = sectionLabel(saveAsTitle(), panel);
+    addTitle(saveAs);
+    addCard(saveCard(panel));
+    stack->addSpacing(resultAbove);
+    stack->addStretch();
+    addActions(panel, stack);
+    return panel;
+}
 
-    sectionLabels.push_back(sectionLabel(L("비율"), panel));
-    stack->addWidget(sectionLabels.back());
-    auto* ratioCard = new QWidget(panel);
-    auto* grid = new QGridLayout(ratioCard);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setSpacing(6);
+QWidget* CropView::ratioCard(QWidget* panel) {
+    auto* card = new QWidget(panel);
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(ratioInset, ratioInset, ratioInset, ratioInset);
+    grid->setSpacing(ratioGap);
     const auto& cases = CropRatios::allCases();
     for (size_t i = 0; i < cases.size(); ++i) {
-        auto* button = new RatioButton(CropRatios::label(cases[i]), ratioCard);
+        auto* button = new RatioButton(CropRatios::label(cases[i]), card);
         grid->addWidget(button, int(i / 2), int(i % 2));
         ratios.push_back(button);
         connect(button, &QAbstractButton::clicked, this, [this, i] { chooseRatio(int(i)); });
     }
-    panel->backCard(ratioCard);
-    stack->addWidget(ratioCard);
+    return card;
+}
 
-    stack->addSpacing(16);
-    sectionLabels.push_back(sectionLabel(L("크기"), panel));
-    stack->addWidget(sectionLabels.back());
-    auto* sizeCard = new QWidget(panel);
-    auto* sizeRow = new QHBoxLayout(sizeCard);
-    sizeRow->setContentsMargins(10, 10, 10, 10);
-    sizeRow->setSpacing(6);
-    width = new QLineEdit(sizeCard);
-    height = new QLineEdit(sizeCard);
+QWidget* CropView::sizeCard(QWidget* panel) {
+    auto* card = new QWidget(panel);
+    auto* sizeRow = new QHBoxLayout(card);
+    sizeRow->setContentsMargins(sizeInset, sizeInset, sizeInset, sizeInset);
+    sizeRow->setSpacing(sizeGap);
+    width = new QLineEdit(card);
+    height = new QLineEdit(card);
     for (QLineEdit* field : {width, height}) {
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setFont(uiFont(12));
@@ -193,56 +232,53 @@ CropView::CropView(CropSession* session, QWidget* parent)
     }
     width->setObjectName(QStringLiteral("width"));
     height->setObjectName(QStringLiteral("height"));
-    times = new QLabel(QString(QChar(0x00D7)), sizeCard);
+    times = new QLabel(QString(QChar(0x00D7)), card);
     times->setFont(uiFont(11));
-    pixels = new QLabel(QStringLiteral("px"), sizeCard);
+    pixels = new QLabel(QStringLiteral("px"), card);
     pixels->setFont(uiFont(11));
     sizeRow->addWidget(width, 1);
     sizeRow->addWidget(times);
     sizeRow->addWidget(height, 1);
     sizeRow->addWidget(pixels);
-    panel->backCard(sizeCard);
-    stack->addWidget(sizeCard);
     connect(width, &QLineEdit::textEdited, this, [this](const QString& text) { writeSize(true, text); });
     connect(height, &QLineEdit::textEdited, this, [this](const QString& text) { writeSize(false, text); });
+    return card;
+}
 
-    stack->addSpacing(16);
-    saveAs = sectionLabel(saveAsTitle(), panel);
-    sectionLabels.push_back(saveAs);
-    stack->addWidget(saveAs);
-    auto* saveCard = new QWidget(panel);
-    auto* saveRows = new QVBoxLayout(saveCard);
-    saveRows->setContentsMargins(0, 0, 0, 0);
-    saveRows->setSpacing(0);
-    const auto saveRow = [&](const QString& title, FixedMenu*& menu) {
-        auto* line = new QWidget(saveCard);
-        line->setFixedHeight(38);
+QWidget* CropView::saveCard(QWidget* panel) {
+    auto* card = new QWidget(panel);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const auto saveRow = [&](const QString& title) {
+        auto* line = new QWidget(card);
+        line->setFixedHeight(rowHeight);
         auto* items = new QHBoxLayout(line);
-        items->setContentsMargins(12, 0, 8, 0);
-        items->setSpacing(8);
+        items->setContentsMargins(rowInset, 0, rowEnd, 0);
+        items->setSpacing(rowGap);
         auto* label = new QLabel(title, line);
         label->setFont(uiFont(11.5));
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         rowTitles.push_back(label);
-        menu = new FixedMenu(line);
-        menu->setFixedWidth(108);
+        auto* menu = new FixedMenu(line);
+        menu->setFixedWidth(menuWidth);
         menu->setFont(uiFont(11.5));
         items->addWidget(label);
         items->addStretch();
         items->addWidget(menu);
-        saveRows->addWidget(line);
+        rows->addWidget(line);
+        return menu;
     };
-    saveRow(L("포맷"), formatPicker);
-    saveRows->addWidget(new Rule(Qt::Horizontal, 0.07, 12, saveCard));
-    saveRow(L("용량"), limitPicker);
-    panel->backCard(saveCard);
-    stack->addWidget(saveCard);
+    formatPicker = saveRow(L("포맷"));
+    rows->addWidget(new Rule(Qt::Horizontal, 0.07, rowInset, card));
+    limitPicker = saveRow(L("용량"));
+    return card;
+}
 
-    stack->addSpacing(24);
-    stack->addStretch();
+void CropView::addActions(QWidget* panel, QVBoxLayout* stack) {
     auto* resultRow = new QHBoxLayout;
-    resultRow->setSpacing(4);
-    resultRow->setContentsMargins(0, 0, 0, 12);
+    resultRow->setSpacing(resultGap);
+    resultRow->setContentsMargins(0, 0, 0, resultBelow);
     resultTitle = new QLabel(L("결과"), panel);
     result = new QLabel(panel);
     resultTitle->setFont(uiFont(11.5));
@@ -255,18 +291,10 @@ CropView::CropView(CropSession* session, QWidget* parent)
     cancelAction = new PanelButton(PanelButton::Kind::cancel, panel);
     cancelAction->setText(L("취소"));
     stack->addWidget(saveAction);
-    stack->addSpacing(6);
+    stack->addSpacing(buttonGap);
     stack->addWidget(cancelAction);
     connect(saveAction, &QAbstractButton::clicked, this, [this] { model->save(); });
-    connect(cancelAction, &QAbstractButton::clicked, this, [this] { model->close(); });
-    row->addWidget(panel);
-    left->setFixedHeight(CropCanvas::box + 44 + (counter ? 14 + 25 : 0));
-    panel->setMinimumHeight(left->height());
-
-    connect(model, &CropSession::changed, this, &CropView::refresh);
-    connect(&Appearance::instance(), &Appearance::changed, this, &CropView::applyColors);
-    applyColors();
-    refresh();
+    connect(cancelAction, &QAbstractButton::clicked, this, [this] { window()->close(); });
 }
 
 void CropView::chooseRatio(int index) {
@@ -420,7 +448,7 @@ void CropView::keyPressEvent(QKeyEvent* event) {
         if (saveAction->isEnabled()) model->save();
         return;
     case Qt::Key_Escape:
-        if (cancelAction->isEnabled()) model->close();
+        if (cancelAction->isEnabled()) window()->close();
         return;
     default:
         QWidget::keyPressEvent(event);

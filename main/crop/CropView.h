@@ -17,7 +17,9 @@ class CropSession;
 class FixedMenu;
 class PanelButton;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QVBoxLayout;
 class RatioButton;
 class StepButton;
 
@@ -52,6 +54,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The parts of the window, each made once by the constructor, in this order.
+    QWidget* canvasColumn();
+    QLayout* stepRow(QWidget* left);
+    QWidget* sidePanel();
+    QWidget* ratioCard(QWidget* panel);
+    QWidget* sizeCard(QWidget* panel);
+    QWidget* saveCard(QWidget* panel);
+    // The result line, Save and Cancel at the panel's foot.
+    void addActions(QWidget* panel, QVBoxLayout* stack);
+
     void refresh();
     void refreshMenus();
     void applyColors();

@@ -1,6 +1,7 @@
 #include "CropWindow.h"
 
 #include "CropAlert.h"
+#include "CropController.h"
 #include "CropSession.h"
 #include "CropView.h"
 #include "engine/ConversionError.h"
@@ -62,7 +63,7 @@ void CropWindow::show(const QStringList& paths, std::function<void(const QString
         window->deleteLater();
     }
 
-    const std::shared_ptr<CropSession> session = CropSession::create(std::move(items), std::move(onSaved));
+    const std::shared_ptr<CropSession> session = CropSession::create(std::move(items));
     auto* shown = new CropFrame(session);
     shown->setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(shown);
@@ -75,14 +76,9 @@ void CropWindow::show(const QStringList& paths, std::function<void(const QString
     shown->adjustSize();
     centreOnScreen(shown);
 
-    const QPointer<QWidget> weak(shown);
-    session->close = [weak] {
-        if (weak) weak->close();
-    };
-    session->window = [weak]() -> QWidget* { return weak.data(); };
-    session->retitle = [weak](const QString& name) {
-        if (weak) weak->setWindowTitle(titleOf(name));
-    };
+    new CropController(*session, shown, std::move(onSaved));
+    QObject::connect(session.get(), &CropSession::currentChanged, shown,
+                     [shown](const QString& name) { shown->setWindowTitle(titleOf(name)); });
 
     window = shown;
     shown->show();

@@ -1,5 +1,6 @@
 #include "StepButton.h"
 
+#include "CropMetrics.h"
 #include "orb/ShadowCache.h"
 #include "orb/Theme.h"
 #include "platform/desktop/Appearance.h"
@@ -11,7 +12,7 @@ StepButton::StepButton(Direction direction, QWidget* parent)
     : QAbstractButton(parent)
     , way(direction) {
     // Room for the circle's shadow below it.
-    setFixedSize(24, 25);
+    setFixedSize(CropMetrics::stepWidth, CropMetrics::stepHeight);
     setFocusPolicy(Qt::NoFocus);
     connect(&Appearance::instance(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }

@@ -7,7 +7,6 @@
 #include "orb/Theme.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 #include <QSpacerItem>
 
 SaveCard::SaveCard(SettingsStore& store, QWidget* parent)
@@ -53,8 +52,5 @@ void SaveCard::pick(SettingsStore& store, qint64 tag) {
         return;
     }
     if (tag != SettingsStore::custom) return;
-    QPointer<SettingsStore> weak(&store);
-    store.chooseFolder([weak](std::optional<QString> folder) {
-        if (weak && folder) weak->setSaveFolder(folder);
-    });
+    store.askFolder(std::nullopt);
 }

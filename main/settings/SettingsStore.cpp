@@ -1,16 +1,11 @@
 #include "SettingsStore.h"
 
-#include "SettingsWindow.h"
-#include "engine/LS.h"
 #include "engine/SaveLocation.h"
 #include "engine/SizeLimit.h"
 #include "engine/Slots.h"
-#include "engine/widgets/SizeLimitDialog.h"
 #include "platform/UserSettings.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -117,46 +112,25 @@ void SettingsStore::setSaveFolder(const std::optional<QString>& path) {
 }
 
 void SettingsStore::askLimit(const QUuid& id) {
-    const Slot* found = slot(id);
-    if (!found) return;
-    QPointer<SettingsStore> self(this);
-    SizeLimit::ask(found->format, found->limit, SettingsWindow::current(),
-                   [self, id](std::optional<qint64> limit) {
-                       if (!self) return;
-                       // The size pop-up shows the stored limit again, also after Cancel.
-                       Q_EMIT self->changed();
-                       if (limit) self->setLimit(id, *limit);
-                   });
+    if (const Slot* found = slot(id)) Q_EMIT limitRequested(id, found->format, found->limit);
 }
 
-void SettingsStore::chooseFolder(std::function<void(std::optional<QString>)> done) {
-    QWidget* window = SettingsWindow::current();
-    auto* panel = new QFileDialog(window);
-    panel->setFileMode(QFileDialog::Directory);
-    panel->setOption(QFileDialog::ShowDirsOnly);
-    panel->setLabelText(QFileDialog::Accept, L("선택"));
-    // The title of the item that opens it, not Qt's "Find Directory".
-    panel->setWindowTitle(L("폴더 고르기…"));
-    const auto chosen = [panel](int result) -> std::optional<QString> {
-        if (result != QDialog::Accepted || panel->selectedFiles().isEmpty()) return std::nullopt;
-        return panel->selectedFiles().front();
-    };
-    if (window) {
-        QPointer<SettingsStore> self(this);
-        panel->setAttribute(Qt::WA_DeleteOnClose);
-        panel->setWindowModality(Qt::WindowModal);
-        connect(panel, &QDialog::finished, panel, [self, chosen, done = std::move(done)](int result) {
-            if (self) Q_EMIT self->changed();
-            done(chosen(result));
-        });
-        panel->open();
-        return;
-    }
-    panel->setWindowModality(Qt::ApplicationModal);
-    const int result = panel->exec();
-    const std::optional<QString> folderPath = chosen(result);
-    delete panel;
-    done(folderPath);
+void SettingsStore::answerLimit(const QUuid& id, std::optional<qint64> limit) {
+    Q_EMIT changed();
+    if (limit) setLimit(id, *limit);
+}
+
+void SettingsStore::askFolder(const std::optional<QUuid>& slotId) {
+    Q_EMIT folderRequested(slotId);
+}
+
+void SettingsStore::answerFolder(const std::optional<QUuid>& slotId, const std::optional<QString>& path) {
+    Q_EMIT changed();
+    if (!path) return;
+    if (!slotId) return setSaveFolder(path);
+    // A folder whose bookmark cannot be made is not stored; the place stays.
+    if (const auto bookmark = SaveLocation::makeBookmark(*path))
+        setPlace(*slotId, SlotPlace::folder(*bookmark));
 }
 
 std::optional<qint64> SettingsStore::bytes(const QString& text) {

@@ -3,6 +3,8 @@
 // open and which slot is being dragged, the default save folder and the merge-order switch, with
 // one operation for every change the window makes. Every change is stored at once; changed() is
 // emitted once per operation. Slots are found by id; an id that matches no slot changes nothing.
+// It opens no dialog: it asks for a size limit or a folder with a signal, and whoever runs the
+// dialog hands the answer back.
 
 #include "engine/ImageFormat.h"
 #include "engine/Slot.h"
@@ -54,18 +56,29 @@ public:
     // be stored keeps the previous one.
     void setSaveFolder(const std::optional<QString>& path);
 
-    // Asks for a size limit for the slot with the size dialog: a sheet on the Settings window
-    // while it shows, else application-modal. Cancel changes nothing.
+    // Asks for a size limit for the slot with the id: emits limitRequested, to be answered with
+    // answerLimit().
     void askLimit(const QUuid& id);
-    // Runs the folder chooser and hands the chosen folder, or none, to done: a sheet on the
-    // Settings window while it shows, else application-modal.
-    void chooseFolder(std::function<void(std::optional<QString>)> done);
+    // Stores the limit given for the slot; none (Cancel) changes nothing, but observers hear of it
+    // all the same, so the size pop-up shows the stored limit again.
+    void answerLimit(const QUuid& id, std::optional<qint64> limit);
+    // Asks for a folder: for the place of the slot with the id, or for the default save folder
+    // without one. Emits folderRequested, to be answered with answerFolder().
+    void askFolder(const std::optional<QUuid>& slot);
+    // Makes the chosen folder what it was asked for; none (Cancel) changes nothing, but observers
+    // hear of it all the same, so the pop-up shows the stored choice again. A folder that cannot
+    // be stored keeps the previous choice.
+    void answerFolder(const std::optional<QUuid>& slot, const std::optional<QString>& path);
 
     // A typed size limit in bytes ("1.5MB", "300 KB", "2"), or none.
     static std::optional<qint64> bytes(const QString& text);
 
 Q_SIGNALS:
     void changed();
+    // A size limit is wanted for the slot, whose format and limit the dialog starts from.
+    void limitRequested(const QUuid& slot, ImageFormat format, std::optional<qint64> limit);
+    // A folder is wanted: for the slot's place, or for the default save folder without an id.
+    void folderRequested(const std::optional<QUuid>& slot);
 
 private:
     // Changes the slot with the id, then stores the slots and tells observers; nothing for an

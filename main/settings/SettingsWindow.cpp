@@ -1,5 +1,6 @@
 #include "SettingsWindow.h"
 
+#include "SettingsDialogs.h"
 #include "SettingsStore.h"
 #include "SettingsUpdater.h"
 #include "SettingsView.h"
@@ -172,6 +173,7 @@ void make() {
     // Closing only hides it; the program goes on without it.
     board->setAttribute(Qt::WA_QuitOnClose, false);
     store->setParent(board);
+    new SettingsDialogs(*store, *board);
 
     // The content scrolls where even the whole height of the screen is not enough for it.
     auto* scroller = new QScrollArea(board);

@@ -6,7 +6,6 @@
 #include "engine/SizeLimit.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -130,16 +129,9 @@ void pickPlace(SettingsStore& store, const Slot& slot, qint64 tag) {
     case placeBeside:
         store.setPlace(id, SlotPlace::beside());
         return;
-    case SettingsStore::custom: {
-        QPointer<SettingsStore> weak(&store);
-        store.chooseFolder([weak, id](std::optional<QString> folder) {
-            if (!weak || !folder) return;
-            // A folder whose bookmark cannot be made is not stored; the place stays.
-            if (const auto bookmark = SaveLocation::makeBookmark(*folder))
-                weak->setPlace(id, SlotPlace::folder(*bookmark));
-        });
+    case SettingsStore::custom:
+        store.askFolder(id);
         return;
-    }
     default:
         return;
     }

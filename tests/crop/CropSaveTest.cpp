@@ -1,4 +1,5 @@
 #include "crop/CropAlert.h"
+#include "crop/CropController.h"
 #include "crop/CropSession.h"
 
 #include "engine/SaveLocation.h"
@@ -12,13 +13,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace {
+
+// A window that counts how often it was closed.
+class CountedWindow : public QWidget {
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        QWidget::closeEvent(event);
+    }
+};
 
 struct Alert {
     CropAlert::Style style;
@@ -43,7 +58,8 @@ protected:
     QTemporaryDir dir;
     std::vector<Alert> alerts;
     std::vector<QStringList> saved;
-    int closes = 0;
+    CountedWindow window;
+    const int& closes = window.closes;
 
     QString at(const QString& name) const { return dir.path() + "/" + name; }
     static QString nameOf(const QString& path) { return QFileInfo(path).fileName(); }
@@ -54,9 +70,8 @@ protected:
             if (!QFileInfo::exists(at(name))) Fixtures::image(at(name), 80, 60);
             items.push_back({at(name), *CropSession::orientedSize(at(name))});
         }
-        auto session =
-            CropSession::create(std::move(items), [this](const QStringList& w) { saved.push_back(w); });
-        session->close = [this] { ++closes; };
+        auto session = CropSession::create(std::move(items));
+        new CropController(*session, &window, [this](const QStringList& w) { saved.push_back(w); });
         return session;
     }
     void cropLeftHalf(CropSession& session, int item) {
@@ -199,14 +214,14 @@ TEST_F(Save, theAlertTellsSizeWarningsByTheirKindAndCountsTheRest) {
             messages.push_back(warnings ? warning(QString("w%1").arg(i)) : failure(QString("f%1").arg(i)));
         return messages;
     };
-    EXPECT_EQ(CropSession::failureTitle(lines(2, true)), "Some files are larger than the size you set");
+    EXPECT_EQ(CropAlert::failureTitle(lines(2, true)), "Some files are larger than the size you set");
     std::vector<JobMessage> mixed = lines(2, true);
     // A failure that reads like a size warning is still a failure.
     mixed.push_back(failure("Can't read: x (smallest 1KB).png"));
-    EXPECT_EQ(CropSession::failureTitle(mixed), "Some files couldn't be cropped");
-    EXPECT_EQ(CropSession::failureText(lines(6, false)), "f1\nf2\nf3\nf4\nf5\nf6");
-    EXPECT_EQ(CropSession::failureText(lines(7, false)), "f1\nf2\nf3\nf4\nf5\nf6\nand 1 more");
-    EXPECT_EQ(CropSession::failureText(lines(9, true)), "w1\nw2\nw3\nw4\nw5\nw6\nand 3 more");
+    EXPECT_EQ(CropAlert::failureTitle(mixed), "Some files couldn't be cropped");
+    EXPECT_EQ(CropAlert::failureText(lines(6, false)), "f1\nf2\nf3\nf4\nf5\nf6");
+    EXPECT_EQ(CropAlert::failureText(lines(7, false)), "f1\nf2\nf3\nf4\nf5\nf6\nand 1 more");
+    EXPECT_EQ(CropAlert::failureText(lines(9, true)), "w1\nw2\nw3\nw4\nw5\nw6\nand 3 more");
 }
 
 TEST_F(Save, theSessionOutlivesItsWindowUntilTheSaveEnds) {

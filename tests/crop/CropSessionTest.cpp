@@ -1,4 +1,5 @@
 #include "crop/CropSession.h"
+#include "crop/CropChoices.h"
 
 #include "engine/InputDetection.h"
 #include "engine/SizeLimit.h"
@@ -41,7 +42,7 @@ protected:
         return items;
     }
     std::unique_ptr<CropSession> open(std::vector<Item> items) {
-        return std::make_unique<CropSession>(std::move(items), [](const QStringList&) {});
+        return std::make_unique<CropSession>(std::move(items));
     }
 };
 
@@ -94,7 +95,7 @@ TEST_F(Session, storedChoicesComeBackAndOddOnesFallBack) {
     expectRect(wide->rects()[1], {(1 - 0.888888888888889) / 2, 0, 0.888888888888889, 1});
 }
 
-TEST(CropSessionRules, numbersOfSizeFields) {
+TEST(CropChoices, numbersOfSizeFields) {
     const std::pair<QString, std::optional<int>> cases[] = {
         {"1,200", 1200},
         {"12px", 12},
@@ -114,15 +115,15 @@ TEST(CropSessionRules, numbersOfSizeFields) {
         {QString::fromUtf8("１２"), std::nullopt},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(CropSession::number(text), expected) << text.toStdString();
+        EXPECT_EQ(CropChoices::number(text), expected) << text.toStdString();
 }
 
-TEST(CropSessionRules, fittingKeepsTheCentreInsideTheImage) {
-    expectRect(CropSession::fitted({0, 0, 1, 1}, 16.0 / 9, {1000, 1000}), {0, 0.21875, 1, 0.5625});
-    expectRect(CropSession::fitted({0, 0, 1, 1}, 1, {2000, 1000}), {0.25, 0, 0.5, 1});
+TEST(CropGeometry, fittingKeepsTheCentreInsideTheImage) {
+    expectRect(CropGeometry::fitted({0, 0, 1, 1}, 16.0 / 9, {1000, 1000}), {0, 0.21875, 1, 0.5625});
+    expectRect(CropGeometry::fitted({0, 0, 1, 1}, 1, {2000, 1000}), {0.25, 0, 0.5, 1});
     // About a centre near the edge: pushed back inside.
-    expectRect(CropSession::fitted({0.9, 0.9, 0.1, 0.1}, 1, {2000, 1000}), {0.5, 0, 0.5, 1});
-    expectRect(CropSession::fitted({0, 0, 0.2, 0.2}, 0.8, {1000, 1000}), {0, 0, 0.8, 1});
+    expectRect(CropGeometry::fitted({0.9, 0.9, 0.1, 0.1}, 1, {2000, 1000}), {0.5, 0, 0.5, 1});
+    expectRect(CropGeometry::fitted({0, 0, 0.2, 0.2}, 0.8, {1000, 1000}), {0, 0, 0.8, 1});
 }
 
 TEST_F(Session, dragsMoveAndResizeTheFrame) {
@@ -282,7 +283,8 @@ TEST_F(Session, stepsStayWithinTheImagesAndLoadPreviewsOnce) {
     Fixtures::bytes(at("b.png"), "damaged");
     auto session = open({{at("a.png"), {3200, 1600}}, {at("b.png"), {10, 10}}});
     QStringList titles;
-    session->retitle = [&](const QString& title) { titles.append(title); };
+    QObject::connect(session.get(), &CropSession::currentChanged,
+                     [&](const QString& title) { titles.append(title); });
     session->step(-1);
     EXPECT_EQ(session->index(), 0);
     ASSERT_TRUE(eventually([&] { return !session->preview().isNull(); }));
@@ -319,4 +321,30 @@ TEST(CropSessionRules, formatsOnOfferWithoutPdf) {
             ImageFormat::available().end())
             expected.push_back(f);
     EXPECT_EQ(CropSession::formats(), expected);
+}
+
+// The session opens no dialog: it asks for a limit with a signal and takes the answer; a cancelled
+// answer changes nothing but is heard, so the size menu shows the session's choice again.
+TEST_F(Session, aLimitIsAskedForAndAnswered) {
+    UserSettings::cropLimit.set(300'000);
+    UserSettings::cropFormat.set("png");
+    auto session = open(sized({{100, 100}}));
+    std::vector<std::pair<ImageFormat, std::optional<qint64>>> asked;
+    QObject::connect(session.get(), &CropSession::limitRequested,
+                     [&](ImageFormat format, std::optional<qint64> limit) {
+                         asked.push_back({format, limit});
+                     });
+    int changes = 0;
+    QObject::connect(session.get(), &CropSession::changed, [&] { ++changes; });
+    session->askLimit();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, ImageFormat::png);
+    EXPECT_EQ(asked[0].second, 300'000);
+    EXPECT_EQ(changes, 0);
+    session->answerLimit(std::nullopt);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(session->limit(), 300'000);
+    session->answerLimit(1'500'000);
+    EXPECT_EQ(session->limit(), 1'500'000);
+    EXPECT_EQ(UserSettings::cropLimit.stored(), 1'500'000);
 }

@@ -245,3 +245,51 @@ TEST_F(StoreTest, anEditAfterTheStoredListWasDamagedStoresTheShownSlots) {
     EXPECT_EQ(storedSlots(), expected);
     EXPECT_EQ(Slots::current(), expected);
 }
+
+// The store opens no dialog: it asks with a signal and takes the answer. A cancelled answer
+// changes nothing but is heard, so the pop-up shows the stored choice again.
+TEST_F(StoreTest, limitsAndFoldersAreAskedForAndAnswered) {
+    SettingsStore store;
+    const QUuid id = store.slots()[1].id;
+    store.setLimit(id, 700'000);
+    struct LimitAsked {
+        QUuid slot;
+        ImageFormat format;
+        std::optional<qint64> limit;
+    };
+    std::vector<LimitAsked> limits;
+    std::vector<std::optional<QUuid>> folders;
+    QObject::connect(&store, &SettingsStore::limitRequested,
+                     [&](const QUuid& slot, ImageFormat format, std::optional<qint64> limit) {
+                         limits.push_back({slot, format, limit});
+                     });
+    QObject::connect(&store, &SettingsStore::folderRequested,
+                     [&](const std::optional<QUuid>& slot) { folders.push_back(slot); });
+    QSignalSpy changes(&store, &SettingsStore::changed);
+    store.askLimit(id);
+    ASSERT_EQ(limits.size(), 1u);
+    EXPECT_EQ(limits[0].slot, id);
+    EXPECT_EQ(limits[0].format, store.slots()[1].format);
+    EXPECT_EQ(limits[0].limit, 700'000);
+    EXPECT_EQ(changes.count(), 0);
+    store.answerLimit(id, std::nullopt);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(store.slots()[1].limit, 700'000);
+    store.answerLimit(id, 2'000'000);
+    EXPECT_EQ(storedSlots()[1].limit, 2'000'000);
+
+    store.askFolder(id);
+    store.askFolder(std::nullopt);
+    EXPECT_EQ(folders, (std::vector<std::optional<QUuid>>{id, std::nullopt}));
+    changes.clear();
+    store.answerFolder(id, std::nullopt);
+    store.answerFolder(std::nullopt, std::nullopt);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(storedSlots()[1].place, six[1].place);
+    EXPECT_FALSE(UserSettings::saveFolder.isStored());
+    store.answerFolder(id, folder("Mine"));
+    ASSERT_EQ(storedSlots()[1].place.kind, SlotPlace::Kind::folder);
+    EXPECT_EQ(SaveLocation::name(storedSlots()[1].place.bookmark), QStringLiteral("Mine"));
+    store.answerFolder(std::nullopt, folder("Exports"));
+    EXPECT_EQ(SaveLocation::name(store.saveFolder()), QStringLiteral("Exports"));
+}

@@ -1,5 +1,7 @@
 #include "FrostedGlass.h"
 
+#include "PixelImage.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -38,5 +40,5 @@ bool FrostedGlass::update(const QPainterPath& path, QSizeF size, double pixelRat
 
 void FrostedGlass::paint(QPainter& painter, QPointF topLeft) const {
     if (!key) return;
-    painter.drawImage(topLeft, glass);
+    PixelImage::draw(painter, topLeft, glass);
 }

@@ -8,6 +8,7 @@
 #include "Motion.h"
 #include "OrbDrawing.h"
 #include "Theme.h"
+#include "UiFont.h"
 #include "engine/LS.h"
 #include "engine/SizeLimit.h"
 #include "platform/desktop/Accessibility.h"
@@ -151,6 +152,7 @@ double OrbRootView::hintSide(const OrbModel& model) {
 
 void OrbRootView::sync(const Anim& transaction) {
     const Anim& t = transaction;
+    ++modelChanges;
     const bool expanded = model.expanded();
     backdrop.retarget(expanded ? 1 : 0, expanded ? Anim::easeInOut(0.5) : Motion::close);
     syncPetals(t);
@@ -321,16 +323,9 @@ double OrbRootView::plateReach() const {
     return model.outerRadius() + OrbMetrics::subGap + (choices ? OrbMetrics::subThickness : 0);
 }
 
-void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
-    subChoices.prune();
-    locate.prune();
-    hint.prune();
-    refusal.prune();
-    notice.prune();
-
+void OrbRootView::paintRing(QPainter& painter, const std::optional<QColor>& opaqueOver) const {
     const QSizeF size = this->size();
     const QRectF frame(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(size.width() / 2, size.height() / 2);
@@ -375,6 +370,47 @@ void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& op
                            opaqueOver);
         painter.restore();
     }
+}
+
+bool OrbRootView::ringMoves() const {
+    if (backdrop.isAnimating() || subChoices.isAnimating() || subHover[0].isAnimating() ||
+        subHover[1].isAnimating())
+        return true;
+    return std::any_of(petals.begin(), petals.end(), [](const auto& entry) {
+        const PetalMotion& motion = entry.second;
+        return motion.open.isAnimating() || motion.hover.isAnimating() || motion.body.isAnimating() ||
+               motion.title.isAnimating();
+    });
+}
+
+void OrbRootView::paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver) {
+    subChoices.prune();
+    locate.prune();
+    hint.prune();
+    refusal.prune();
+    notice.prune();
+
+    // The ring lies under everything else and stands still while the scan ring turns and the
+    // locate glow pulses over it: it is kept as a picture while none of its own motions runs.
+    const auto ring = [&](QPainter& p) { paintRing(p, opaqueOver); };
+    const RingLook look{modelChanges, opaqueOver, Appearance::instance().scheme(),
+                        uiFont(11.5, QFont::Medium)};
+    const bool still = !ringMoves();
+    if (!still || look != ringLook) ringCache.clear();
+    ringLook = look;
+    if (still) {
+        ringCache.paint(painter, QRectF(QPointF(0, 0), this->size()), ring);
+    } else {
+        painter.save();
+        ring(painter);
+        painter.restore();
+    }
+
+    const QSizeF size = this->size();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(size.width() / 2, size.height() / 2);
 
     for (const auto& item : locate.items()) {
         painter.save();

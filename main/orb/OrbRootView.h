@@ -19,13 +19,17 @@
 
 #include "AnimatedValue.h"
 #include "HintLabel.h"
+#include "LayerCache.h"
 #include "LocateGlow.h"
 #include "OrbModel.h"
 #include "OrbView.h"
 #include "Presence.h"
 #include "SegmentView.h"
 #include "SubChoices.h"
+#include "platform/desktop/Appearance.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
@@ -75,6 +79,9 @@ public:
 
     // The disc, for looking into its state.
     const OrbView& disc() const { return orb; }
+    // How many times the ring standing still was painted into its kept picture; for tests of the
+    // cache.
+    int ringPaints() const { return ringCache.builds(); }
 
 Q_SIGNALS:
     // A label now shown needs a view of this side (larger than the present one) to be drawn whole.
@@ -106,6 +113,11 @@ private:
                     const std::optional<QColor>& opaqueOver) const;
     // Every layer; with opaqueOver the faded petals and sub-choices are drawn opaque over it.
     void paintLayers(QPainter& painter, const std::optional<QColor>& opaqueOver);
+    // The layers under the locate glow and the disc: the plate, the glow behind the ring, the
+    // petals and the sub-choices. Sets its own hints and moves the origin to the centre.
+    void paintRing(QPainter& painter, const std::optional<QColor>& opaqueOver) const;
+    // One of the ring's motions is running: its picture changes from frame to frame.
+    bool ringMoves() const;
     void readCompositing();
     bool seesThrough() const;
     // Side of the square around the centre that holds the label, with its shadow.
@@ -113,7 +125,20 @@ private:
     // Radius of the plate under the ring where no compositor runs: everything the ring may draw.
     double plateReach() const;
 
+    // What the kept picture of the ring was painted from, besides its motions' values: the model
+    // as of the last change seen, and the colours and text the appearance gives it.
+    struct RingLook {
+        quint64 modelChanges = 0;
+        std::optional<QColor> opaqueOver;
+        ColorScheme scheme = ColorScheme::light;
+        QFont font;
+        bool operator==(const RingLook&) const = default;
+    };
+
     OrbModel& model;
+    quint64 modelChanges = 0;
+    RingLook ringLook;
+    LayerCache ringCache;
     AnimatedValue backdrop{0};
     std::map<int, PetalMotion> petals;
     Presence<SubChoices> subChoices;

@@ -1,5 +1,7 @@
 #include "ShadowCache.h"
 
+#include "PixelImage.h"
+
 #include <QCache>
 #include <QHash>
 #include <QPainter>
@@ -173,7 +175,7 @@ void ShadowCache::paint(QPainter& painter, const QPainterPath& shape, const QCol
     const Shadow s = shadow(shape, color, radius, ratio);
     painter.save();
     painter.setOpacity(painter.opacity() * color.alphaF());
-    painter.drawImage(s.origin + offset, s.image);
+    PixelImage::draw(painter, s.origin + offset, s.image);
     painter.restore();
 }
 

@@ -3,6 +3,8 @@
 
 #include "OrbScenes.h"
 
+#include "ScopedScheme.h"
+
 #include "doubles/VirtualAnimationClock.h"
 #include "engine/LS.h"
 #include "orb/Motion.h"
@@ -14,6 +16,7 @@
 #include <QFontMetricsF>
 
 #include <chrono>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -201,4 +204,61 @@ TEST(OrbRootView, asksForFramesOnlyWhileShownAndMoving) {
     stage.clock->advance(16ms);
     QCoreApplication::processEvents();
     EXPECT_FALSE(stage.clock->isFrameRequested());
+}
+
+// The open ring stands still while the disc's scan ring turns over it: it is painted once into a
+// kept picture and copied at every frame after, each frame what a view painting it anew shows. It
+// is painted anew, settled, after a change of the model or of the appearance, and at every frame
+// while one of its own motions runs.
+TEST(OrbRootView, aStillRingIsPaintedOnceWhileTheScanRingTurns) {
+    const int otherSlot = OrbScenes::ring().front().slot;
+    // The frame, some time after the scene's start, of a view that paints its ring anew. Made
+    // first: a stage's clock stands for the animation clock while the stage lives.
+    const auto fresh = [&](std::chrono::milliseconds later, std::chrono::milliseconds hoverLater = {}) {
+        OrbScenes::Stage stage;
+        stage.play(QStringLiteral("dragging"));
+        stage.clock->advance(later);
+        if (hoverLater.count()) {
+            stage.model.setHoveredSlot(otherSlot);
+            stage.clock->advance(hoverLater);
+        }
+        return stage.render(2);
+    };
+    std::vector<QImage> turning;
+    for (int frame = 1; frame <= 3; ++frame)
+        turning.push_back(fresh(frame * 40ms));
+    const QImage otherHovered = fresh(120ms, 2060ms);
+    QImage dark;
+    {
+        ScopedScheme forced(ColorScheme::dark);
+        dark = fresh(120ms, 2060ms);
+    }
+
+    OrbScenes::Stage stage;
+    stage.play(QStringLiteral("dragging"));
+    stage.render(2);
+    EXPECT_EQ(stage.view.ringPaints(), 1);
+    for (const QImage& expected : turning) {
+        stage.clock->advance(40ms);
+        EXPECT_EQ(stage.render(2), expected);
+    }
+    EXPECT_EQ(stage.view.ringPaints(), 1);
+
+    stage.model.setHoveredSlot(otherSlot);
+    stage.clock->advance(2060ms);
+    EXPECT_EQ(stage.render(2), otherHovered);
+    EXPECT_EQ(stage.render(2), otherHovered);
+    EXPECT_EQ(stage.view.ringPaints(), 2);
+    {
+        ScopedScheme forced(ColorScheme::dark);
+        EXPECT_EQ(stage.render(2), dark);
+    }
+    EXPECT_EQ(stage.view.ringPaints(), 3);
+
+    stage.model.setHoveredSlot(OrbScenes::ring()[3].slot);
+    for (int frame = 0; frame < 3; ++frame) {
+        stage.clock->advance(30ms);
+        stage.render(2);
+    }
+    EXPECT_EQ(stage.view.ringPaints(), 3);
 }

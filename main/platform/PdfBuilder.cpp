@@ -102,9 +102,15 @@ std::string turnedImageContent(const std::string& image, double width, double he
     };
     const double* m = matrices[orientation - 1];
     std::string content = "q";
-    for (int i = 0; i < 6; ++i)
-        content += " " + number(m[i]);
-    return content + " cm " + image + " Do Q\n";
+    for (int i = 0; i < 6; ++i) {
+        // Appended piece by piece: g++ 12 mistakes "literal" + string for an overlapping copy.
+        content += ' ';
+        content += number(m[i]);
+    }
+    content += " cm ";
+    content += image;
+    content += " Do Q\n";
+    return content;
 }
 
 } // namespace

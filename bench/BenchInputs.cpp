@@ -2,6 +2,9 @@
 // sensor grain), so encoders meet what real photos give them.
 //
 //   bench_inputs photos <folder> <count> <width> <height>
+//   bench_inputs turned-photos <folder> <count> <width> <height>
+//                                                the same photos, two in three tagged as a camera
+//                                                held sideways (orientation 6) or upside down (3)
 //   bench_inputs scanned-pdf <file> <pages>     pages that are photos of paper, no text
 //   bench_inputs text-pdf <file> <pages>        pages of plain text
 //   bench_inputs quality <source> <output>       PSNR (dB, RGB) and SSIM (luma) of the decoded
@@ -164,8 +167,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (kind == "quality" && argc == 4) return quality(argv[2], argv[3]);
-    if (argc != 6 || kind != "photos") {
-        std::fprintf(stderr, "usage: bench_inputs photos <folder> <count> <width> <height>\n"
+    if (argc != 6 || (kind != "photos" && kind != "turned-photos")) {
+        std::fprintf(stderr, "usage: bench_inputs photos|turned-photos <folder> <count> <width> <height>\n"
                              "       bench_inputs scanned-pdf|text-pdf <file> <pages>\n"
                              "       bench_inputs quality <source> <output>\n");
         return 2;
@@ -176,7 +179,12 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= count; ++n) {
         const QString path = folder + QString("/photo-%1.jpg").arg(n, 2, 10, QChar('0'));
         if (QFile::exists(path)) continue;
-        photo(width, height, n).jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 92));
+        VImage picture = photo(width, height, n);
+        if (kind == "turned-photos" && n % 3 != 0) {
+            picture = picture.copy();
+            picture.set(VIPS_META_ORIENTATION, n % 3 == 1 ? 6 : 3);
+        }
+        picture.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 92));
     }
     return 0;
 }

@@ -41,6 +41,16 @@ rm -f "$out/merged.pdf"
 quarter=0 quarter_peak=0
 timed quarter quarter_peak "$build/bin/pdf_bench" merge "$out" "${inputs[@]:0:$(((${#inputs[@]} + 3) / 4))}"
 echo "note: merge peak memory: $(megabytes "$quarter_peak") MB for $(((${#inputs[@]} + 3) / 4)) photos, $(megabytes "$tojpeg_ours_peak") MB for ${#inputs[@]}"
+# The same with two photos in three tagged as turned (orientation 6 or 3): each is turned by its
+# page, so memory stays as flat.
+"$build/bin/bench_inputs" turned-photos "$data/turned" "$photos" 4000 3000
+mapfile -t turned < <(ls "$data/turned"/photo-*.jpg | head -n "$photos")
+for count in 3 "$(((${#turned[@]} + 3) / 4))" "${#turned[@]}"; do
+    rm -f "$out/merged.pdf"
+    turned_s=0 turned_peak=0
+    timed turned_s turned_peak "$build/bin/pdf_bench" merge "$out" "${turned[@]:0:$count}"
+    echo "note: merge peak memory, photos with orientation tags: $(megabytes "$turned_peak") MB for $count photos ($turned_s s)"
+done
 
 # The photos as pages, one 12-megapixel JPEG each.
 [ -f "$data/photos-${#inputs[@]}.pdf" ] || img2pdf -o "$data/photos-${#inputs[@]}.pdf" "${inputs[@]}"
@@ -51,14 +61,18 @@ for source in "photos-${#inputs[@]}" text-100; do
         "rm -rf '$out/$source-qpdf'/*; exec qpdf --split-pages '$data/$source.pdf' '$out/$source-qpdf/page-%d.pdf'"
     echo -e "row\tsplit $source\t$split_ours\t$(megabytes "$split_ours_peak")\t$(bytes_of "$out/$source-ours")\tqpdf\t$split_anchor\t$(megabytes "$split_anchor_peak")\t$(bytes_of "$out/$source-qpdf")"
     echo "note: split $source: paired ratio to qpdf ×$split_ratio (whole processes: ours loads Qt, libvips and poppler first)"
-    # What a user waits for in the running app: the split alone, the libraries loaded and warmed.
-    work=()
-    for _ in 1 2 3; do
-        rm -rf "$out/$source-ours"/*
-        work+=("$("$build/bin/pdf_bench" split-work "$data/$source.pdf" "$out/$source-ours")")
+    # What a user waits for in the running app: the split alone, the libraries loaded and warmed,
+    # in turn with qpdf's whole process (BENCH_PAIRS pairs), each pair's ratio and the load.
+    ratios=() work=()
+    for ((pair = 0; pair < ${BENCH_PAIRS:-3}; pair++)); do
+        rm -rf "$out/$source-ours"/* "$out/$source-qpdf"/*
+        ms=$("$build/bin/pdf_bench" split-work "$data/$source.pdf" "$out/$source-ours")
+        qpdf_s=0 qpdf_peak=0
+        timed qpdf_s qpdf_peak qpdf --split-pages "$data/$source.pdf" "$out/$source-qpdf/page-%d.pdf"
+        work+=("$ms")
+        ratios+=("$(awk -v a="$ms" -v b="$qpdf_s" 'BEGIN{printf "%.2f", (b > 0 ? a / 1000 / b : 0)}')@$(cut -d' ' -f1 /proc/loadavg)")
     done
-    work_ms=$(printf '%s\n' "${work[@]}" | sort -n | sed -n 2p)
-    echo "note: split $source in the running app: ${work_ms} ms (median of 3), qpdf's whole process $split_anchor s: ×$(awk -v a="$work_ms" -v b="$split_anchor" 'BEGIN{printf "%.2f", a/1000/b}')"
+    echo "note: split $source in the running app: $(median "${work[@]}") ms (median), against qpdf's whole process pair by pair ×ratio@load: ${ratios[*]}; median ×$(median "${ratios[@]%@*}")"
 done
 
 "$build/bin/bench_inputs" scanned-pdf "$data/scanned-20.pdf" 20

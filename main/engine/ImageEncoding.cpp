@@ -426,8 +426,14 @@ vips::VImage orientedImage(const QString& path) {
     }
 }
 
-vips::VImage uprightForOnePass(const QString& path) {
-    return upright(validatedSource(path), path);
+StoredImage storedForOnePass(const QString& path) {
+    const ImageSource source = validatedSource(path);
+    try {
+        return {source.image(VIPS_ACCESS_SEQUENTIAL), source.properties().orientation};
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        throw ConversionError::unreadable(path);
+    }
 }
 
 vips::VImage flattenedAsRead(const vips::VImage& image) {

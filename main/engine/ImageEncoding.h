@@ -54,9 +54,14 @@ std::optional<QImage> screenPicture(const std::function<vips::VImage()>& decode)
 std::optional<QImage> whiteCanvas(int width, int height);
 // The file's whole first image, upright. Throws unreadable or tooLarge.
 vips::VImage orientedImage(const QString& path);
-// The same image for a single pass: read from top to bottom when it needs no turning, so the
-// whole picture is never held at once. Throws unreadable or tooLarge.
-vips::VImage uprightForOnePass(const QString& path);
+// The file's first image as it is stored, read once from top to bottom, so the whole picture is
+// never held at once, and its orientation (1…8): what turns it upright where it is drawn.
+// Throws unreadable or tooLarge.
+struct StoredImage {
+    vips::VImage image;
+    int orientation = 1;
+};
+StoredImage storedForOnePass(const QString& path);
 // What flatten() gives, drawn only as it is read: one encoding streams through it.
 vips::VImage flattenedAsRead(const vips::VImage& image);
 

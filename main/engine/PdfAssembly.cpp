@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace ImageConverter {
 
@@ -78,7 +79,7 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
     const auto format = ImageFormat::fromFile(path);
     const bool lossy = format && format->lossyQuality();
     QPDFObjectHandle image;
-    int width = 0, height = 0;
+    int width = 0, height = 0, orientation = 1;
     if (!budget && !lossy) {
         // Read once now, so a damaged image is left out of the document rather than failing it
         // when it is written.
@@ -90,8 +91,11 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
         height = int(image.getDict().getKey("/Height").getIntValue());
     } else {
         // One encoding streams from the file through the white background into the JPEG; the
-        // size search encodes several times, from one decoded copy.
-        vips::VImage flat = withOneWorker(flattenedAsRead(uprightForOnePass(path)));
+        // size search encodes several times, from one decoded copy. A turned photo is encoded as
+        // it is stored and turned by its page: turning the pixels would hold the whole picture.
+        const StoredImage stored = storedForOnePass(path);
+        orientation = stored.orientation;
+        vips::VImage flat = withOneWorker(flattenedAsRead(stored.image));
         if (budget) {
             try {
                 flat = flat.copy_memory();
@@ -116,8 +120,11 @@ void addImage(QPDF& out, const QString& path, std::optional<qint64> budget, std:
         height = header->height;
         image = PdfBuilder::jpegImage(out, jpeg, width, height, header->components, profileOf(flat), spool);
     }
+    // Orientations 5 to 8 stand the stored picture on its side.
+    if (orientation >= 5) std::swap(width, height);
     const auto [pageWidth, pageHeight] = imagePageSize(width, height);
-    QPDFPageDocumentHelper(out).addPage(PdfBuilder::imagePage(out, image, pageWidth, pageHeight), false);
+    QPDFPageDocumentHelper(out).addPage(PdfBuilder::imagePage(out, image, pageWidth, pageHeight, orientation),
+                                        false);
 }
 
 } // namespace

@@ -3,15 +3,22 @@
 #include <QFile>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr qsizetype nameMax = 255;
+// How many files makeDurable flushes at the same time.
+constexpr size_t durableFlushes = 8;
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -133,14 +140,30 @@ bool placeAt(const QString& finishedPath, const QString& path, bool replacing) {
 }
 
 bool makeDurable(const std::vector<QString>& files, const QString& folder) {
-    int failure = 0;
+    std::atomic<int> failure{0};
     const auto flush = [&failure](const QString& path, int flags) {
         const int fd = ::open(native(path).constData(), flags | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) failure = failure ? failure : (errno ? errno : EIO);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            int none = 0;
+            failure.compare_exchange_strong(none, errno ? errno : EIO);
+        }
         if (fd >= 0) ::close(fd);
     };
-    for (const QString& file : files)
-        flush(file, 0);
+    // Each flush waits for the disk to empty its cache; flushes made at the same time share that
+    // wait, where one after another each pays it.
+    std::atomic<size_t> next{0};
+    const auto flushSome = [&] {
+        for (size_t i = next++; i < files.size(); i = next++)
+            flush(files[i], 0);
+    };
+    std::vector<std::thread> helpers;
+    const size_t together = std::min<size_t>(files.size(), durableFlushes);
+    for (size_t i = 1; i < together; ++i)
+        helpers.emplace_back(flushSome);
+    flushSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The folder once every file in it is on the disk.
     flush(folder, O_DIRECTORY);
     errno = failure;
     return failure == 0;

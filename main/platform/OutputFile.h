@@ -39,8 +39,9 @@ std::optional<QString> publish(const QString& finishedPath, const Name& name);
 // Moves a finished file (in the same folder) to exactly path. Without replacing, a taken path
 // fails; replacing swaps the file in atomically and is only for the caller's own output.
 bool placeAt(const QString& finishedPath, const QString& path, bool replacing);
-// Flushes files written without waiting for the disk, and the folder that names them, in one
-// batch: a write the disk refuses late still fails here. False (errno set) when any failed.
+// Flushes files written without waiting for the disk, several at a time, then the folder that
+// names them: a write the disk refuses late still fails here. False (errno set to the first
+// failure) when any failed.
 bool makeDurable(const std::vector<QString>& files, const QString& folder);
 
 // Copies a file to path, which must not be taken; nothing is left at path on failure.

@@ -83,6 +83,36 @@ QPDFObjectHandle imageDictionary(QPDF& pdf, int width, int height, const char* c
     return image;
 }
 
+// The content that draws an image stored with orientation 2…8 upright over a width × height page.
+// The image's unit square maps onto the page, its first row at the top as the tag describes it:
+// a mirror, a half turn or a quarter turn of the picture, drawn by the viewer, never turned in
+// memory.
+std::string turnedImageContent(const std::string& image, double width, double height, int orientation) {
+    const double w = width, h = height;
+    // a b c d e f of the matrix, by orientation.
+    const double matrices[8][6] = {
+        {w, 0, 0, h, 0, 0},   // 1: as stored
+        {-w, 0, 0, h, w, 0},  // 2: mirrored left to right
+        {-w, 0, 0, -h, w, h}, // 3: half turn
+        {w, 0, 0, -h, 0, h},  // 4: mirrored top to bottom
+        {0, -h, -w, 0, w, h}, // 5: mirrored along the diagonal
+        {0, -h, w, 0, 0, h},  // 6: a quarter turn clockwise
+        {0, h, w, 0, 0, 0},   // 7: mirrored along the other diagonal
+        {0, h, -w, 0, w, 0},  // 8: a quarter turn anticlockwise
+    };
+    const double* m = matrices[orientation - 1];
+    std::string content = "q";
+    for (int i = 0; i < 6; ++i) {
+        // Appended piece by piece: g++ 12 mistakes "literal" + string for an overlapping copy.
+        content += ' ';
+        content += number(m[i]);
+    }
+    content += " cm ";
+    content += image;
+    content += " Do Q\n";
+    return content;
+}
+
 } // namespace
 
 namespace PdfBuilder {
@@ -137,7 +167,7 @@ std::string imageContent(const std::string& image, double x, double y, double wi
            image + " Do Q\n";
 }
 
-QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height) {
+QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height, int orientation) {
     QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
     page.replaceKey("/Type", name("/Page"));
     page.replaceKey("/MediaBox",
@@ -148,7 +178,9 @@ QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, doub
     resources.replaceKey("/XObject", xobjects);
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", pdf.makeIndirectObject(QPDFObjectHandle::newStream(
-                                     &pdf, imageContent("/Im0", 0, 0, width, height))));
+                                     &pdf, orientation > 1 && orientation <= 8
+                                               ? turnedImageContent("/Im0", width, height, orientation)
+                                               : imageContent("/Im0", 0, 0, width, height))));
     return page;
 }
 

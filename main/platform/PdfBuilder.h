@@ -27,8 +27,10 @@ QPDFObjectHandle jpegImage(QPDF& pdf, const QByteArray& jpeg, int width, int hei
 QPDFObjectHandle pixelImage(QPDF& pdf, std::function<vips::VImage()> make);
 // The content that draws image over the rectangle (x, y, width, height), in points.
 std::string imageContent(const std::string& name, double x, double y, double width, double height);
-// A page of width × height points showing image over its whole area.
-QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height);
+// A page of width × height points showing image over its whole area. An image stored turned or
+// mirrored (orientation 2…8, as a camera's tag names it) is drawn upright: width and height are
+// then the upright picture's.
+QPDFObjectHandle imagePage(QPDF& pdf, QPDFObjectHandle image, double width, double height, int orientation = 1);
 // A new page of pdf showing a page of another document, upright, as a form XObject: its size is
 // the page's media box (width and height swapped for a quarter turn), its content stays vector.
 // The other document must stay open until pdf is written.

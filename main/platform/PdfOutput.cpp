@@ -1,8 +1,9 @@
 #include "PdfOutput.h"
 
+#include "PdfCrossReference.h"
+
 #include <QFile>
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -52,6 +53,22 @@ private:
     bool refused = false;
 };
 
+// The end of qpdf's output in memory: the bytes land in the string the caller keeps, not in a
+// buffer copied out twice.
+class StringPipeline final : public Pipeline {
+public:
+    explicit StringPipeline(std::string& bytes)
+        : Pipeline("kelvara memory", nullptr)
+        , bytes(bytes) {}
+    void write(unsigned char const* data, size_t length) override {
+        bytes.append(reinterpret_cast<const char*>(data), length);
+    }
+    void finish() override {}
+
+private:
+    std::string& bytes;
+};
+
 void configure(QPDFWriter& writer, qpdf_object_stream_e objectStreams) {
     writer.setPreserveEncryption(false);
     writer.setObjectStreamMode(objectStreams);
@@ -92,18 +109,18 @@ bool write(QPDF& document, TemporaryFile& file, int expectedPages) {
 
 std::optional<std::string> checkedBytes(QPDF& document, int expectedPages) {
     try {
+        // The written page tree is the document's: its pages are counted before the write.
+        if (int(QPDFPageDocumentHelper(document).getAllPages().size()) != expectedPages) return std::nullopt;
+        std::string bytes;
+        StringPipeline pipeline(bytes);
         QPDFWriter writer(document);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&pipeline);
         // A small document has too few objects for object streams to pay for compressing them
         // and for the reader to unpack them again.
         configure(writer, qpdf_o_disable);
         writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        std::string bytes(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
-        QPDF check;
-        check.setSuppressWarnings(true);
-        check.processMemoryFile("written part", bytes.data(), bytes.size());
-        if (!opensCleanly(check, expectedPages)) return std::nullopt;
+        // Checked where it lies, without opening it again: the index every reader goes by.
+        if (!PdfCrossReference::holds(bytes)) return std::nullopt;
         return bytes;
     } catch (const std::exception&) {
         return std::nullopt;

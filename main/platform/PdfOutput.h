@@ -14,9 +14,10 @@ namespace PdfOutput {
 
 // False when anything failed; the file is then of no use.
 bool write(QPDF& document, TemporaryFile& file, int expectedPages);
-// The document written into memory and read back there: its bytes, or none when the write
-// failed or the result does not open cleanly with the expected pages. For small documents,
-// which are then checked without a trip through the disk; written without object streams.
+// The document written into memory: its bytes, or none when it does not hold the expected
+// pages, the write failed or the written cross-reference table does not lead to every object.
+// For small documents, which are then checked without a trip through the disk; written without
+// object streams.
 std::optional<std::string> checkedBytes(QPDF& document, int expectedPages);
 
 } // namespace PdfOutput

@@ -120,6 +120,9 @@ bool TemporaryFile::write(const char* data, qint64 length) {
 
 bool TemporaryFile::finish(Sync sync) {
     if (fd < 0) return !failed && !file.isEmpty();
+    // A flush left for later finds the write-out under way: the file system places the data now,
+    // and the flush of many small files together commits its journal once, not once a file.
+    if (sync == Sync::later && !failed) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     bool ok = !failed && (sync == Sync::later || ::fsync(fd) == 0);
     if (::close(fd) != 0) ok = false;
     fd = -1;

@@ -345,6 +345,44 @@ TEST_F(PdfAssembly, pagesTurnedByAnyMultipleOfNinetyLookAsTheSourceDoes) {
     }
 }
 
+TEST_F(PdfAssembly, photosWithAnOrientationTagShowUprightAndAreStoredAsTaken) {
+    if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    // Red grows to the right and green downwards as stored: every turn and mirror shows.
+    QStringList photos;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        photos.append(at(QString("tag %1.jpg").arg(orientation)));
+        Fixtures::image(photos.back(), 90, 60, false, orientation);
+    }
+    // Without a limit the photo streams from the file into its page; under one it is searched.
+    for (const std::optional<qint64> limit : {std::optional<qint64>(), std::optional<qint64>(10'000'000)}) {
+        const auto result = imagesToPdf(photos, merged(limit ? "limited" : "plain"), limit);
+        ASSERT_TRUE(result.path) << texts(result.messages).join("; ").toStdString();
+        const auto all = pages(*result.path);
+        ASSERT_EQ(all.size(), 8u);
+        for (int i = 0; i < 8; ++i) {
+            const bool sideways = i + 1 >= 5;
+            EXPECT_NEAR(all[size_t(i)].width, sideways ? 561 : 842, 0.01) << i + 1;
+            EXPECT_NEAR(all[size_t(i)].height, sideways ? 842 : 561, 0.01) << i + 1;
+            EXPECT_FALSE(all[size_t(i)].rotated) << i + 1;
+            // The pixels are kept as the camera stored them; the page turns them.
+            ASSERT_EQ(all[size_t(i)].images.size(), 1u);
+            QPDFObjectHandle image = all[size_t(i)].images[0];
+            EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), 90) << i + 1;
+            EXPECT_EQ(image.getDict().getKey("/Height").getIntValue(), 60) << i + 1;
+            // Drawn, the page shows the photo as a viewer turns it by its tag.
+            const QString upright = at(QString("upright %1.png").arg(i + 1));
+            vips::VImage::new_from_file(QFile::encodeName(photos[i]).constData())
+                .autorot()
+                .pngsave(QFile::encodeName(upright).constData());
+            const QImage drawn = OutsideTools::renderedPage(*result.path, i + 1, 36);
+            ASSERT_FALSE(drawn.isNull()) << i + 1;
+            const QImage expected =
+                QImage(upright).scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LT(differing(drawn, expected), 0.02) << i + 1;
+        }
+    }
+}
+
 TEST_F(PdfAssembly, imagesFromOtherColourSpacesBecomeRGBPages) {
     if (!OutsideTools::available("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
     // Both drawn onto white as RGB JPEGs: neither may keep the profile of its old colour space.

@@ -7,23 +7,33 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> fsyncFailure{0};
 std::atomic<int> fsyncCalls{0};
+// What was flushed, in the order the flushes began.
+std::mutex flushedLock;
+QStringList flushed;
 
 } // namespace
 
 extern "C" int fsync(int fd) {
     // A bounded run of failures, so a copy that keeps trying ends the test instead of hanging it.
     const int call = ++fsyncCalls;
+    {
+        const std::lock_guard<std::mutex> hold(flushedLock);
+        flushed.append(QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget());
+    }
     if (const int failure = fsyncFailure.load(); failure && call <= 20) {
         errno = failure;
         return -1;
@@ -74,9 +84,16 @@ TEST(OutputFileFaults, aBatchThatCannotBeFlushedSaysSo) {
         files.push_back(file.fileName());
     }
     fsyncCalls = 0;
+    flushed.clear();
     EXPECT_TRUE(OutputFile::makeDurable(files, folder.path()));
-    // Each file and the folder that names them.
+    // Each file, then the folder that names them.
     EXPECT_EQ(fsyncCalls.load(), 3);
+    ASSERT_EQ(flushed.size(), 3);
+    QStringList flushedFiles{flushed[0], flushed[1]};
+    flushedFiles.sort();
+    EXPECT_EQ(flushedFiles, QStringList({QFileInfo(files[0]).canonicalFilePath(),
+                                         QFileInfo(files[1]).canonicalFilePath()}));
+    EXPECT_EQ(flushed[2], QFileInfo(folder.path()).canonicalFilePath());
 
     fsyncFailure = EIO;
     errno = 0;

@@ -1,4 +1,5 @@
 #include "platform/PdfBuilder.h"
+#include "platform/PdfCrossReference.h"
 #include "platform/PdfImages.h"
 #include "platform/PdfOutput.h"
 #include "platform/PdfRenderer.h"
@@ -53,6 +54,48 @@ TEST(PdfOutput, aFullDiskFailsTheWriteInsteadOfLeavingAShortFile) {
     // The wrong page count is no success either.
     auto wrong = TemporaryFile::create(dir.path(), "pdf");
     EXPECT_FALSE(PdfOutput::write(*open(dir.path() + "/a.pdf"), *wrong, 4));
+}
+
+// A part is checked where it was written, in memory: its bytes must lead a reader to every
+// object, and any damage to the index or to where an object starts fails it.
+TEST(PdfOutput, aPartWrittenInMemoryIsCheckedByItsIndex) {
+    QTemporaryDir dir;
+    Fixtures::pdf(dir.path() + "/a.pdf", 3);
+    auto pdf = open(dir.path() + "/a.pdf");
+    const auto bytes = PdfOutput::checkedBytes(*pdf, 3);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(PdfCrossReference::holds(*bytes));
+    // What it checks is what a reader finds: the same pages, read without any repair.
+    QPDF check;
+    check.processMemoryFile("written", bytes->data(), bytes->size());
+    EXPECT_FALSE(check.anyWarnings());
+    EXPECT_EQ(QPDFPageDocumentHelper(check).getAllPages().size(), 3u);
+    // The wrong page count is no success either.
+    EXPECT_FALSE(PdfOutput::checkedBytes(*pdf, 2));
+
+    const std::string whole = *bytes;
+    const size_t table = whole.rfind("\nxref") + 1;
+    const size_t entry = whole.find(" 00000 n", table) - 10;
+    const size_t object = whole.find("2 0 obj");
+    const size_t startxref = whole.rfind("startxref") + 10;
+    ASSERT_NE(object, std::string::npos);
+    const auto changed = [&](size_t at, const std::string& with, size_t length) {
+        return std::string(whole).replace(at, length, with);
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""},
+        {"cut short", whole.substr(0, whole.size() - 12)},
+        {"cut before the index", whole.substr(0, table)},
+        {"no header", changed(0, "%XYZ-", 5)},
+        {"every object moved by a byte", changed(9, "\n\n", 1)},
+        {"an object's number changed", changed(object, "7", 1)},
+        {"an entry pointing elsewhere", changed(entry + 9, whole[entry + 9] == '1' ? "2" : "1", 1)},
+        {"an entry that is not one", changed(entry + 17, "x", 1)},
+        {"the index's place wrong", changed(startxref, whole[startxref] == '1' ? "2" : "1", 1)},
+        {"no end mark", changed(whole.rfind("%%EOF"), "%%EOX", 5)},
+    };
+    for (const auto& [what, text] : damaged)
+        EXPECT_FALSE(PdfCrossReference::holds(text)) << what;
 }
 
 // Lossless images are made when the document is written, once for an image and its mask, and

@@ -50,6 +50,21 @@ struct LoginItemTest : ::testing::Test {
         return LoginItem(folder(), program);
     }
     FakeSounds sounds;
+
+    struct Entry {
+        const char* text;
+        bool on;
+    };
+    // Writes each entry in turn where the login item keeps its own, and reads whether it is on.
+    static void expectReadAs(const LoginItem& login, std::initializer_list<Entry> entries) {
+        for (const Entry& entry : entries) {
+            QFile file(login.entryPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(entry.text);
+            file.close();
+            EXPECT_EQ(login.isEnabled(), entry.on) << entry.text;
+        }
+    }
 };
 
 } // namespace
@@ -88,23 +103,13 @@ TEST_F(LoginItemTest, onAndOff) {
     EXPECT_EQ(sounds.beeps, 0);
 
     // An entry the user switched off in the desktop's settings is off.
-    const struct {
-        const char* text;
-        bool on;
-    } entries[] = {
-        {"[Desktop Entry]\nType=Application\nExec=kelvara\n", true},
-        {"[Desktop Entry]\nType=Application\nExec=kelvara\nHidden=true\n", false},
-        {"[Desktop Entry]\nExec=kelvara\nX-GNOME-Autostart-enabled=false\n", false},
-        {"[Other]\nHidden=true\n[Desktop Entry]\nExec=kelvara\n", true},
-        {"", false},
-    };
-    for (const auto& entry : entries) {
-        QFile file(login.entryPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(entry.text);
-        file.close();
-        EXPECT_EQ(login.isEnabled(), entry.on) << entry.text;
-    }
+    expectReadAs(login, {
+                            {"[Desktop Entry]\nType=Application\nExec=kelvara\n", true},
+                            {"[Desktop Entry]\nType=Application\nExec=kelvara\nHidden=true\n", false},
+                            {"[Desktop Entry]\nExec=kelvara\nX-GNOME-Autostart-enabled=false\n", false},
+                            {"[Other]\nHidden=true\n[Desktop Entry]\nExec=kelvara\n", true},
+                            {"", false},
+                        });
     // Switching a switched-off entry on writes it anew.
     login.toggle();
     EXPECT_TRUE(login.isEnabled());
@@ -115,24 +120,14 @@ TEST_F(LoginItemTest, onAndOff) {
 TEST_F(LoginItemTest, switchesReadAsTheDesktopReadsThem) {
     const LoginItem login = item();
     ASSERT_TRUE(QDir().mkpath(folder()));
-    const struct {
-        const char* text;
-        bool on;
-    } entries[] = {
-        {"[Desktop Entry]\nExec=kelvara\nHidden=1\n", false},
-        {"[Desktop Entry]\nExec=kelvara\nX-GNOME-Autostart-enabled=0\n", false},
-        {"[Desktop Entry]\nExec=kelvara\nHidden=yes\n", true},
-        {"# written by hand\n[Desktop Entry]\nExec=kelvara\nHidden = false\n", true},
-        {"[Desktop Entry]\n", false},
-        {"[Desktop Entry]\nExec=kelvara\nnot a line of an entry\n", false},
-    };
-    for (const auto& entry : entries) {
-        QFile file(login.entryPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(entry.text);
-        file.close();
-        EXPECT_EQ(login.isEnabled(), entry.on) << entry.text;
-    }
+    expectReadAs(login, {
+                            {"[Desktop Entry]\nExec=kelvara\nHidden=1\n", false},
+                            {"[Desktop Entry]\nExec=kelvara\nX-GNOME-Autostart-enabled=0\n", false},
+                            {"[Desktop Entry]\nExec=kelvara\nHidden=yes\n", true},
+                            {"# written by hand\n[Desktop Entry]\nExec=kelvara\nHidden = false\n", true},
+                            {"[Desktop Entry]\n", false},
+                            {"[Desktop Entry]\nExec=kelvara\nnot a line of an entry\n", false},
+                        });
 }
 
 // A link planted where the entry goes is replaced, never written through, and switching off

@@ -470,21 +470,8 @@ TEST(UpdateNotes, notesBecomePlainLinesWithoutMarksOrTags) {
         {"tabs and inner marks stay inside",
          QStringLiteral("\t- well-known · fine -\t"),
          {"well-known · fine"}},
-        {"nothing", QString(), {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(UpdateWindow::lines(c.notes), c.lines) << c.what;
-}
-
-// The notes are read as the rich-text reader reads them: inline markup keeps a line whole, any
-// named reference resolves, and what is no text (an image, a reference to no character) goes.
-TEST(UpdateNotes, markupIsReadAsRichText) {
-    struct Case {
-        const char* what;
-        QString notes;
-        QStringList lines;
-    };
-    const QList<Case> cases = {
+        // Read as the rich-text reader reads them: inline markup keeps a line whole, any named
+        // reference resolves, and what is no text (an image, a reference to no character) goes.
         {"inline markup",
          QStringLiteral("<p>Now <b>twice</b> as <a href=\"https://x\">fast</a></p>"),
          {"Now twice as fast"}},
@@ -495,6 +482,7 @@ TEST(UpdateNotes, markupIsReadAsRichText) {
         {"a head with a title and a style",
          QStringLiteral("<head><title>T</title><style>p {}</style></head><p>Body</p>"),
          {"Body"}},
+        {"nothing", QString(), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UpdateWindow::lines(c.notes), c.lines) << c.what;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -158,8 +159,13 @@ bool makeDurable(const std::vector<QString>& files, const QString& folder) {
     };
     std::vector<std::thread> helpers;
     const size_t together = std::min<size_t>(files.size(), durableFlushes);
-    for (size_t i = 1; i < together; ++i)
-        helpers.emplace_back(flushSome);
+    try {
+        for (size_t i = 1; i < together; ++i)
+            helpers.emplace_back(flushSome);
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or memory limit): the helpers started, and this thread,
+        // flush the rest.
+    }
     flushSome();
     for (std::thread& helper : helpers)
         helper.join();

@@ -1,6 +1,7 @@
 // Copies that fail only when the data is flushed to the disk (an I/O error, a quota, a network
-// file system) must fail once, leave nothing behind and say why. The program's own fsync stands
-// in front of the C library's, so a test can make it fail; it passes through otherwise.
+// file system) must fail once, leave nothing behind and say why. The program's own fsync and
+// pthread_create stand in front of the C library's, so a test can make them fail; they pass
+// through otherwise.
 
 #include "platform/OutputFile.h"
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <mutex>
+#include <pthread.h>
 
 namespace {
 
@@ -24,8 +26,23 @@ std::atomic<int> fsyncCalls{0};
 // What was flushed, in the order the flushes began.
 std::mutex flushedLock;
 QStringList flushed;
+// How many more threads may start before the next is refused as over a process limit; -1 for
+// no limit.
+std::atomic<int> threadsLeft{-1};
 
 } // namespace
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
+                              void* argument) {
+    for (int left = threadsLeft.load(); left >= 0; left = threadsLeft.load())
+        if (left == 0)
+            return EAGAIN;
+        else if (threadsLeft.compare_exchange_weak(left, left - 1))
+            break;
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    return real(thread, attributes, start, argument);
+}
 
 extern "C" int fsync(int fd) {
     // A bounded run of failures, so a copy that keeps trying ends the test instead of hanging it.
@@ -102,4 +119,28 @@ TEST(OutputFileFaults, aBatchThatCannotBeFlushedSaysSo) {
     fsyncFailure = 0;
     EXPECT_FALSE(flushed);
     EXPECT_EQ(error, EIO);
+}
+
+// Where the system refuses more threads part way through, the threads that started and the
+// calling one still flush every file, and the folder after them.
+TEST(OutputFileFaults, aBatchFlushesWhateverThreadsItGets) {
+    QTemporaryDir folder;
+    std::vector<QString> files;
+    for (int n = 1; n <= 12; ++n) {
+        QFile file(folder.filePath(QString("%1.pdf").arg(n, 2, 10, QChar('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.7\n");
+        files.push_back(file.fileName());
+    }
+    for (const int allowed : {0, 2}) {
+        fsyncCalls = 0;
+        flushed.clear();
+        threadsLeft = allowed;
+        const bool done = OutputFile::makeDurable(files, folder.path());
+        threadsLeft = -1;
+        EXPECT_TRUE(done) << allowed;
+        EXPECT_EQ(fsyncCalls.load(), 13) << allowed;
+        ASSERT_FALSE(flushed.isEmpty());
+        EXPECT_EQ(flushed.last(), QFileInfo(folder.path()).canonicalFilePath()) << allowed;
+    }
 }

@@ -1,6 +1,7 @@
 #include "EngineWarmUp.h"
 
 #include "ImageEncoding.h"
+#include "platform/AllocatorThresholds.h"
 #include "platform/FileType.h"
 #include "platform/Vips.h"
 
@@ -34,6 +35,7 @@ void roundTrip(ImageFormat format) {
 } // namespace
 
 std::vector<ImageFormat> run() {
+    AllocatorThresholds::settle();
     Vips::start();
     const std::vector<ImageFormat> writable = ImageFormat::available();
     for (ImageFormat format : writable)

@@ -163,8 +163,11 @@ int main(int argc, char** argv) {
         const QString path = QString::fromLocal8Bit(argv[2]);
         if (QFile::exists(path)) return 0;
         QDir().mkpath(QFileInfo(path).absolutePath());
-        kind == "scanned-pdf" ? scannedPdf(path, std::atoi(argv[3])) : textPdf(path, std::atoi(argv[3]));
-        return 0;
+        // Made under a passing name and then named, so that an interrupted run leaves no half
+        // file that later runs would take as made.
+        const QString part = path + ".part";
+        kind == "scanned-pdf" ? scannedPdf(part, std::atoi(argv[3])) : textPdf(part, std::atoi(argv[3]));
+        return QFile::rename(part, path) ? 0 : 1;
     }
     if (kind == "quality" && argc == 4) return quality(argv[2], argv[3]);
     if (argc != 6 || (kind != "photos" && kind != "turned-photos")) {
@@ -184,7 +187,9 @@ int main(int argc, char** argv) {
             picture = picture.copy();
             picture.set(VIPS_META_ORIENTATION, n % 3 == 1 ? 6 : 3);
         }
-        picture.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 92));
+        const QString part = path + ".part";
+        picture.jpegsave(QFile::encodeName(part).constData(), VImage::option()->set("Q", 92));
+        if (!QFile::rename(part, path)) return 1;
     }
     return 0;
 }

@@ -63,16 +63,21 @@ for source in "photos-${#inputs[@]}" text-100; do
     echo "note: split $source: paired ratio to qpdf ×$split_ratio (whole processes: ours loads Qt, libvips and poppler first)"
     # What a user waits for in the running app: the split alone, the libraries loaded and warmed,
     # in turn with qpdf's whole process (BENCH_PAIRS pairs), each pair's ratio and the load.
-    ratios=() work=()
+    # qpdf's whole process is timed from the shell to the microsecond: /usr/bin/time counts in
+    # hundredths, a quarter of the text PDF's split.
+    ratios=() work=() anchor=()
     for ((pair = 0; pair < ${BENCH_PAIRS:-3}; pair++)); do
         rm -rf "$out/$source-ours"/* "$out/$source-qpdf"/*
         ms=$("$build/bin/pdf_bench" split-work "$data/$source.pdf" "$out/$source-ours")
-        qpdf_s=0 qpdf_peak=0
-        timed qpdf_s qpdf_peak qpdf --split-pages "$data/$source.pdf" "$out/$source-qpdf/page-%d.pdf"
+        start=$EPOCHREALTIME
+        qpdf --split-pages "$data/$source.pdf" "$out/$source-qpdf/page-%d.pdf" >/dev/null 2>&1 ||
+            echo "  (failed: qpdf --split-pages $data/$source.pdf)" >&2
+        qpdf_ms=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.1f", (b - a) * 1000}')
         work+=("$ms")
-        ratios+=("$(awk -v a="$ms" -v b="$qpdf_s" 'BEGIN{printf "%.2f", (b > 0 ? a / 1000 / b : 0)}')@$(cut -d' ' -f1 /proc/loadavg)")
+        anchor+=("$qpdf_ms")
+        ratios+=("$(awk -v a="$ms" -v b="$qpdf_ms" 'BEGIN{printf "%.2f", (b > 0 ? a / b : 0)}')@$(cut -d' ' -f1 /proc/loadavg)")
     done
-    echo "note: split $source in the running app: $(median "${work[@]}") ms (median), against qpdf's whole process pair by pair ×ratio@load: ${ratios[*]}; median ×$(median "${ratios[@]%@*}")"
+    echo "note: split $source in the running app: $(median "${work[@]}") ms (median) against qpdf's whole process $(median "${anchor[@]}") ms; pair by pair ×ratio@load: ${ratios[*]}; median ×$(median "${ratios[@]%@*}")"
 done
 
 "$build/bin/bench_inputs" scanned-pdf "$data/scanned-20.pdf" 20

@@ -6,13 +6,8 @@
 #
 #   relaunch-session.sh <kelvara> <session_tool> <desktop_tool> <shots folder>
 set -uo pipefail
-kelvara=${1:?kelvara}
-tool=${2:?session_tool}
-desktop_tool=${3:?desktop_tool}
-shots=${4:?shots folder}
-mkdir -p "$shots"
-
 source "$(dirname "$0")/../support/session.sh"
+drop_session_arguments "$@"
 start_home_session
 # 24-megapixel photos, whose conversion outlasts the quit.
 for n in 1 2 3; do

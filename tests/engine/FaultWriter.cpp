@@ -17,6 +17,7 @@
 //     once puts a file or a symbolic link at name, or removes folder with everything in it.
 //     Prints "took" when it got there first, "late" when the name was already taken.
 
+#include "PeakMemory.h"
 #include "SanitizerOptions.h"
 
 #include "engine/ImageConverter.h"
@@ -123,16 +124,6 @@ JobOutcome run(const QStringList& a) {
     }
     std::fprintf(stderr, "unknown operation %s\n", qPrintable(operation));
     std::exit(2);
-}
-
-// The most memory this program has held: the high-water mark of its own address space, which
-// unlike the process's usage counters does not start from its parent's.
-qint64 peakKB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 void print(const JobOutcome& outcome) {

@@ -25,6 +25,16 @@ check() { # check <what> <command...>
     if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
 
+# The arguments of the scripts that drop files with the session tool:
+#   <kelvara> <session_tool> <desktop_tool> <shots folder>
+drop_session_arguments() {
+    kelvara=${1:?kelvara}
+    tool=${2:?session_tool}
+    desktop_tool=${3:?desktop_tool}
+    shots=${4:?shots folder}
+    mkdir -p "$shots"
+}
+
 # A session bus of the script's own, for everything started after this.
 start_session_bus() {
     local bus

@@ -4,6 +4,7 @@
 #include "platform/update/UpdateDownloader.h"
 
 #include "LocalHttpServer.h"
+#include "PeakMemory.h"
 #include "TestSupport.h"
 #include "UpdateFixtures.h"
 #include "doubles/VirtualScheduler.h"
@@ -370,20 +371,6 @@ private:
     LocalHttpServer* server = nullptr;
 };
 
-// The most this process has held since the last reset.
-qint64 peakKB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void resetPeak() {
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
-}
-
 } // namespace
 
 // A server that pours zeros with no length of its own: the archive goes to its file as it comes,
@@ -403,7 +390,7 @@ TEST_F(UpdatePath, anEndlessArchiveStopsAtItsLengthInBoundedMemory) {
     c.installation.downloadDeadline = std::chrono::minutes(2);
     SoftwareUpdater updater(c, &delegate);
     updater.start();
-    resetPeak();
+    resetPeakKB();
     const qint64 before = peakKB();
     updater.checkForUpdatesInBackground();
     ASSERT_TRUE(eventually([&] { return delegate.ended(); }, 120000));

@@ -1,7 +1,9 @@
 #pragma once
 // Starts the program again once this process has ended: a detached shell waits for this process
-// to go, then starts the program and checks that it stays up, trying three times. The path and
-// the process id reach the shell only as its positional parameters, never as script text.
+// to go, then starts the program and checks that it stays up, trying three times. A start that
+// ended cleanly within the check (quit by the user or by another copy, or handed over to a copy
+// already running) counts as started: only a failed start is tried again. The path and the
+// process id reach the shell only as its positional parameters, never as script text.
 
 #include <QString>
 

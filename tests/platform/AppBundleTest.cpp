@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <memory>
+#include <vector>
+
 namespace {
 
 void touch(const QString& path, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
@@ -70,4 +74,39 @@ TEST(Relauncher, startsTheProgramOnceTheProcessHasEndedWhateverItsName) {
     EXPECT_EQ(shell.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("started"))));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("pwned"))));
+}
+
+// A start that ends cleanly within the check, as a program quit at once or handing over to a copy
+// already running does, is not repeated; a start that fails is, three times in all.
+TEST(Relauncher, triesAgainOnlyAfterAFailedStart) {
+    struct Case {
+        const char* name;
+        int status;
+        int starts;
+        int shellStatus;
+    };
+    const Case cases[] = {{"quits", 0, 1, 0}, {"fails", 1, 3, 1}};
+    QTemporaryDir folder;
+    std::vector<std::unique_ptr<QProcess>> shells;
+    for (const Case& c : cases) {
+        const QString program = folder.filePath(QString::fromLatin1(c.name));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\necho >> \"$0.starts\"\nexit ") + QByteArray::number(c.status) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto& shell = shells.emplace_back(std::make_unique<QProcess>());
+        // A process id that has already ended: the shell starts the program at once.
+        shell->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Relauncher::script(), program,
+                                                 QString::number(std::numeric_limits<int>::max())});
+        ASSERT_TRUE(shell->waitForStarted());
+    }
+    for (size_t i = 0; i < shells.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(shells[i]->waitForFinished(30'000));
+        EXPECT_EQ(shells[i]->exitCode(), cases[i].shellStatus);
+        QFile starts(folder.filePath(QString::fromLatin1(cases[i].name) + ".starts"));
+        ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+        EXPECT_EQ(starts.readAll().count('\n'), cases[i].starts);
+    }
 }

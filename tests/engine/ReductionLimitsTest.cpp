@@ -3,10 +3,10 @@
 // within them fails the file as unreadable, never a blank page written as a success.
 
 #include "engine/ImageConverter.h"
-#include "platform/BoundedDrawing.h"
 #include "platform/ImagePlacement.h"
 
 #include "Fixtures.h"
+#include "HelperProcesses.h"
 #include "RawPdf.h"
 #include "TestSupport.h"
 #include "WriterProcess.h"
@@ -32,11 +32,6 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
     void SetUp() override { QDir(dir.path()).mkdir("out"); }
-};
-
-struct RestoreLimits {
-    BoundedDrawing::Limits saved = BoundedDrawing::limits();
-    ~RestoreLimits() { BoundedDrawing::setLimits(saved); }
 };
 
 // A page of `count` saved graphics states and nothing else: the text reader keeps every one.
@@ -84,15 +79,14 @@ void declaredImage(const QString& path, int side, int bytes) {
 // The text test of the rasterising attempts reads each page in the drawing helper: a page it
 // cannot read there within the limits fails the file, and nothing is written.
 TEST_F(ReductionLimits, pagesTheHelperCannotReadFailTheFile) {
-    RestoreLimits restore;
     savedStates(at("saves.pdf"), 1'000'000);
     doublingForms(at("forms.pdf"), 30);
-    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
-                               .processorTime = std::chrono::seconds(2),
-                               .deadline = std::chrono::milliseconds(60'000)});
+    const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
+                                       .processorTime = std::chrono::seconds(2),
+                                       .deadline = std::chrono::milliseconds(60'000)};
     for (const char* name : {"saves.pdf", "forms.pdf"}) {
         const QByteArray bytes = Fixtures::read(at(name));
-        const auto message = reducePdf(at(name), at(QString("out/") + name), 100);
+        const auto message = reducePdf(at(name), at(QString("out/") + name), 100, tight);
         ASSERT_TRUE(message) << name;
         EXPECT_FALSE(message->isWarning()) << name;
         EXPECT_EQ(message->text, "Can't read: " + QString(name));
@@ -101,9 +95,11 @@ TEST_F(ReductionLimits, pagesTheHelperCannotReadFailTheFile) {
     }
     // An honest scanned page still becomes a picture under the same limits.
     Fixtures::photoPdf(at("scan.pdf"), {.pages = 1, .imageWidth = 1200, .imageHeight = 1600});
-    EXPECT_NE(reducePdf(at("scan.pdf"), at("out/scan.pdf"), 100).value_or(JobMessage{}).kind,
+    EXPECT_NE(reducePdf(at("scan.pdf"), at("out/scan.pdf"), 100, tight).value_or(JobMessage{}).kind,
               ConversionError::Kind::unreadable);
     EXPECT_EQ(entries(at("out")), QStringList{"scan.pdf"});
+    // The helpers that read and drew its page run under the limits the call was given.
+    EXPECT_EQ(addressSpaceOf("kelvara-draw"), std::set<QByteArray>{"536870912"});
 }
 
 // An image over the pixel cap is left out by the renderer: the page would be a blank picture.
@@ -157,7 +153,7 @@ TEST_F(ReductionLimits, imagePlacementIsReadWithinTheNestingBound) {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(at("placed.pdf")).constData());
         QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
-        EXPECT_EQ(ImagePlacement::drawnSizes(page), c.expected) << c.content.left(60).constData();
+        EXPECT_EQ(ImagePlacement::drawnSizes(page, {}), c.expected) << c.content.left(60).constData();
     }
 }
 

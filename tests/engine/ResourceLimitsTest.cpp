@@ -7,10 +7,10 @@
 #include "engine/ImageConverter.h"
 
 #include "Fixtures.h"
+#include "HelperProcesses.h"
 #include "RawPdf.h"
 #include "TestSupport.h"
 #include "WriterProcess.h"
-#include "platform/BoundedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -285,10 +285,6 @@ TEST_F(ResourceLimits, thousandsOfPages) {
 // that asks for gigabytes, or an SVG blur that asks for minutes, is that file's "Can't read",
 // while ordinary pages and drawings draw as before under the same limits.
 TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
-    struct Restore {
-        BoundedDrawing::Limits saved = BoundedDrawing::limits();
-        ~Restore() { BoundedDrawing::setLimits(saved); }
-    } restore;
     QDir(dir.path()).mkdir("out");
     {
         // Three million saved graphics states: the renderer keeps every one.
@@ -307,23 +303,27 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
     Fixtures::bytes(at("icon.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
                                     "<rect width=\"64\" height=\"64\" fill=\"blue\"/></svg>");
 
-    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
-                               .processorTime = std::chrono::seconds(2),
-                               .deadline = std::chrono::milliseconds(60'000)});
-    EXPECT_EQ(pdfThumbnail(at("saves.pdf"), 256), std::nullopt);
-    EXPECT_EQ(failureOf([&] { pdfToImages(at("saves.pdf"), ImageFormat::png, {.destination = at("out")}); }),
+    const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
+                                       .processorTime = std::chrono::seconds(2),
+                                       .deadline = std::chrono::milliseconds(60'000)};
+    const PageImageOptions bounded{.destination = at("out"), .drawingLimits = tight};
+    EXPECT_EQ(pdfThumbnail(at("saves.pdf"), 256, tight), std::nullopt);
+    EXPECT_EQ(failureOf([&] { pdfToImages(at("saves.pdf"), ImageFormat::png, bounded); }),
               ConversionError::Kind::unreadable);
-    EXPECT_EQ(failureOf([&] { validate(at("blur.svg")); }), ConversionError::Kind::unreadable);
-    EXPECT_TRUE(pdfThumbnail(at("text.pdf"), 256));
-    EXPECT_EQ(failureOf([&] { validate(at("icon.svg")); }), std::nullopt);
-    EXPECT_EQ(pdfToImages(at("text.pdf"), ImageFormat::png, {.destination = at("out")}).files.size(), 1u);
+    EXPECT_EQ(failureOf([&] { validate(at("blur.svg"), tight); }), ConversionError::Kind::unreadable);
+    EXPECT_TRUE(pdfThumbnail(at("text.pdf"), 256, tight));
+    EXPECT_EQ(failureOf([&] { validate(at("icon.svg"), tight); }), std::nullopt);
+    EXPECT_EQ(pdfToImages(at("text.pdf"), ImageFormat::png, bounded).files.size(), 1u);
+    // The helpers that drew run under the limits the calls were given.
+    for (const char* helper : {"kelvara-draw", "kelvara-draw-svg"})
+        EXPECT_EQ(addressSpaceOf(helper), std::set<QByteArray>{"536870912"}) << helper;
 
     // Past its deadline the helper is killed, whatever time it was still allowed.
-    BoundedDrawing::setLimits({.memoryBytes = qint64(2048) << 20,
-                               .processorTime = std::chrono::seconds(600),
-                               .deadline = std::chrono::milliseconds(500)});
+    const BoundedDrawing::Limits hurried{.memoryBytes = qint64(2048) << 20,
+                                         .processorTime = std::chrono::seconds(600),
+                                         .deadline = std::chrono::milliseconds(500)};
     Fixtures::bytes(at("blur2.svg"), Fixtures::read(at("blur.svg")));
-    EXPECT_EQ(failureOf([&] { validate(at("blur2.svg")); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(failureOf([&] { validate(at("blur2.svg"), hurried); }), ConversionError::Kind::unreadable);
     EXPECT_TRUE(hidden().isEmpty());
 
     // A page node that also has pages under it: the checks would read one page and the drawing
@@ -340,8 +340,8 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
         pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(outer) + "] /Count 1 >>");
         pdf.write(at("two-ways.pdf"), pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
     }
-    EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf")); }), ConversionError::Kind::unreadable);
-    EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256), std::nullopt);
+    EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf"), hurried); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256, hurried), std::nullopt);
 }
 
 // An image inside a page or a drawing is held to the pixel cap before it is decoded: a page is

@@ -44,18 +44,6 @@ void savedStates(const QString& path, int count) {
     onePage(path, pdf, "<< >>", pdf.addStream("<< /Filter /FlateDecode >>", qCompress(saves).mid(4)));
 }
 
-// A page drawing a form that draws the next one twice, depth levels down: 2^depth drawings.
-void doublingForms(const QString& path, int depth) {
-    RawPdf pdf;
-    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 1 1 re f");
-    for (int level = 1; level < depth; ++level)
-        inner = pdf.addStream(
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
-                RawPdf::ref(inner) + " >> >> >>",
-            "/F Do /F Do");
-    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
-}
-
 // A page showing an image declared side × side pixels, whose data is `bytes` of noise: far less
 // than it declares.
 void declaredImage(const QString& path, int side, int bytes) {
@@ -66,12 +54,11 @@ void declaredImage(const QString& path, int side, int bytes) {
         byte = char(state >> 24);
     }
     RawPdf pdf;
-    const int image =
-        pdf.addStream("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(side) + " /Height " +
-                          QByteArray::number(side) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
-                      noise);
-    onePage(path, pdf, "<< /XObject << /Im0 " + RawPdf::ref(image) + " >> >>",
-            pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Im0 Do Q"));
+    pageDrawing(path, pdf,
+                pdf.addStream("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(side) +
+                                  " /Height " + QByteArray::number(side) +
+                                  " /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+                              noise));
 }
 
 } // namespace
@@ -80,7 +67,8 @@ void declaredImage(const QString& path, int side, int bytes) {
 // cannot read there within the limits fails the file, and nothing is written.
 TEST_F(ReductionLimits, pagesTheHelperCannotReadFailTheFile) {
     savedStates(at("saves.pdf"), 1'000'000);
-    doublingForms(at("forms.pdf"), 30);
+    // Two drawings of the next form at each of 30 levels.
+    nestedForms(at("forms.pdf"), 30, 2);
     const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
                                        .processorTime = std::chrono::seconds(2),
                                        .deadline = std::chrono::milliseconds(60'000)};

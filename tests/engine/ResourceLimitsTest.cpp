@@ -51,18 +51,6 @@ QByteArray deflatedRun(qint64 size, char byte) {
     return out;
 }
 
-// A page drawing a form that draws a form … depth levels down.
-void nestedForms(const QString& path, int depth) {
-    RawPdf pdf;
-    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 100 100 re f");
-    for (int level = 1; level < depth; ++level)
-        inner = pdf.addStream(
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
-                RawPdf::ref(inner) + " >> >> >>",
-            "/F Do");
-    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
-}
-
 // One page under a page tree depth levels deep.
 void deepPageTree(const QString& path, int depth) {
     RawPdf pdf;
@@ -160,11 +148,10 @@ TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
     // An image that claims 100 × 100 pixels and inflates to a gigabyte.
     {
         RawPdf pdf;
-        const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 100 /Height 100 "
-                                        "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode >>",
-                                        deflatedRun(qint64(1) << 30, '\0'));
-        onePage(at("image.pdf"), pdf, "<< /XObject << /Im0 " + RawPdf::ref(image) + " >> >>",
-                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Im0 Do Q"));
+        pageDrawing(at("image.pdf"), pdf,
+                    pdf.addStream("<< /Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                                  "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode >>",
+                                  deflatedRun(qint64(1) << 30, '\0')));
     }
     const WriterRun reduced = runWriter({"shrink", at("image.pdf"), "pdf", "20000", "-", at("out")});
     EXPECT_EQ(reduced.failures, QStringList());
@@ -370,12 +357,11 @@ TEST_F(ResourceLimits, imagesInsidePagesAndDrawingsAreHeldToThePixelCap) {
         const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 20000 /Height 20000 "
                                         "/BitsPerComponent 1 /ColorSpace /DeviceGray >>",
                                         "\xff");
-        const int form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << "
-                                       "/XObject << /Im0 " +
-                                           RawPdf::ref(image) + " >> >> >>",
-                                       "/Im0 Do");
-        onePage(at("over.pdf"), pdf, "<< /XObject << /Fm0 " + RawPdf::ref(form) + " >> >>",
-                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Fm0 Do Q"));
+        pageDrawing(at("over.pdf"), pdf,
+                    pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << "
+                                  "/XObject << /Im0 " +
+                                      RawPdf::ref(image) + " >> >> >>",
+                                  "/Im0 Do"));
     }
     EXPECT_EQ(failureOf([&] { pdfToImages(at("over.pdf"), ImageFormat::png, {.destination = at("out")}); }),
               ConversionError::Kind::unreadable);

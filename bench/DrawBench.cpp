@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         QFile::copy(path, files.back());
     }
     const double cold = millisecondsOf(
-        [&] { return BoundedDrawing::pdfPage(files[0], 0, thumb.width, thumb.height).has_value(); });
+        [&] { return BoundedDrawing::pdfPage(files[0], 0, thumb.width, thumb.height, {}).has_value(); });
     PageDrawing::OpenDocument warmInside;
     drawInside(warmInside.at(QFile::encodeName(files[1]).toStdString()), 0, thumb);
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
                               thumb);
         },
         [&](int round) {
-            return BoundedDrawing::pdfPage(files[size_t(3 + 2 * round)], 0, thumb.width, thumb.height)
+            return BoundedDrawing::pdfPage(files[size_t(3 + 2 * round)], 0, thumb.width, thumb.height, {})
                 .has_value();
         });
     const double inside = median(thumbnails.inside), helper = median(thumbnails.helper);
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
         [&](int) {
             for (int i = 0; i < int(pages.size()); ++i) {
                 const auto page =
-                    BoundedDrawing::pdfPage(path, i, pages[size_t(i)].width, pages[size_t(i)].height);
+                    BoundedDrawing::pdfPage(path, i, pages[size_t(i)].width, pages[size_t(i)].height, {});
                 if (!page) return false;
                 // The rows are read as the program reads them when it writes the page.
                 page->copy_memory();

@@ -11,12 +11,17 @@
 
 using namespace ImageConverter;
 
+namespace {
+
+// Tight enough for a fuzzing pace; a drawing over them is simply no drawing.
+const BoundedDrawing::Limits limits{.memoryBytes = qint64(768) << 20,
+                                    .processorTime = std::chrono::seconds(2),
+                                    .deadline = std::chrono::milliseconds(4'000)};
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::start();
-    // Tight enough for a fuzzing pace; a drawing over them is simply no drawing.
-    BoundedDrawing::setLimits({.memoryBytes = qint64(768) << 20,
-                               .processorTime = std::chrono::seconds(2),
-                               .deadline = std::chrono::milliseconds(4'000)});
     return 0;
 }
 
@@ -25,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content = Fuzz::bytesOf(data + 1, size - 1);
     if (data[0] % 2 == 0) {
         const QString path = Fuzz::inputFile(QStringLiteral(".pdf"), content);
-        if (const auto thumbnail = pdfThumbnail(path, 96)) {
+        if (const auto thumbnail = pdfThumbnail(path, 96, limits)) {
             Fuzz::require(!thumbnail->isNull(), "a drawn page is a picture");
             Fuzz::require(std::max(thumbnail->width(), thumbnail->height()) <= 96 &&
                               std::min(thumbnail->width(), thumbnail->height()) >= 1,
@@ -33,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    if (const auto png = rasterize(content)) {
+    if (const auto png = rasterize(content, limits)) {
         const QImage drawing = QImage::fromData(*png, "PNG");
         Fuzz::require(!drawing.isNull(), "an SVG drawing is a PNG");
         const int longSide = std::max(drawing.width(), drawing.height());

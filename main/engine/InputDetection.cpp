@@ -157,12 +157,12 @@ bool svgRenderable() {
     return renderable;
 }
 
-std::optional<QByteArray> rasterize(const QByteArray& svg) {
+std::optional<QByteArray> rasterize(const QByteArray& svg, const BoundedDrawing::Limits& drawingLimits) {
     // Drawn in the bounded helper: a small drawing can ask for any amount of work.
-    return BoundedDrawing::svg(svg);
+    return BoundedDrawing::svg(svg, drawingLimits);
 }
 
-ImageSource svgSource(const QString& path) {
+ImageSource svgSource(const QString& path, const BoundedDrawing::Limits& drawingLimits) {
     const auto info = statOf(path);
     const Stamp stamp = info ? stampOf(*info) : Stamp{};
     const QString key = path + QStringLiteral("|") + QString::number(stamp.seconds) + QStringLiteral(".") +
@@ -181,7 +181,7 @@ ImageSource svgSource(const QString& path) {
             throw ConversionError::unreadable(path);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) throw ConversionError::unreadable(path);
-        const auto drawn = rasterize(file.read(BoundedDrawing::largestSvg + 1));
+        const auto drawn = rasterize(file.read(BoundedDrawing::largestSvg + 1), drawingLimits);
         if (!drawn) throw ConversionError::unreadable(path);
         png = *drawn;
         std::lock_guard guard(svgLock);
@@ -258,10 +258,10 @@ std::vector<SourceImage> expand(const QStringList& paths) {
     return sources;
 }
 
-int validate(const QString& path) {
+int validate(const QString& path, const BoundedDrawing::Limits& drawingLimits) {
     const auto type = fileType(path);
     if (type && type->conformsToPdf()) return openPdf(path)->pageCount();
-    validatedSource(path);
+    validatedSource(path, drawingLimits);
     return 1;
 }
 
@@ -273,9 +273,9 @@ std::shared_ptr<PdfDocument> openPdf(const QString& path) {
     return document;
 }
 
-ImageSource validatedSource(const QString& path) {
+ImageSource validatedSource(const QString& path, const BoundedDrawing::Limits& drawingLimits) {
     const auto type = fileType(path);
-    if (type && type->conformsToSvg()) return svgSource(path);
+    if (type && type->conformsToSvg()) return svgSource(path, drawingLimits);
     auto source = ImageSource::open(path);
     if (!source || source->count() < 1) throw ConversionError::unreadable(path);
     const auto& header = source->properties();

@@ -7,6 +7,7 @@
 #include "ConversionError.h"
 #include "SourceImage.h"
 #include "draw/PixelCap.h"
+#include "platform/BoundedDrawing.h"
 #include "platform/FileType.h"
 #include "platform/ImageSource.h"
 #include "platform/PdfDocument.h"
@@ -45,9 +46,10 @@ QStringList supportedTypes();
 std::vector<SourceImage> expand(const QStringList& paths);
 
 // The page count of a PDF, 1 for an image. Throws ConversionError: unreadable, locked, tooLarge.
-int validate(const QString& path);
+// An SVG is drawn under drawingLimits.
+int validate(const QString& path, const BoundedDrawing::Limits& drawingLimits = {});
 // The file's image source (an SVG's is its PNG drawing). Throws unreadable or tooLarge.
-ImageSource validatedSource(const QString& path);
+ImageSource validatedSource(const QString& path, const BoundedDrawing::Limits& drawingLimits = {});
 // Throws unreadable or locked.
 std::shared_ptr<PdfDocument> openPdf(const QString& path);
 // Not validated; none when the file cannot be read.
@@ -66,8 +68,8 @@ QString extensionOf(const QString& path);
 std::optional<FileType> sniffedType(const QString& path, bool strictPdf);
 std::optional<FileType> readType(const QString& path, bool strictPdf);
 // The PNG drawing of SVG bytes: long side 2,048 pixels for small drawings, 8,192 at most.
-std::optional<QByteArray> rasterize(const QByteArray& svg);
-ImageSource svgSource(const QString& path);
+std::optional<QByteArray> rasterize(const QByteArray& svg, const BoundedDrawing::Limits& drawingLimits = {});
+ImageSource svgSource(const QString& path, const BoundedDrawing::Limits& drawingLimits = {});
 std::size_t sniffCacheSize();
 // How many files' detected types are remembered.
 inline constexpr std::size_t sniffCacheCapacity = 20'000;

@@ -138,7 +138,7 @@ PageFiles pdfToImages(const QString& path, ImageFormat format, const PageImageOp
     const std::optional<qint64>& limit = options.limit;
     const std::optional<int>& width = options.width;
     const auto document = openPdf(path);
-    const auto renderer = PdfRenderer::open(path);
+    const auto renderer = PdfRenderer::open(path, options.drawingLimits);
     if (!renderer || renderer->pageCount() < 1) throw ConversionError::unreadable(path);
     const int total = renderer->pageCount();
     // The checks and the drawing must see the same pages: a page tree read two ways is no PDF.
@@ -206,7 +206,8 @@ std::optional<vips::VImage> render(const PdfRenderer& renderer, int index) {
     return renderer.render(index, pixels.width(), pixels.height());
 }
 
-std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
+std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel,
+                                   const BoundedDrawing::Limits& drawingLimits) {
     int pages = 0;
     try {
         const auto document = openPdf(path);
@@ -216,7 +217,7 @@ std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel) {
     } catch (const ConversionError&) {
         return std::nullopt;
     }
-    const auto renderer = PdfRenderer::open(path);
+    const auto renderer = PdfRenderer::open(path, drawingLimits);
     // The checks and the drawing must see the same pages.
     if (!renderer || renderer->pageCount() < 1 || renderer->pageCount() != pages) return std::nullopt;
     const QSizeF page = renderer->pageSize(0);

@@ -5,6 +5,7 @@
 #include "ImageFormat.h"
 #include "InputDetection.h"
 #include "JobMessage.h"
+#include "platform/BoundedDrawing.h"
 #include "platform/PdfRenderer.h"
 
 #include <QImage>
@@ -55,6 +56,8 @@ struct PageImageOptions {
     // Maximum width in pixels.
     std::optional<int> width = std::nullopt;
     std::function<void()> onPage = {};
+    // What drawing a page may take.
+    BoundedDrawing::Limits drawingLimits = {};
 };
 
 // Every page rendered and written in format, narrowed to width and fitted under limit: one file
@@ -68,7 +71,9 @@ QSize renderSize(QSizeF page, double dpi = pdfDpi);
 // The page on white at that size; none when it cannot be drawn.
 std::optional<vips::VImage> render(const PdfRenderer& renderer, int index);
 
-// The first page scaled to maxPixel on its long side; none for anything but a readable PDF.
-std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel);
+// The first page scaled to maxPixel on its long side, drawn under drawingLimits; none for anything
+// but a readable PDF.
+std::optional<QImage> pdfThumbnail(const QString& path, int maxPixel,
+                                   const BoundedDrawing::Limits& drawingLimits = {});
 
 } // namespace ImageConverter

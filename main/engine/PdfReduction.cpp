@@ -46,19 +46,22 @@ int pageCountOf(QPDF& pdf) {
 }
 
 // Attempts 1 and 2: the source's images as JPEG, the second also at screen resolution.
-bool imagesAsJpeg(const QString& source, TemporaryFile& output, double pixelsPerInch) {
+bool imagesAsJpeg(const QString& source, TemporaryFile& output, double pixelsPerInch,
+                  const BoundedDrawing::Limits& drawingLimits) {
     auto pdf = openQuietly(source);
     if (!pdf) return false;
     const int pages = pageCountOf(*pdf);
-    PdfImages::recompress(*pdf, {75, pixelsPerInch});
+    PdfImages::recompress(*pdf,
+                          {.quality = 75, .pixelsPerInch = pixelsPerInch, .drawingLimits = drawingLimits});
     return PdfOutput::write(*pdf, output, pages);
 }
 
 } // namespace
 
-Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi) {
+Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi,
+                                 const BoundedDrawing::Limits& drawingLimits) {
     auto pdf = openQuietly(source);
-    auto renderer = PdfRenderer::open(source);
+    auto renderer = PdfRenderer::open(source, drawingLimits);
     if (!pdf || !renderer) return Rasterized::none;
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
     if (pages.empty() || renderer->pageCount() != int(pages.size())) return Rasterized::none;
@@ -99,7 +102,8 @@ Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, d
     return pictures > 0 ? Rasterized::some : Rasterized::none;
 }
 
-std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit) {
+std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit,
+                                    const BoundedDrawing::Limits& drawingLimits) {
     QString best = source;
     qint64 bestSize = fileSize(source);
     // Every attempt's file is owned here from before the attempt on, and removed on every way
@@ -119,7 +123,8 @@ std::optional<JobMessage> reducePdf(const QString& source, const QString& destin
             auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
             if (!file) break;
             attempts.push_back(std::move(*file));
-            if (imagesAsJpeg(source, attempts.back(), pixelsPerInch)) consider(attempts.back());
+            if (imagesAsJpeg(source, attempts.back(), pixelsPerInch, drawingLimits))
+                consider(attempts.back());
             if (bestSize <= limit) break;
         }
     }
@@ -128,7 +133,7 @@ std::optional<JobMessage> reducePdf(const QString& source, const QString& destin
             auto file = TemporaryFile::create(folder, QStringLiteral("pdf"));
             if (!file) break;
             attempts.push_back(std::move(*file));
-            const Rasterized result = rasterizeScannedPages(source, attempts.back(), dpi);
+            const Rasterized result = rasterizeScannedPages(source, attempts.back(), dpi, drawingLimits);
             // Nothing is put in place: every attempt's file goes as the call returns.
             if (result == Rasterized::refused)
                 return JobMessage::failure(ConversionError::unreadable(source));

@@ -5,6 +5,7 @@
 // when the call returns.
 
 #include "JobMessage.h"
+#include "platform/BoundedDrawing.h"
 #include "platform/TemporaryFile.h"
 
 #include <QString>
@@ -19,7 +20,8 @@ namespace ImageConverter {
 // it; the writeFailed failure when nothing could be put at destination; the unreadable failure
 // for source when a page of it could not be read or drawn within the drawing limits, in which
 // case nothing is put at destination.
-std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit);
+std::optional<JobMessage> reducePdf(const QString& source, const QString& destination, qint64 limit,
+                                    const BoundedDrawing::Limits& drawingLimits = {});
 
 enum class Rasterized {
     // At least one page became a picture, and the output was written and checked.
@@ -32,8 +34,9 @@ enum class Rasterized {
 
 // Copies source into output with every page that has no text replaced by a JPEG picture of it at
 // dpi; pages keep their boxes, rotation and annotations. Pages are read and drawn in the bounded
-// drawing helper; a page it refuses, or one that would be drawn with an image over the pixel cap
-// (which would come out blank), refuses the whole file.
-Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi);
+// drawing helper under drawingLimits; a page it refuses, or one that would be drawn with an image
+// over the pixel cap (which would come out blank), refuses the whole file.
+Rasterized rasterizeScannedPages(const QString& source, TemporaryFile& output, double dpi,
+                                 const BoundedDrawing::Limits& drawingLimits = {});
 
 } // namespace ImageConverter

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -16,9 +15,6 @@
 namespace BoundedDrawing {
 
 namespace {
-
-std::mutex limitsLock;
-Limits current;
 
 const QByteArray& pageHelper() {
     static const QByteArray program = QFile::encodeName(helperPath(QStringLiteral("kelvara-draw")));
@@ -58,16 +54,6 @@ std::optional<QByteArray> pageRequest(const QString& path, const DrawProtocol::P
 
 } // namespace
 
-Limits limits() {
-    std::lock_guard guard(limitsLock);
-    return current;
-}
-
-void setLimits(const Limits& limits) {
-    std::lock_guard guard(limitsLock);
-    current = limits;
-}
-
 QString helperPath(const QString& name) {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -77,15 +63,15 @@ QString helperPath(const QString& name) {
 }
 
 void warmUp() {
-    DrawingHelperPool::prepare(pageHelper(), limits());
+    DrawingHelperPool::prepare(pageHelper(), Limits{});
 }
 
-std::optional<bool> pdfPageHasText(const QString& path, int index) {
+std::optional<bool> pdfPageHasText(const QString& path, int index, const Limits& limits) {
     if (index < 0) return std::nullopt;
     const auto body = pageRequest(path, {index, 0, 0, 0});
     if (!body) return std::nullopt;
     QByteArray reply;
-    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits());
+    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits);
     if (!helper || !helper->exchange(DrawProtocol::Kind::text, *body, -1, 1, reply) || reply.size() != 1 ||
         (reply[0] != '\0' && reply[0] != '\1'))
         return std::nullopt;
@@ -93,7 +79,8 @@ std::optional<bool> pdfPageHasText(const QString& path, int index) {
     return reply[0] == '\1';
 }
 
-std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height) {
+std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, int height,
+                                    const Limits& limits) {
     if (width < 1 || height < 1 || index < 0) return std::nullopt;
     const quint64 total = quint64(width) * quint64(height) * 3;
     if (total > quint64(PTRDIFF_MAX)) return std::nullopt;
@@ -117,7 +104,7 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
     }
     QByteArray reply;
     bool drawn = false;
-    if (DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits())) {
+    if (DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(pageHelper(), limits)) {
         drawn = helper->exchange(DrawProtocol::Kind::page, *body, shared ? pixels.fd : -1, shared ? 0 : total,
                                  reply) &&
                 quint64(reply.size()) == (shared ? 0 : total);
@@ -151,10 +138,10 @@ std::optional<vips::VImage> pdfPage(const QString& path, int index, int width, i
     return vips::VImage(picture);
 }
 
-std::optional<QByteArray> svg(const QByteArray& svg) {
+std::optional<QByteArray> svg(const QByteArray& svg, const Limits& limits) {
     if (svg.isEmpty() || quint64(svg.size()) > DrawProtocol::largestSvg) return std::nullopt;
     QByteArray png;
-    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(svgHelper(), limits());
+    DrawingHelperPool::Lease helper = DrawingHelperPool::borrow(svgHelper(), limits);
     if (!helper || !helper->exchange(DrawProtocol::Kind::svg, svg, -1, DrawProtocol::largestPng, png) ||
         png.isEmpty())
         return std::nullopt;

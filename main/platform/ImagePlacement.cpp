@@ -1,6 +1,5 @@
 #include "ImagePlacement.h"
 
-#include "BoundedDrawing.h"
 #include "PdfLimits.h"
 
 #include <qpdf/Buffer.hh>
@@ -55,9 +54,9 @@ struct Operand {
 
 namespace ImagePlacement {
 
-std::optional<Sizes> drawnSizes(QPDFPageObjectHelper& page) {
+std::optional<Sizes> drawnSizes(QPDFPageObjectHelper& page, const BoundedDrawing::Limits& limits) {
     const auto started = threadProcessorTime();
-    const std::chrono::nanoseconds allowed = BoundedDrawing::limits().processorTime;
+    const std::chrono::nanoseconds allowed = limits.processorTime;
     std::optional<std::string> content;
     try {
         content = contentOf(page);

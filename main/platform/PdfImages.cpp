@@ -116,7 +116,7 @@ int recompress(QPDF& pdf, const Options& options) {
     std::map<QPDFObjGen, Candidate> candidates;
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         const ImagePlacement::Sizes placement =
-            ImagePlacement::drawnSizes(page).value_or(ImagePlacement::Sizes());
+            ImagePlacement::drawnSizes(page, options.drawingLimits).value_or(ImagePlacement::Sizes());
         // Images inside forms, or on pages whose drawing could not be followed within the bounds,
         // are taken as filling the page.
         const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();

@@ -4,6 +4,7 @@
 // images in other colour spaces or codings (CMYK, indexed, JBIG2, JPEG 2000, CCITT) stay as
 // they are; an image claiming more pixels than allowed is never decoded.
 
+#include "BoundedDrawing.h"
 #include "draw/PixelCap.h"
 
 #include <qpdf/QPDF.hh>
@@ -17,6 +18,8 @@ struct Options {
     // they are drawn at.
     double pixelsPerInch = 0;
     long long maxPixels = PixelCap::maxPixels;
+    // Where each page draws its images is read within these.
+    BoundedDrawing::Limits drawingLimits = {};
 };
 
 // The number of images replaced.

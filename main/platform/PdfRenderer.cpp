@@ -1,7 +1,5 @@
 #include "PdfRenderer.h"
 
-#include "BoundedDrawing.h"
-
 #include <QFile>
 
 #include <poppler.h>
@@ -9,6 +7,7 @@
 struct PdfRenderer::Document {
     PopplerDocument* pdf = nullptr;
     QString path;
+    BoundedDrawing::Limits limits;
     ~Document() {
         if (pdf) g_object_unref(pdf);
     }
@@ -27,7 +26,7 @@ struct Page {
 
 PdfRenderer::~PdfRenderer() = default;
 
-std::unique_ptr<PdfRenderer> PdfRenderer::open(const QString& path) {
+std::unique_ptr<PdfRenderer> PdfRenderer::open(const QString& path, const BoundedDrawing::Limits& limits) {
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(QFile::encodeName(path).constData(), nullptr, &error);
     if (!uri) {
@@ -44,6 +43,7 @@ std::unique_ptr<PdfRenderer> PdfRenderer::open(const QString& path) {
     renderer->document = std::make_unique<Document>();
     renderer->document->pdf = pdf;
     renderer->document->path = path;
+    renderer->document->limits = limits;
     return renderer;
 }
 
@@ -70,10 +70,10 @@ std::optional<QString> PdfRenderer::text(int index) const {
 
 std::optional<bool> PdfRenderer::hasText(int index) const {
     if (index < 0 || index >= pageCount()) return std::nullopt;
-    return BoundedDrawing::pdfPageHasText(document->path, index);
+    return BoundedDrawing::pdfPageHasText(document->path, index, document->limits);
 }
 
 std::optional<vips::VImage> PdfRenderer::render(int index, int width, int height) const {
     if (index < 0 || index >= pageCount()) return std::nullopt;
-    return BoundedDrawing::pdfPage(document->path, index, width, height);
+    return BoundedDrawing::pdfPage(document->path, index, width, height, document->limits);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Draws PDF pages into bitmaps of an exact pixel size and reads their text, through poppler.
 // Sizes are in points as a viewer shows the page: its crop box, with its rotation applied. The
-// drawing itself, and the text test of pages from outside, run in the bounded drawing helper.
-// One renderer serves one thread.
+// drawing itself, and the text test of pages from outside, run in the bounded drawing helper under
+// the limits the renderer was opened with. One renderer serves one thread.
+
+#include "BoundedDrawing.h"
 
 #include <QSizeF>
 #include <QString>
@@ -15,7 +17,7 @@
 class PdfRenderer {
 public:
     // None when the file is no PDF poppler can open without a password.
-    static std::unique_ptr<PdfRenderer> open(const QString& path);
+    static std::unique_ptr<PdfRenderer> open(const QString& path, const BoundedDrawing::Limits& limits = {});
     ~PdfRenderer();
 
     int pageCount() const;

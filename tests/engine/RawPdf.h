@@ -58,3 +58,23 @@ inline void onePage(const QString& path, RawPdf& pdf, const QByteArray& resource
     pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(page) + "] /Count 1 >>");
     pdf.write(path, pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
 }
+
+// A one-page PDF whose page draws the object `drawn`, an image or a form, over the whole page.
+inline void pageDrawing(const QString& path, RawPdf& pdf, int drawn) {
+    onePage(path, pdf, "<< /XObject << /X0 " + RawPdf::ref(drawn) + " >> >>",
+            pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /X0 Do Q"));
+}
+
+// A page drawing a form that draws the next one `draws` times, depth levels down: draws^depth
+// drawings of the innermost.
+inline void nestedForms(const QString& path, int depth, int draws = 1) {
+    RawPdf pdf;
+    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 100 100 re f");
+    const QByteArray drawInner = QByteArray("/F Do ").repeated(draws).trimmed();
+    for (int level = 1; level < depth; ++level)
+        inner = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
+                RawPdf::ref(inner) + " >> >> >>",
+            drawInner);
+    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
+}

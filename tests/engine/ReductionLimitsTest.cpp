@@ -3,10 +3,10 @@
 // within them fails the file as unreadable, never a blank page written as a success.
 
 #include "engine/ImageConverter.h"
-#include "platform/BoundedDrawing.h"
 #include "platform/ImagePlacement.h"
 
 #include "Fixtures.h"
+#include "HelperProcesses.h"
 #include "RawPdf.h"
 #include "TestSupport.h"
 #include "WriterProcess.h"
@@ -34,11 +34,6 @@ protected:
     void SetUp() override { QDir(dir.path()).mkdir("out"); }
 };
 
-struct RestoreLimits {
-    BoundedDrawing::Limits saved = BoundedDrawing::limits();
-    ~RestoreLimits() { BoundedDrawing::setLimits(saved); }
-};
-
 // A page of `count` saved graphics states and nothing else: the text reader keeps every one.
 void savedStates(const QString& path, int count) {
     QByteArray saves;
@@ -47,18 +42,6 @@ void savedStates(const QString& path, int count) {
         saves += "q ";
     RawPdf pdf;
     onePage(path, pdf, "<< >>", pdf.addStream("<< /Filter /FlateDecode >>", qCompress(saves).mid(4)));
-}
-
-// A page drawing a form that draws the next one twice, depth levels down: 2^depth drawings.
-void doublingForms(const QString& path, int depth) {
-    RawPdf pdf;
-    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 1 1 re f");
-    for (int level = 1; level < depth; ++level)
-        inner = pdf.addStream(
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
-                RawPdf::ref(inner) + " >> >> >>",
-            "/F Do /F Do");
-    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
 }
 
 // A page showing an image declared side × side pixels, whose data is `bytes` of noise: far less
@@ -71,12 +54,11 @@ void declaredImage(const QString& path, int side, int bytes) {
         byte = char(state >> 24);
     }
     RawPdf pdf;
-    const int image =
-        pdf.addStream("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(side) + " /Height " +
-                          QByteArray::number(side) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
-                      noise);
-    onePage(path, pdf, "<< /XObject << /Im0 " + RawPdf::ref(image) + " >> >>",
-            pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Im0 Do Q"));
+    pageDrawing(path, pdf,
+                pdf.addStream("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(side) +
+                                  " /Height " + QByteArray::number(side) +
+                                  " /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+                              noise));
 }
 
 } // namespace
@@ -84,15 +66,15 @@ void declaredImage(const QString& path, int side, int bytes) {
 // The text test of the rasterising attempts reads each page in the drawing helper: a page it
 // cannot read there within the limits fails the file, and nothing is written.
 TEST_F(ReductionLimits, pagesTheHelperCannotReadFailTheFile) {
-    RestoreLimits restore;
     savedStates(at("saves.pdf"), 1'000'000);
-    doublingForms(at("forms.pdf"), 30);
-    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
-                               .processorTime = std::chrono::seconds(2),
-                               .deadline = std::chrono::milliseconds(60'000)});
+    // Two drawings of the next form at each of 30 levels.
+    nestedForms(at("forms.pdf"), 30, 2);
+    const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
+                                       .processorTime = std::chrono::seconds(2),
+                                       .deadline = std::chrono::milliseconds(60'000)};
     for (const char* name : {"saves.pdf", "forms.pdf"}) {
         const QByteArray bytes = Fixtures::read(at(name));
-        const auto message = reducePdf(at(name), at(QString("out/") + name), 100);
+        const auto message = reducePdf(at(name), at(QString("out/") + name), 100, tight);
         ASSERT_TRUE(message) << name;
         EXPECT_FALSE(message->isWarning()) << name;
         EXPECT_EQ(message->text, "Can't read: " + QString(name));
@@ -101,9 +83,11 @@ TEST_F(ReductionLimits, pagesTheHelperCannotReadFailTheFile) {
     }
     // An honest scanned page still becomes a picture under the same limits.
     Fixtures::photoPdf(at("scan.pdf"), {.pages = 1, .imageWidth = 1200, .imageHeight = 1600});
-    EXPECT_NE(reducePdf(at("scan.pdf"), at("out/scan.pdf"), 100).value_or(JobMessage{}).kind,
+    EXPECT_NE(reducePdf(at("scan.pdf"), at("out/scan.pdf"), 100, tight).value_or(JobMessage{}).kind,
               ConversionError::Kind::unreadable);
     EXPECT_EQ(entries(at("out")), QStringList{"scan.pdf"});
+    // The helpers that read and drew its page run under the limits the call was given.
+    EXPECT_EQ(addressSpaceOf("kelvara-draw"), std::set<QByteArray>{"536870912"});
 }
 
 // An image over the pixel cap is left out by the renderer: the page would be a blank picture.
@@ -157,7 +141,7 @@ TEST_F(ReductionLimits, imagePlacementIsReadWithinTheNestingBound) {
         QPDF pdf;
         pdf.processFile(QFile::encodeName(at("placed.pdf")).constData());
         QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
-        EXPECT_EQ(ImagePlacement::drawnSizes(page), c.expected) << c.content.left(60).constData();
+        EXPECT_EQ(ImagePlacement::drawnSizes(page, {}), c.expected) << c.content.left(60).constData();
     }
 }
 

@@ -7,10 +7,10 @@
 #include "engine/ImageConverter.h"
 
 #include "Fixtures.h"
+#include "HelperProcesses.h"
 #include "RawPdf.h"
 #include "TestSupport.h"
 #include "WriterProcess.h"
-#include "platform/BoundedDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +49,6 @@ QByteArray deflatedRun(qint64 size, char byte) {
     }
     deflateEnd(&z);
     return out;
-}
-
-// A page drawing a form that draws a form … depth levels down.
-void nestedForms(const QString& path, int depth) {
-    RawPdf pdf;
-    int inner = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] >>", "0 0 100 100 re f");
-    for (int level = 1; level < depth; ++level)
-        inner = pdf.addStream(
-            "<< /Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /XObject << /F " +
-                RawPdf::ref(inner) + " >> >> >>",
-            "/F Do");
-    onePage(path, pdf, "<< /XObject << /F " + RawPdf::ref(inner) + " >> >>", pdf.addStream("<< >>", "/F Do"));
 }
 
 // One page under a page tree depth levels deep.
@@ -160,11 +148,10 @@ TEST_F(ResourceLimits, pdfStreamsThatInflateToAGigabyte) {
     // An image that claims 100 × 100 pixels and inflates to a gigabyte.
     {
         RawPdf pdf;
-        const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 100 /Height 100 "
-                                        "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode >>",
-                                        deflatedRun(qint64(1) << 30, '\0'));
-        onePage(at("image.pdf"), pdf, "<< /XObject << /Im0 " + RawPdf::ref(image) + " >> >>",
-                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Im0 Do Q"));
+        pageDrawing(at("image.pdf"), pdf,
+                    pdf.addStream("<< /Type /XObject /Subtype /Image /Width 100 /Height 100 "
+                                  "/BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode >>",
+                                  deflatedRun(qint64(1) << 30, '\0')));
     }
     const WriterRun reduced = runWriter({"shrink", at("image.pdf"), "pdf", "20000", "-", at("out")});
     EXPECT_EQ(reduced.failures, QStringList());
@@ -285,10 +272,6 @@ TEST_F(ResourceLimits, thousandsOfPages) {
 // that asks for gigabytes, or an SVG blur that asks for minutes, is that file's "Can't read",
 // while ordinary pages and drawings draw as before under the same limits.
 TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
-    struct Restore {
-        BoundedDrawing::Limits saved = BoundedDrawing::limits();
-        ~Restore() { BoundedDrawing::setLimits(saved); }
-    } restore;
     QDir(dir.path()).mkdir("out");
     {
         // Three million saved graphics states: the renderer keeps every one.
@@ -307,23 +290,27 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
     Fixtures::bytes(at("icon.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
                                     "<rect width=\"64\" height=\"64\" fill=\"blue\"/></svg>");
 
-    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
-                               .processorTime = std::chrono::seconds(2),
-                               .deadline = std::chrono::milliseconds(60'000)});
-    EXPECT_EQ(pdfThumbnail(at("saves.pdf"), 256), std::nullopt);
-    EXPECT_EQ(failureOf([&] { pdfToImages(at("saves.pdf"), ImageFormat::png, {.destination = at("out")}); }),
+    const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
+                                       .processorTime = std::chrono::seconds(2),
+                                       .deadline = std::chrono::milliseconds(60'000)};
+    const PageImageOptions bounded{.destination = at("out"), .drawingLimits = tight};
+    EXPECT_EQ(pdfThumbnail(at("saves.pdf"), 256, tight), std::nullopt);
+    EXPECT_EQ(failureOf([&] { pdfToImages(at("saves.pdf"), ImageFormat::png, bounded); }),
               ConversionError::Kind::unreadable);
-    EXPECT_EQ(failureOf([&] { validate(at("blur.svg")); }), ConversionError::Kind::unreadable);
-    EXPECT_TRUE(pdfThumbnail(at("text.pdf"), 256));
-    EXPECT_EQ(failureOf([&] { validate(at("icon.svg")); }), std::nullopt);
-    EXPECT_EQ(pdfToImages(at("text.pdf"), ImageFormat::png, {.destination = at("out")}).files.size(), 1u);
+    EXPECT_EQ(failureOf([&] { validate(at("blur.svg"), tight); }), ConversionError::Kind::unreadable);
+    EXPECT_TRUE(pdfThumbnail(at("text.pdf"), 256, tight));
+    EXPECT_EQ(failureOf([&] { validate(at("icon.svg"), tight); }), std::nullopt);
+    EXPECT_EQ(pdfToImages(at("text.pdf"), ImageFormat::png, bounded).files.size(), 1u);
+    // The helpers that drew run under the limits the calls were given.
+    for (const char* helper : {"kelvara-draw", "kelvara-draw-svg"})
+        EXPECT_EQ(addressSpaceOf(helper), std::set<QByteArray>{"536870912"}) << helper;
 
     // Past its deadline the helper is killed, whatever time it was still allowed.
-    BoundedDrawing::setLimits({.memoryBytes = qint64(2048) << 20,
-                               .processorTime = std::chrono::seconds(600),
-                               .deadline = std::chrono::milliseconds(500)});
+    const BoundedDrawing::Limits hurried{.memoryBytes = qint64(2048) << 20,
+                                         .processorTime = std::chrono::seconds(600),
+                                         .deadline = std::chrono::milliseconds(500)};
     Fixtures::bytes(at("blur2.svg"), Fixtures::read(at("blur.svg")));
-    EXPECT_EQ(failureOf([&] { validate(at("blur2.svg")); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(failureOf([&] { validate(at("blur2.svg"), hurried); }), ConversionError::Kind::unreadable);
     EXPECT_TRUE(hidden().isEmpty());
 
     // A page node that also has pages under it: the checks would read one page and the drawing
@@ -340,8 +327,8 @@ TEST_F(ResourceLimits, drawingStaysWithinTheHelpersLimits) {
         pdf.set(pages, "<< /Type /Pages /Kids [" + RawPdf::ref(outer) + "] /Count 1 >>");
         pdf.write(at("two-ways.pdf"), pdf.add("<< /Type /Catalog /Pages " + RawPdf::ref(pages) + " >>"));
     }
-    EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf")); }), ConversionError::Kind::unreadable);
-    EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256), std::nullopt);
+    EXPECT_EQ(failureOf([&] { validate(at("two-ways.pdf"), hurried); }), ConversionError::Kind::unreadable);
+    EXPECT_EQ(pdfThumbnail(at("two-ways.pdf"), 256, hurried), std::nullopt);
 }
 
 // An image inside a page or a drawing is held to the pixel cap before it is decoded: a page is
@@ -370,12 +357,11 @@ TEST_F(ResourceLimits, imagesInsidePagesAndDrawingsAreHeldToThePixelCap) {
         const int image = pdf.addStream("<< /Type /XObject /Subtype /Image /Width 20000 /Height 20000 "
                                         "/BitsPerComponent 1 /ColorSpace /DeviceGray >>",
                                         "\xff");
-        const int form = pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << "
-                                       "/XObject << /Im0 " +
-                                           RawPdf::ref(image) + " >> >> >>",
-                                       "/Im0 Do");
-        onePage(at("over.pdf"), pdf, "<< /XObject << /Fm0 " + RawPdf::ref(form) + " >> >>",
-                pdf.addStream("<< >>", "q 595 0 0 842 0 0 cm /Fm0 Do Q"));
+        pageDrawing(at("over.pdf"), pdf,
+                    pdf.addStream("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << "
+                                  "/XObject << /Im0 " +
+                                      RawPdf::ref(image) + " >> >> >>",
+                                  "/Im0 Do"));
     }
     EXPECT_EQ(failureOf([&] { pdfToImages(at("over.pdf"), ImageFormat::png, {.destination = at("out")}); }),
               ConversionError::Kind::unreadable);

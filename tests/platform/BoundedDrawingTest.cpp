@@ -3,6 +3,7 @@
 // document kept open only while its file stays the same, and helpers that end with the program.
 
 #include "platform/BoundedDrawing.h"
+#include "HelperProcesses.h"
 #include "platform/Vips.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,10 @@ void write(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// The colour at the middle of page 0 drawn at 64 × 64, as "r g b"; empty when nothing is drawn.
-QString drawnColour(const QString& path) {
-    const auto page = BoundedDrawing::pdfPage(path, 0, 64, 64);
+// The colour at the middle of page 0 drawn at 64 × 64 under the limits, as "r g b"; empty when
+// nothing is drawn.
+QString drawnColour(const QString& path, const BoundedDrawing::Limits& limits = {}) {
+    const auto page = BoundedDrawing::pdfPage(path, 0, 64, 64, limits);
     if (!page) return {};
     const std::vector<double> pixel = page->getpoint(32, 32);
     QStringList parts;
@@ -65,36 +67,7 @@ QString drawnColour(const QString& path) {
 
 // The page helpers this process runs now, by process number.
 std::set<pid_t> pageHelpers() {
-    std::set<pid_t> found;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close < 0) continue;
-        const QByteArray name = line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1);
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (name == "kelvara-draw" && fields.size() > 1 && fields[0] != "Z" &&
-            fields[1].toInt() == ::getpid())
-            found.insert(pid);
-    }
-    return found;
-}
-
-// The soft and hard values of one of a process's limits, as the system shows them.
-std::pair<QByteArray, QByteArray> limitOf(pid_t pid, const QByteArray& name) {
-    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
-    if (!limits.open(QIODevice::ReadOnly)) return {};
-    for (const QByteArray& line : limits.readAll().split('\n'))
-        if (line.startsWith(name)) {
-            const QList<QByteArray> values = line.mid(name.size()).simplified().split(' ');
-            if (values.size() >= 2) return {values[0], values[1]};
-        }
-    return {};
+    return helperProcesses(QStringLiteral("kelvara-draw"));
 }
 
 bool running(pid_t pid) {
@@ -110,11 +83,9 @@ protected:
         Vips::start();
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { BoundedDrawing::setLimits(saved); }
     QString at(const QString& name) const { return dir.filePath(name); }
 
     QTemporaryDir dir;
-    BoundedDrawing::Limits saved = BoundedDrawing::limits();
 };
 
 } // namespace
@@ -151,10 +122,10 @@ TEST_F(BoundedDrawingTest, aHelperThatFailedIsKilledAndTheNextDrawingWorks) {
     write(at("saves.pdf"), filledPage({}, saves));
     write(at("red.pdf"), filledPage("1 0 0"));
     // New limits: helpers under the old ones draw no more.
-    BoundedDrawing::setLimits({.memoryBytes = qint64(512) << 20,
-                               .processorTime = std::chrono::seconds(3),
-                               .deadline = std::chrono::milliseconds(60'000)});
-    ASSERT_EQ(drawnColour(at("red.pdf")), "255 0 0");
+    const BoundedDrawing::Limits tight{.memoryBytes = qint64(512) << 20,
+                                       .processorTime = std::chrono::seconds(3),
+                                       .deadline = std::chrono::milliseconds(60'000)};
+    ASSERT_EQ(drawnColour(at("red.pdf"), tight), "255 0 0");
     const std::set<pid_t> before = pageHelpers();
     ASSERT_EQ(before.size(), 1u);
     // The helper runs under the limits: its whole memory, no core files, and the processor time
@@ -168,19 +139,19 @@ TEST_F(BoundedDrawingTest, aHelperThatFailedIsKilledAndTheNextDrawingWorks) {
     EXPECT_LE(softCpu.toInt(), 4);
     EXPECT_EQ(hardCpu, "306");
 
-    EXPECT_EQ(drawnColour(at("saves.pdf")), QString());
+    EXPECT_EQ(drawnColour(at("saves.pdf"), tight), QString());
     EXPECT_FALSE(running(*before.begin()));
-    EXPECT_EQ(drawnColour(at("red.pdf")), "255 0 0");
+    EXPECT_EQ(drawnColour(at("red.pdf"), tight), "255 0 0");
     const std::set<pid_t> after = pageHelpers();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(*after.begin(), *before.begin());
 
     // Nor does a page that is no page, or a file that is no PDF, leave a helper behind.
     write(at("text.pdf"), "not a PDF at all");
-    EXPECT_EQ(drawnColour(at("text.pdf")), QString());
-    EXPECT_EQ(BoundedDrawing::pdfPage(at("red.pdf"), 3, 64, 64), std::nullopt);
-    EXPECT_EQ(drawnColour(at("missing.pdf")), QString());
-    EXPECT_EQ(drawnColour(at("red.pdf")), "255 0 0");
+    EXPECT_EQ(drawnColour(at("text.pdf"), tight), QString());
+    EXPECT_EQ(BoundedDrawing::pdfPage(at("red.pdf"), 3, 64, 64, tight), std::nullopt);
+    EXPECT_EQ(drawnColour(at("missing.pdf"), tight), QString());
+    EXPECT_EQ(drawnColour(at("red.pdf"), tight), "255 0 0");
     ASSERT_EQ(pageHelpers().size(), 1u);
 
     // A helper killed from outside while it waited is not lent again.
@@ -188,7 +159,7 @@ TEST_F(BoundedDrawingTest, aHelperThatFailedIsKilledAndTheNextDrawingWorks) {
     ::kill(idle, SIGKILL);
     while (running(idle))
         std::this_thread::yield();
-    EXPECT_EQ(drawnColour(at("red.pdf")), "255 0 0");
+    EXPECT_EQ(drawnColour(at("red.pdf"), tight), "255 0 0");
 }
 
 TEST_F(BoundedDrawingTest, aFileChangedBetweenPagesDrawsItsNewContent) {

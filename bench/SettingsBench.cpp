@@ -24,16 +24,21 @@ namespace {
 // Notes a paint of anything in the Settings window.
 class PaintWatch : public QObject {
 public:
+    explicit PaintWatch(const SettingsWindow& settings)
+        : settings(settings) {}
     bool painted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint)
             if (auto* widget = qobject_cast<QWidget*>(watched);
-                widget && widget->window() == SettingsWindow::window())
+                widget && widget->window() == settings.window())
                 painted = true;
         return false;
     }
+
+private:
+    const SettingsWindow& settings;
 };
 
 // An updater of a build that updates itself, so the Updates card shows too.
@@ -51,11 +56,11 @@ public:
     void setUsageEnabled(bool) override {}
 };
 
-double showAndPaint(PaintWatch& watch) {
+double showAndPaint(SettingsWindow& settings, PaintWatch& watch) {
     watch.painted = false;
     QElapsedTimer timer;
     timer.start();
-    SettingsWindow::show();
+    settings.show();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     return double(timer.nsecsElapsed()) / 1e6;
@@ -73,15 +78,16 @@ int main(int argc, char** argv) {
     const bool warm = argc > 1 && QByteArray(argv[1]) == "warm";
     if (warm) ImageFormat::available();
     ShownUpdater updater;
-    SettingsWindow::setUpdater(&updater);
-    PaintWatch watch;
+    SettingsWindow settings;
+    settings.setUpdater(&updater);
+    PaintWatch watch(settings);
     app.installEventFilter(&watch);
-    const double first = showAndPaint(watch);
+    const double first = showAndPaint(settings, watch);
     std::vector<double> again;
     for (int round = 0; round < 5; ++round) {
-        SettingsWindow::window()->close();
+        settings.window()->close();
         QCoreApplication::processEvents();
-        again.push_back(showAndPaint(watch));
+        again.push_back(showAndPaint(settings, watch));
     }
     std::sort(again.begin(), again.end());
     std::printf("%s: %.1f ms the first time, then median %.1f ms (min %.1f, max %.1f)\n",

@@ -29,14 +29,14 @@ AppDelegate::Services AppDelegate::Services::standard() {
         AppUpdater& updater = AppUpdater::shared();
         updater.start();
         // The Settings window shows the updater and its usage switch from here on.
-        SettingsWindow::setUpdater(new AppSettingsUpdater(updater, qApp));
+        SettingsWindow::shared().setUpdater(new AppSettingsUpdater(updater, qApp));
     };
     s.checkForUpdates = [] { AppUpdater::shared().checkNow(); };
     s.updates = [] {
         const AppUpdater& updater = AppUpdater::shared();
         return DockMenu::Updates{updater.isAvailable(), updater.checking(), updater.readyVersion()};
     };
-    s.openSettings = [] { SettingsWindow::show(); };
+    s.openSettings = [] { SettingsWindow::shared().show(); };
     s.startSelfTest = [](OrbController& orb, const QString& report) {
         // The task keeps the self-test alive; the run ends the program itself.
         auto test = std::make_shared<QaSelfTest>(orb, report);

@@ -368,7 +368,7 @@ void OrbController::toggleLaunchAtLogin() {
 }
 
 void OrbController::openSettings() {
-    SettingsWindow::show();
+    SettingsWindow::shared().show();
 }
 
 void OrbController::openFeedbackMail() {

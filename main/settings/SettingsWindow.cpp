@@ -30,26 +30,6 @@ constexpr int firstHostHeight = 1400;
 constexpr int hostGrowth = 400;
 constexpr int firstWindowHeight = 600;
 
-struct State {
-    QPointer<QWidget> window;
-    QPointer<QScrollArea> scroller;
-    QPointer<QWidget> sheet;
-    QPointer<QWidget> host;
-    QPointer<SettingsStore> store;
-    QPointer<SettingsView> view;
-    QPointer<QVariantAnimation> resizing;
-    QPointer<SettingsUpdater> updater;
-    qreal latest = 0;
-    bool sized = false;
-    // The height of the title bar and borders the last placement allowed for.
-    int decoration = 0;
-};
-
-State& state() {
-    static State s;
-    return s;
-}
-
 // Where the window goes: the top of its content on the screen and the content's height.
 struct Placement {
     int top = 0;
@@ -85,19 +65,6 @@ Placement placementFor(const QWidget* window, int content) {
     const int highest = visible.top() + frame.top();
     const int lowest = visible.bottom() + 1 - frame.bottom() - height;
     return {std::max(highest, std::min(top, lowest)), height};
-}
-
-void place(QWidget* window, Placement placement) {
-    State& s = state();
-    window->setFixedSize(SettingsView::width, placement.height);
-    if (s.scroller) s.scroller->resize(SettingsView::width, placement.height);
-    const QPoint origin = contentOrigin(window);
-    // Placed by its frame, which window managers put exactly where asked.
-    if (origin.y() != placement.top) {
-        const QMargins frame = frameOf(window);
-        window->move(origin.x() - frame.left(), placement.top - frame.top());
-    }
-    s.decoration = decorationOf(window);
 }
 
 // The controls' colours in the window's appearance; the window's own background follows it too.
@@ -138,34 +105,100 @@ private:
     QWidget* window;
 };
 
+} // namespace
+
+// The window and its parts once made, and what sizing it remembers.
+struct SettingsWindow::State {
+    class Refresher;
+
+    QPointer<QWidget> window;
+    QPointer<QScrollArea> scroller;
+    QPointer<QWidget> sheet;
+    QPointer<QWidget> host;
+    QPointer<SettingsStore> store;
+    QPointer<SettingsView> view;
+    QPointer<QVariantAnimation> resizing;
+    QPointer<SettingsUpdater> updater;
+    qreal latest = 0;
+    bool sized = false;
+    // The height of the title bar and borders the last placement allowed for.
+    int decoration = 0;
+
+    void place(Placement placement) {
+        window->setFixedSize(SettingsView::width, placement.height);
+        if (scroller) scroller->resize(SettingsView::width, placement.height);
+        const QPoint origin = contentOrigin(window);
+        // Placed by its frame, which window managers put exactly where asked.
+        if (origin.y() != placement.top) {
+            const QMargins frame = frameOf(window);
+            window->move(origin.x() - frame.left(), placement.top - frame.top());
+        }
+        decoration = decorationOf(window);
+    }
+
+    void stopResizing() {
+        if (resizing) delete resizing.data();
+    }
+
+    void animate(Placement to) {
+        stopResizing();
+        const Placement from{contentOrigin(window).y(), window->height()};
+        auto* animation = new QVariantAnimation(window);
+        animation->setDuration(int(Motion::layoutDuration * 1000));
+        animation->setEasingCurve(Motion::layout.easingCurve());
+        animation->setStartValue(QPoint(from.top, from.height));
+        animation->setEndValue(QPoint(to.top, to.height));
+        QObject::connect(animation, &QVariantAnimation::valueChanged, window, [this](const QVariant& value) {
+            const QPoint step = value.toPoint();
+            place({step.x(), step.y()});
+        });
+        resizing = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+};
+
 // Shows the stored state again each time the window comes to the front: a folder may have gone
 // meanwhile. Places the window again once the desktop has given it its title bar, whose height is
 // not known before.
-class Refresher final : public QObject {
+class SettingsWindow::State::Refresher final : public QObject {
 public:
-    explicit Refresher(QWidget* window)
-        : QObject(window)
-        , window(window) {
-        window->installEventFilter(this);
+    explicit Refresher(SettingsWindow& owner)
+        : QObject(owner.state->window)
+        , owner(owner) {
+        owner.state->window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        const State& s = *owner.state;
         if (event->type() == QEvent::WindowActivate)
-            if (SettingsView* view = state().view) view->sync();
+            if (s.view) s.view->sync();
         const bool framed = event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                             event->type() == QEvent::Show || event->type() == QEvent::WindowActivate;
-        if (framed && window->isVisible() && decorationOf(window) != state().decoration && state().latest > 0)
-            SettingsWindow::fit(state().latest);
+        if (framed && s.window->isVisible() && decorationOf(s.window) != s.decoration && s.latest > 0)
+            owner.fit(s.latest);
         return false;
     }
 
 private:
-    QWidget* window;
+    SettingsWindow& owner;
 };
 
-void make() {
-    State& s = state();
+SettingsWindow::SettingsWindow()
+    : state(std::make_unique<State>()) {}
+
+SettingsWindow::~SettingsWindow() {
+    delete state->window.data();
+}
+
+SettingsWindow& SettingsWindow::shared() {
+    // Never destroyed: the window lives as long as the program.
+    static SettingsWindow* own = new SettingsWindow;
+    return *own;
+}
+
+void SettingsWindow::make() {
+    State& s = *state;
     auto* store = new SettingsStore;
     auto* board = new TopBoard(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowCloseButtonHint);
@@ -199,53 +232,28 @@ void make() {
     board->setWindowTitle(L("Kelvara 설정"));
     useKelvaraBackground(board, Win::veil);
     new ControlColors(board);
-    new Refresher(board);
-    place(board, {0, firstWindowHeight});
-
     s.window = board;
     s.scroller = scroller;
     s.sheet = sheet;
     s.host = host;
     s.store = store;
     s.view = view;
-    QObject::connect(view, &SettingsView::heightChanged, board,
-                     [](qreal height) { SettingsWindow::fit(height); });
+    new State::Refresher(*this);
+    s.place({0, firstWindowHeight});
+
+    QObject::connect(view, &SettingsView::heightChanged, board, [this](qreal height) { fit(height); });
     // Lays the content out now: the height it reports already sizes the window.
     host->layout()->activate();
-    SettingsWindow::fit(view->contentHeight());
-    if (s.latest > 0) SettingsWindow::fit(s.latest);
+    fit(view->contentHeight());
+    if (s.latest > 0) fit(s.latest);
 
     centreOnScreen(board);
 }
 
-void stopResizing() {
-    State& s = state();
-    if (s.resizing) delete s.resizing.data();
-}
-
-void animate(QWidget* window, Placement to) {
-    State& s = state();
-    stopResizing();
-    const Placement from{contentOrigin(window).y(), window->height()};
-    auto* animation = new QVariantAnimation(window);
-    animation->setDuration(int(Motion::layoutDuration * 1000));
-    animation->setEasingCurve(Motion::layout.easingCurve());
-    animation->setStartValue(QPoint(from.top, from.height));
-    animation->setEndValue(QPoint(to.top, to.height));
-    QObject::connect(animation, &QVariantAnimation::valueChanged, window, [window](const QVariant& value) {
-        const QPoint step = value.toPoint();
-        place(window, {step.x(), step.y()});
-    });
-    s.resizing = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-} // namespace
-
 void SettingsWindow::show() {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (!state().window) make();
-    QWidget* window = state().window;
+    if (!state->window) make();
+    QWidget* window = state->window;
     // Brought back also when the desktop had minimised it.
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
@@ -254,18 +262,17 @@ void SettingsWindow::show() {
 }
 
 void SettingsWindow::setUpdater(SettingsUpdater* updater) {
-    State& s = state();
-    s.updater = updater;
-    if (s.view) s.view->setUpdater(updater);
+    state->updater = updater;
+    if (state->view) state->view->setUpdater(updater);
 }
 
-QWidget* SettingsWindow::current() {
-    QWidget* window = state().window;
+QWidget* SettingsWindow::current() const {
+    QWidget* window = state->window;
     return window && window->isVisible() ? window : nullptr;
 }
 
 void SettingsWindow::fit(qreal height) {
-    State& s = state();
+    State& s = *state;
     if (height > 0) s.latest = height;
     if (!s.window || !s.host || height <= 0) return;
     const int content = int(std::ceil(height));
@@ -288,44 +295,35 @@ void SettingsWindow::fit(qreal height) {
         const qreal wanted = target.height < content ? qreal(target.height) : height;
         if (std::abs(shown.height - wanted) <= 0.5 && shown.top == target.top) return;
         if (!Accessibility::instance().reduceMotion()) {
-            animate(window, target);
+            s.animate(target);
             return;
         }
     }
-    stopResizing();
-    place(window, target);
+    s.stopResizing();
+    s.place(target);
     s.sized = true;
 }
 
-QWidget* SettingsWindow::window() {
-    return state().window;
+QWidget* SettingsWindow::window() const {
+    return state->window;
 }
 
-QWidget* SettingsWindow::host() {
-    return state().host;
+QWidget* SettingsWindow::host() const {
+    return state->host;
 }
 
-SettingsStore* SettingsWindow::store() {
-    return state().store;
+SettingsStore* SettingsWindow::store() const {
+    return state->store;
 }
 
-SettingsView* SettingsWindow::view() {
-    return state().view;
+SettingsView* SettingsWindow::view() const {
+    return state->view;
 }
 
-qreal SettingsWindow::latest() {
-    return state().latest;
+qreal SettingsWindow::latest() const {
+    return state->latest;
 }
 
-bool SettingsWindow::sized() {
-    return state().sized;
-}
-
-void SettingsWindow::discard() {
-    State& s = state();
-    delete s.window.data();
-    // The updater belongs to the program, not to the window.
-    QPointer<SettingsUpdater> updater = s.updater;
-    s = State();
-    s.updater = updater;
+bool SettingsWindow::sized() const {
+    return state->sized;
 }

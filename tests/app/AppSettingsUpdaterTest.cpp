@@ -42,10 +42,11 @@ TEST(AppSettingsUpdater, switchingStatisticsOffDeletesTheStoredCounts) {
     UserSettings::usageCount(QStringLiteral("e_other")).set(2);
     AppUpdater updater;
     AvailableUpdater link(updater);
-    SettingsWindow::setUpdater(&link);
-    SettingsWindow::show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(SettingsWindow::window()));
-    SwitchButton* usage = SettingsWindow::view()->updatesCard()->usageRow()->toggle();
+    SettingsWindow settings;
+    settings.setUpdater(&link);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings.window()));
+    SwitchButton* usage = settings.view()->updatesCard()->usageRow()->toggle();
     ASSERT_TRUE(usage->isVisible());
     ASSERT_TRUE(usage->isChecked());
 
@@ -59,20 +60,18 @@ TEST(AppSettingsUpdater, switchingStatisticsOffDeletesTheStoredCounts) {
     QTest::mouseClick(usage, Qt::LeftButton, {}, usage->rect().center());
     EXPECT_TRUE(UserSettings::usageEnabled.value());
     EXPECT_FALSE(UserSettings::usageCount(QStringLiteral("jpg")).isStored());
-
-    SettingsWindow::discard();
-    SettingsWindow::setUpdater(nullptr);
 }
 
-// The updater's alerts go on the Settings window while it shows.
+// The updater's alerts go on the program's Settings window while it shows. The window is the
+// program's own, so it stays, hidden, until this test program ends.
 TEST(AppSettingsUpdater, theUpdatersAlertsHaveTheSettingsWindowWhileItShows) {
     ScopedDefaults defaults;
     const AppUpdater::Environment standard = AppUpdater::Environment::standard();
     EXPECT_EQ(standard.settingsWindow(), nullptr);
-    SettingsWindow::show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(SettingsWindow::window()));
-    EXPECT_EQ(standard.settingsWindow(), SettingsWindow::window());
-    SettingsWindow::window()->close();
+    SettingsWindow& settings = SettingsWindow::shared();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings.window()));
+    EXPECT_EQ(standard.settingsWindow(), settings.window());
+    settings.window()->close();
     EXPECT_EQ(standard.settingsWindow(), nullptr);
-    SettingsWindow::discard();
 }

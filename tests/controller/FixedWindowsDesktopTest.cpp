@@ -110,8 +110,9 @@ TEST(FixedWindows, offerNeitherMinimisingNorMaximising) {
     const QString image = folder.filePath(QStringLiteral("photo.png"));
     Fixtures::image(image, 64, 48);
 
-    SettingsWindow::show();
-    expectFixed(SettingsWindow::window(), "Settings");
+    SettingsWindow settings;
+    settings.show();
+    expectFixed(settings.window(), "Settings");
     CropWindow::show({image}, [](const QStringList&) {});
     expectFixed(CropWindow::window, "crop");
     UpdateWindow::show(QStringLiteral("2.0"), QStringLiteral("<p>Faster</p>"), [] {});
@@ -119,5 +120,4 @@ TEST(FixedWindows, offerNeitherMinimisingNorMaximising) {
 
     if (UpdateWindow::window) UpdateWindow::window->close();
     if (CropWindow::window) CropWindow::window->close();
-    SettingsWindow::discard();
 }

@@ -4,6 +4,11 @@
 
 #include "engine/Slots.h"
 #include "platform/UserSettings.h"
+#include "platform/desktop/Accessibility.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -13,6 +18,40 @@
 #include <QTest>
 
 namespace SettingsTesting {
+
+OwnWindow::OwnWindow(SettingsUpdater* updater)
+    : updater(updater) {
+    Accessibility::instance().forceReduceMotion(true);
+    renew();
+}
+
+OwnWindow::~OwnWindow() {
+    settings.reset();
+    Accessibility::instance().forceReduceMotion(std::nullopt);
+}
+
+QWidget* OwnWindow::open() {
+    settings->show();
+    QWidget* window = settings->window();
+    if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
+    return window;
+}
+
+void OwnWindow::renew() {
+    settings.emplace();
+    settings->setUpdater(updater);
+}
+
+void OwnWindow::inEachLanguage(const std::function<void(Lang, QWidget&)>& check) {
+    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
+        LangScope language(lang);
+        renew();
+        QWidget* window = open();
+        ASSERT_TRUE(window) << int(lang);
+        check(lang, *window);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
 
 bool pick(FixedPopUp& popUp, qint64 tag) {
     const int index = popUp.findData(QVariant::fromValue(tag));

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the Settings tests: the slot list as stored, counting writes of it, and six known
-// slots to start from.
+// Helpers of the Settings tests: a Settings window of the test's own, the slot list as stored,
+// counting writes of it, and six known slots to start from.
 
+#include "engine/Lang.h"
 #include "engine/Slot.h"
 #include "platform/Defaults.h"
 #include "settings/SettingsUpdater.h"
+#include "settings/SettingsWindow.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -20,6 +22,31 @@ class QFileDialog;
 class QWidget;
 
 namespace SettingsTesting {
+
+// A Settings window of the test's own, over the updater given (none: no Updates card), with
+// motion reduced while it lives. Going, it deletes the window before motion is back as the
+// desktop wants it.
+class OwnWindow {
+public:
+    explicit OwnWindow(SettingsUpdater* updater = nullptr);
+    ~OwnWindow();
+
+    SettingsWindow& operator*() { return *settings; }
+    SettingsWindow* operator->() { return &*settings; }
+
+    // Shows the window and waits until it is exposed; null when it did not show.
+    QWidget* open();
+    // Puts a new window in place of this one, over the same updater, as a new run of the program
+    // would make it.
+    void renew();
+    // Runs check over a window made anew and shown in each interface language, in that language;
+    // stops at the first fatal failure.
+    void inEachLanguage(const std::function<void(Lang, QWidget& window)>& check);
+
+private:
+    SettingsUpdater* updater;
+    std::optional<SettingsWindow> settings;
+};
 
 // Picks the item with the tag from the pop-up's menu with the mouse, as the user does; false when
 // the menu did not show or the item is not there.

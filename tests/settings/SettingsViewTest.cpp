@@ -21,7 +21,6 @@
 #include "orb/Theme.h"
 #include "orb/UiFont.h"
 #include "platform/UserSettings.h"
-#include "platform/desktop/Accessibility.h"
 
 #include "ScopedScheme.h"
 #include "TestSupport.h"
@@ -71,29 +70,15 @@ protected:
     ScopedDefaults defaults;
     std::vector<Slot> six = SettingsTesting::storeSixSlots();
     FakeUpdater updater;
+    SettingsTesting::OwnWindow settings{&updater};
 
-    ViewTest() {
-        Accessibility::instance().forceReduceMotion(true);
-        SettingsWindow::setUpdater(&updater);
-    }
-    ~ViewTest() override {
-        SettingsWindow::discard();
-        SettingsWindow::setUpdater(nullptr);
-        Accessibility::instance().forceReduceMotion(std::nullopt);
-    }
-
-    static QWidget* open() {
-        SettingsWindow::show();
-        QWidget* window = SettingsWindow::window();
-        if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
-        return window;
-    }
-    static SettingsView* view() { return SettingsWindow::view(); }
-    static UpdatesCard* updates() { return view()->updatesCard(); }
-    static int contentHeight() { return int(std::ceil(view()->contentHeight())); }
+    QWidget* open() { return settings.open(); }
+    SettingsView* view() { return settings->view(); }
+    UpdatesCard* updates() { return view()->updatesCard(); }
+    int contentHeight() { return int(std::ceil(view()->contentHeight())); }
     // The window has taken the content's height.
-    static bool fitted() {
-        return QTest::qWaitFor([] { return SettingsWindow::window()->height() == contentHeight(); });
+    bool fitted() {
+        return QTest::qWaitFor([this] { return settings->window()->height() == contentHeight(); });
     }
 };
 
@@ -217,7 +202,7 @@ TEST_F(ViewTest, theOrderSwitchStoresTheMergeSetting) {
 
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     EXPECT_EQ(defaults->boolean(QStringLiteral("merge.asksOrder")), false);
-    EXPECT_FALSE(SettingsWindow::store()->asksOrder());
+    EXPECT_FALSE(settings->store()->asksOrder());
     EXPECT_FALSE(toggle->isChecked());
 
     toggle->setFocus(Qt::TabFocusReason);
@@ -226,7 +211,7 @@ TEST_F(ViewTest, theOrderSwitchStoresTheMergeSetting) {
 
     // A change of the store shows, and is not written back.
     SettingsTesting::WriteCount writes(*defaults, QStringLiteral("merge.asksOrder"));
-    SettingsWindow::store()->setAsksOrder(false);
+    settings->store()->setAsksOrder(false);
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(writes.count, 1);
 }
@@ -332,8 +317,8 @@ TEST_F(ViewTest, theUpdatesCardComesAndGoesWithTheUpdater) {
     EXPECT_EQ(window->height(), withCard);
 
     // A window without an updater ends with the Save card.
-    SettingsWindow::discard();
-    SettingsWindow::setUpdater(nullptr);
+    settings.renew();
+    settings->setUpdater(nullptr);
     window = open();
     ASSERT_TRUE(window);
     EXPECT_FALSE(updates()->isVisible());
@@ -349,11 +334,7 @@ TEST_F(ViewTest, explanationsShowWholeAndLongVersionsAreCut) {
                    row->nameLabel()->height() + 2 + explanation->heightForWidth(explanation->width()) &&
                explanation->height() >= explanation->heightForWidth(explanation->width());
     };
-    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
-        LangScope language(lang);
-        SettingsWindow::discard();
-        QWidget* window = open();
-        ASSERT_TRUE(window);
+    settings.inEachLanguage([&](Lang lang, QWidget& window) {
         ASSERT_TRUE(fitted());
         SwitchRow* usage = updates()->usageRow();
         ThemedLabel* explanation = usage->explanationLabel();
@@ -371,7 +352,7 @@ TEST_F(ViewTest, explanationsShowWholeAndLongVersionsAreCut) {
             EXPECT_EQ(updates()->automaticRow()->height(), SwitchRow::rowHeight);
         }
 
-        const int before = window->height();
+        const int before = window.height();
         updater.publish(
             [](FakeUpdater& u) { u.ready = QString(500, QLatin1Char('9')) + QStringLiteral("<b>x</b>"); });
         VersionRow* row = updates()->versionRow();
@@ -380,9 +361,9 @@ TEST_F(ViewTest, explanationsShowWholeAndLongVersionsAreCut) {
         ASSERT_EQ(shown.size(), 2) << int(lang);
         EXPECT_TRUE(shown[1].endsWith(QStringLiteral("…"))) << int(lang);
         EXPECT_TRUE(fitted());
-        EXPECT_LE(window->height() - before, std::ceil(QFontMetricsF(noteFont).height())) << int(lang);
+        EXPECT_LE(window.height() - before, std::ceil(QFontMetricsF(noteFont).height())) << int(lang);
         updater.publish([](FakeUpdater& u) { u.ready.reset(); });
-    }
+    });
 }
 
 TEST_F(ViewTest, theSavePopUpOffersTheStoredFolderAndChoosesAnother) {
@@ -467,22 +448,18 @@ TEST_F(ViewTest, pictures) {
              u.lastAnswer = checked;
          }},
     };
-    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
-        LangScope language(lang);
+    settings.inEachLanguage([&](Lang lang, QWidget& window) {
         LocaleScope locale(localeOf(lang));
-        SettingsWindow::discard();
-        QWidget* window = open();
-        ASSERT_TRUE(window);
         for (const State& state : states) {
             updater.publish(state.set);
             for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
                 ScopedScheme forced(scheme);
                 QCoreApplication::processEvents();
                 ASSERT_TRUE(fitted());
-                QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                QImage picture(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
                 picture.setDevicePixelRatio(2);
                 picture.fill(Qt::transparent);
-                window->render(&picture);
+                window.render(&picture);
                 const QString name = QStringLiteral("settings-updates-%1-%2-%3.png")
                                          .arg(localeOf(lang).left(2), QString::fromLatin1(state.name),
                                               scheme == ColorScheme::dark ? "dark" : "light");
@@ -490,5 +467,5 @@ TEST_F(ViewTest, pictures) {
                 EXPECT_EQ(picture.pixel(4, 4), Win::veil.resolve(scheme).rgba());
             }
         }
-    }
+    });
 }

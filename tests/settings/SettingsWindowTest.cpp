@@ -28,6 +28,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,19 +44,9 @@ class WindowTest : public ::testing::Test {
 protected:
     ScopedDefaults defaults;
     std::vector<Slot> six = SettingsTesting::storeSixSlots();
+    SettingsTesting::OwnWindow settings;
 
-    WindowTest() { Accessibility::instance().forceReduceMotion(true); }
-    ~WindowTest() override {
-        SettingsWindow::discard();
-        Accessibility::instance().forceReduceMotion(std::nullopt);
-    }
-
-    static QWidget* open() {
-        SettingsWindow::show();
-        QWidget* window = SettingsWindow::window();
-        if (!window || !QTest::qWaitForWindowExposed(window)) return nullptr;
-        return window;
-    }
+    QWidget* open() { return settings.open(); }
 };
 
 } // namespace
@@ -66,28 +57,48 @@ TEST_F(WindowTest, oneWindowServesEveryOpening) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kelvara 설정"));
     EXPECT_EQ(window->width(), 380);
     // The content decides the height: the title, six rows and the paddings.
-    const qreal content = SettingsWindow::view()->contentHeight();
+    const qreal content = settings->view()->contentHeight();
     EXPECT_GE(content, 18 + 6 * SlotRow::height + 22);
     EXPECT_EQ(window->height(), int(std::ceil(content)));
-    EXPECT_EQ(SettingsWindow::current(), window);
+    EXPECT_EQ(settings->current(), window);
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 4);
 
-    SettingsStore* store = SettingsWindow::store();
+    SettingsStore* store = settings->store();
     store->setSelected(store->slots()[2].id);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->height() == int(std::ceil(SettingsWindow::view()->contentHeight())); }));
+        [&] { return window->height() == int(std::ceil(settings->view()->contentHeight())); }));
     window->move(window->pos() + QPoint(30, -20));
     const QPoint placed = window->pos();
     window->close();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(SettingsWindow::current(), nullptr);
+    EXPECT_EQ(settings->current(), nullptr);
 
     ASSERT_EQ(open(), window);
-    EXPECT_EQ(SettingsWindow::store(), store);
+    EXPECT_EQ(settings->store(), store);
     EXPECT_EQ(window->pos(), placed);
-    EXPECT_TRUE(SettingsWindow::view()->menuCard()->block(store->slots()[2].id)->isOpen());
-    EXPECT_EQ(SettingsWindow::current(), window);
+    EXPECT_TRUE(settings->view()->menuCard()->block(store->slots()[2].id)->isOpen());
+    EXPECT_EQ(settings->current(), window);
+}
+
+// Each owner has a window of its own, which goes with its owner.
+TEST_F(WindowTest, theWindowGoesWithItsOwner) {
+    QWidget* window = open();
+    ASSERT_TRUE(window);
+    QPointer<QWidget> other;
+    QPointer<SettingsStore> store;
+    {
+        SettingsWindow second;
+        second.show();
+        other = second.window();
+        store = second.store();
+        ASSERT_TRUE(other && store);
+        EXPECT_NE(other, window);
+        EXPECT_NE(store, settings->store());
+    }
+    EXPECT_TRUE(other.isNull());
+    EXPECT_TRUE(store.isNull());
+    EXPECT_EQ(settings->current(), window);
 }
 
 // An editor opening or closing resizes the window to the content's new height.
@@ -95,7 +106,7 @@ TEST_F(WindowTest, theHeightFollowsTheContent) {
     QWidget* window = open();
     ASSERT_TRUE(window);
     const int closed = window->height();
-    SettingsStore* store = SettingsWindow::store();
+    SettingsStore* store = settings->store();
     store->setSelected(store->slots()[0].id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == closed + 4 * SlotEditor::rowHeight; }))
         << window->height() << " " << closed;
@@ -106,29 +117,29 @@ TEST_F(WindowTest, theHeightFollowsTheContent) {
 TEST_F(WindowTest, fitRoundsUpIgnoresSmallChangesAndKeepsTheTopEdge) {
     QWidget* window = open();
     ASSERT_TRUE(window);
-    SettingsWindow::fit(612.3);
+    settings->fit(612.3);
     EXPECT_EQ(window->height(), 613);
-    EXPECT_EQ(SettingsWindow::latest(), 612.3);
-    SettingsWindow::fit(600);
-    SettingsWindow::fit(600.4);
+    EXPECT_EQ(settings->latest(), 612.3);
+    settings->fit(600);
+    settings->fit(600.4);
     EXPECT_EQ(window->height(), 600);
-    SettingsWindow::fit(0);
-    SettingsWindow::fit(-3);
+    settings->fit(0);
+    settings->fit(-3);
     EXPECT_EQ(window->height(), 600);
-    EXPECT_EQ(SettingsWindow::latest(), 600.4);
+    EXPECT_EQ(settings->latest(), 600.4);
 
     // Animated while the window shows, the top edge staying where it was while the screen has room.
     Accessibility::instance().forceReduceMotion(false);
     window->move(window->pos().x(), window->screen()->availableGeometry().top() + 20);
     const int top = window->geometry().top();
-    SettingsWindow::fit(700);
+    settings->fit(700);
     EXPECT_EQ(window->height(), 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 700; }));
     EXPECT_EQ(window->geometry().top(), top);
 
     // At once while hidden.
     window->hide();
-    SettingsWindow::fit(650);
+    settings->fit(650);
     EXPECT_EQ(window->height(), 650);
 }
 
@@ -139,14 +150,14 @@ TEST_F(WindowTest, theWindowStaysInsideTheScreen) {
     QWidget* window = open();
     ASSERT_TRUE(window);
     const QRect visible = window->screen()->availableGeometry();
-    const auto content = [] { return int(std::ceil(SettingsWindow::view()->contentHeight())); };
+    const auto content = [&] { return int(std::ceil(settings->view()->contentHeight())); };
     const auto inside = [&] { return visible.contains(window->frameGeometry()); };
     auto* scroller = window->findChild<QScrollArea*>();
     ASSERT_TRUE(scroller);
 
     // Low on the screen, an editor opens: the window moves up just enough to show it all.
     window->move(window->pos().x(), visible.bottom() - window->frameGeometry().height() - 10);
-    SettingsStore* store = SettingsWindow::store();
+    SettingsStore* store = settings->store();
     store->setSelected(store->slots()[0].id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == content(); }));
     EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
@@ -155,13 +166,13 @@ TEST_F(WindowTest, theWindowStaysInsideTheScreen) {
 
     // Taller than the screen: the window fills its height and the content scrolls the rest.
     const int tall = visible.height() + 300;
-    SettingsWindow::fit(tall);
+    settings->fit(tall);
     EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
     EXPECT_EQ(window->frameGeometry().top(), visible.top());
     EXPECT_EQ(window->frameGeometry().bottom(), visible.bottom());
     EXPECT_EQ(scroller->verticalScrollBar()->maximum(), tall - window->height());
     // The wheel over a pop-up scrolls the window and picks nothing.
-    auto* format = SettingsWindow::view()->findChild<FixedPopUp*>();
+    auto* format = settings->view()->findChild<FixedPopUp*>();
     ASSERT_TRUE(format);
     QSignalSpy picks(format, &FixedPopUp::picked);
     const std::vector<Slot> before = store->slots();
@@ -172,10 +183,10 @@ TEST_F(WindowTest, theWindowStaysInsideTheScreen) {
 
     // Animated growth moves the window as it grows.
     Accessibility::instance().forceReduceMotion(false);
-    SettingsWindow::fit(300);
+    settings->fit(300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 300; }));
     window->move(window->pos().x(), visible.bottom() - 320);
-    SettingsWindow::fit(500);
+    settings->fit(500);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->height() == 500; }));
     EXPECT_TRUE(inside()) << ::testing::PrintToString(window->frameGeometry());
     EXPECT_EQ(window->frameGeometry().bottom(), visible.bottom());
@@ -197,19 +208,15 @@ TEST_F(WindowTest, everyPopUpShowsItsWholeTitles) {
     ASSERT_TRUE(SaveLocation::set(longName));
     QDir(gone).removeRecursively();
 
-    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
-        LangScope language(lang);
-        SettingsWindow::discard();
-        QWidget* window = open();
-        ASSERT_TRUE(window);
-        SettingsStore* store = SettingsWindow::store();
+    settings.inEachLanguage([&](Lang, QWidget&) {
+        SettingsStore* store = settings->store();
         for (const int open : {0, 1}) {
             const QUuid id = store->slots()[size_t(open)].id;
             store->setSelected(id);
             for (ImageFormat format : store->rows()) {
                 store->setFormat(id, format);
                 QCoreApplication::processEvents();
-                for (FixedPopUp* popUp : SettingsWindow::view()->findChildren<FixedPopUp*>()) {
+                for (FixedPopUp* popUp : settings->view()->findChildren<FixedPopUp*>()) {
                     if (!popUp->isVisible()) continue;
                     for (const FixedPopUp::Item& item : popUp->items()) {
                         if (item.isSeparator) continue;
@@ -224,31 +231,31 @@ TEST_F(WindowTest, everyPopUpShowsItsWholeTitles) {
             }
         }
         // A long folder name is shortened in a pop-up of the usual width.
-        FixedPopUp* saveTo = SettingsWindow::view()->saveCard()->popUp();
+        FixedPopUp* saveTo = settings->view()->saveCard()->popUp();
         ASSERT_TRUE(saveTo->shownTag());
         EXPECT_LT(saveTo->textRoom(), QFontMetricsF(saveTo->font()).horizontalAdvance(saveTo->currentText()));
-    }
+    });
 }
 
 TEST_F(WindowTest, theHostIsAlwaysTallerThanTheContent) {
     ASSERT_TRUE(open());
-    QWidget* host = SettingsWindow::host();
+    QWidget* host = settings->host();
     EXPECT_EQ(host->height(), 1400);
-    SettingsWindow::fit(1400);
+    settings->fit(1400);
     EXPECT_EQ(host->height(), 1400);
-    SettingsWindow::fit(1500);
+    settings->fit(1500);
     EXPECT_EQ(host->height(), 1900);
-    SettingsWindow::fit(700);
+    settings->fit(700);
     EXPECT_EQ(host->height(), 1900);
     EXPECT_EQ(host->width(), 380);
 }
 
 TEST_F(WindowTest, aHeightGivenBeforeTheWindowIsKept) {
-    SettingsWindow::fit(-1);
-    EXPECT_EQ(SettingsWindow::window(), nullptr);
-    SettingsWindow::fit(640);
-    EXPECT_EQ(SettingsWindow::latest(), 640);
-    EXPECT_EQ(SettingsWindow::window(), nullptr);
+    settings->fit(-1);
+    EXPECT_EQ(settings->window(), nullptr);
+    settings->fit(640);
+    EXPECT_EQ(settings->latest(), 640);
+    EXPECT_EQ(settings->window(), nullptr);
 }
 
 // Pictures of the window in both appearances and languages, with an editor open, written to
@@ -266,23 +273,19 @@ TEST_F(WindowTest, pictures) {
     slots[5].limit = 3'000'000;
     Slots::save(slots);
 
-    for (Lang lang : {Lang::ko, Lang::en, Lang::ja}) {
-        LangScope language(lang);
-        SettingsWindow::discard();
-        QWidget* window = open();
-        ASSERT_TRUE(window);
-        SettingsStore* store = SettingsWindow::store();
+    settings.inEachLanguage([&](Lang lang, QWidget& window) {
+        SettingsStore* store = settings->store();
         for (const bool editing : {false, true}) {
             store->setSelected(editing ? std::optional<QUuid>(store->slots()[0].id) : std::nullopt);
             for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
                 ScopedScheme forced(scheme);
                 QCoreApplication::processEvents();
-                const int content = int(std::ceil(SettingsWindow::view()->contentHeight()));
-                ASSERT_EQ(window->height(), content);
-                QImage picture(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+                const int content = int(std::ceil(settings->view()->contentHeight()));
+                ASSERT_EQ(window.height(), content);
+                QImage picture(window.size() * 2, QImage::Format_ARGB32_Premultiplied);
                 picture.setDevicePixelRatio(2);
                 picture.fill(Qt::transparent);
-                window->render(&picture);
+                window.render(&picture);
                 const QString name =
                     QStringLiteral("settings-%1%2-%3.png")
                         .arg(lang == Lang::ko   ? "ko"
@@ -294,5 +297,5 @@ TEST_F(WindowTest, pictures) {
                 EXPECT_EQ(picture.pixel(4, 4), Win::veil.resolve(scheme).rgba());
             }
         }
-    }
+    });
 }

@@ -17,7 +17,6 @@
 #include "engine/Slots.h"
 #include "engine/widgets/SizeLimitDialog.h"
 #include "platform/UserSettings.h"
-#include "platform/desktop/Accessibility.h"
 
 #include "TestSupport.h"
 
@@ -50,22 +49,17 @@ class ListTest : public ::testing::Test {
 protected:
     ScopedDefaults defaults;
     std::vector<Slot> six = SettingsTesting::storeSixSlots();
+    SettingsTesting::OwnWindow settings;
     QWidget* window = nullptr;
     SettingsStore* store = nullptr;
     MenuCard* card = nullptr;
 
-    ListTest() { Accessibility::instance().forceReduceMotion(true); }
-    ~ListTest() override {
-        SlotBlock::setDragLoop({});
-        SettingsWindow::discard();
-        Accessibility::instance().forceReduceMotion(std::nullopt);
-    }
+    ~ListTest() override { SlotBlock::setDragLoop({}); }
     void SetUp() override {
-        SettingsWindow::show();
-        window = SettingsWindow::window();
-        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
-        store = SettingsWindow::store();
-        card = SettingsWindow::view()->menuCard();
+        window = settings.open();
+        ASSERT_TRUE(window);
+        store = settings->store();
+        card = settings->view()->menuCard();
     }
 
     SlotBlock* block(int position) const { return card->blocks().at(std::size_t(position)); }
@@ -275,7 +269,7 @@ TEST_F(ListTest, draggingARowReordersTheSlotsLive) {
     openEditor(4);
     for (bool drop : {true, false}) {
         Slots::save(six);
-        SettingsWindow::discard();
+        settings.renew();
         SetUp();
         if (!drop) openEditor(4);
         const std::vector<bool> taken = dragRow(0, {1, 2}, drop);

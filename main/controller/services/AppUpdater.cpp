@@ -55,7 +55,7 @@ AppUpdater::Environment AppUpdater::Environment::standard() {
     e.count = [](const QString& key) { Usage::add(key); };
     e.alert = showAlert;
     // Alerts show as sheets on the Settings window while it is open.
-    e.settingsWindow = [] { return SettingsWindow::current(); };
+    e.settingsWindow = [] { return SettingsWindow::shared().current(); };
     return e;
 }
 

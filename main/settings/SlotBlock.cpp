@@ -16,19 +16,6 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 
-namespace {
-
-SlotBlock::DragLoop& dragLoop() {
-    static SlotBlock::DragLoop loop;
-    return loop;
-}
-
-} // namespace
-
-void SlotBlock::setDragLoop(DragLoop loop) {
-    dragLoop() = std::move(loop);
-}
-
 SlotBlock::SlotBlock(QUuid id, SettingsStore& store, QWidget* parent)
     : QWidget(parent)
     , slotId(id)
@@ -103,8 +90,8 @@ void SlotBlock::startDrag() {
     drag->setPixmap(slotRow->picture());
     drag->setHotSpot(slotRow->mapFromGlobal(QCursor::pos()));
     SlotDrop::began(data, window());
-    if (const DragLoop& loop = dragLoop())
-        loop(*drag);
+    if (dragLoop)
+        dragLoop(*drag);
     else
         drag->exec(Qt::MoveAction, Qt::MoveAction);
     SlotDrop::ended();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QDrag;
 class SettingsStore;
@@ -34,9 +35,10 @@ public:
     SlotEditor* editor() const { return slotEditor; }
     bool isOpen() const;
 
-    // Runs a row's drag in place of the platform's drag loop (tests). Empty: the platform's.
+    // Runs this block's row drag in place of the platform's drag loop (tests). Empty: the
+    // platform's.
     using DragLoop = std::function<Qt::DropAction(QDrag&)>;
-    static void setDragLoop(DragLoop loop);
+    void setDragLoop(DragLoop loop) { dragLoop = std::move(loop); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -53,4 +55,5 @@ private:
     SlotDrop drop;
     SlotRow* slotRow;
     SlotEditor* slotEditor = nullptr;
+    DragLoop dragLoop;
 };

@@ -54,7 +54,6 @@ protected:
     SettingsStore* store = nullptr;
     MenuCard* card = nullptr;
 
-    ~ListTest() override { SlotBlock::setDragLoop({}); }
     void SetUp() override {
         window = settings.open();
         ASSERT_TRUE(window);
@@ -89,7 +88,8 @@ protected:
     std::vector<bool> dragRow(int from, const std::vector<int>& over, bool drop) {
         std::vector<bool> taken;
         QWindow* handle = window->windowHandle();
-        SlotBlock::setDragLoop([&](QDrag& drag) {
+        SlotBlock* dragged = block(from);
+        dragged->setDragLoop([&](QDrag& drag) {
             QPoint last;
             for (int position : over) {
                 last = centreInWindow(block(position)->row());
@@ -113,13 +113,13 @@ protected:
             taken.push_back(dropped);
             return dropped ? Qt::MoveAction : Qt::IgnoreAction;
         });
-        SlotRow* row = block(from)->row();
+        SlotRow* row = dragged->row();
         const QPoint start = row->rect().center();
         send(row, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         send(row, QEvent::MouseMove, start + QPoint(0, 2), Qt::NoButton, Qt::LeftButton);
         send(row, QEvent::MouseMove, start + QPoint(0, 2 + 2 * QApplication::startDragDistance()),
              Qt::NoButton, Qt::LeftButton);
-        SlotBlock::setDragLoop({});
+        dragged->setDragLoop({});
         return taken;
     }
     static void send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,

@@ -42,11 +42,6 @@ constexpr int dragMargin = 4;
 constexpr int dragBadgeRoom = int(OrderBadge::height / 2);
 constexpr QPoint dragCardOrigin(dragMargin, dragMargin + dragBadgeRoom);
 
-OrderGridView::DragLoop& dragLoop() {
-    static OrderGridView::DragLoop loop;
-    return loop;
-}
-
 int rowsFor(int count) {
     return (count + OrderCell::columns - 1) / OrderCell::columns;
 }
@@ -138,10 +133,6 @@ void OrderGridView::setModel(QAbstractItemModel* model) {
                                   [this](const QModelIndex&, int start, int, const QModelIndex&, int row) {
                                       slide(start, row > start ? row - 1 : row);
                                   });
-}
-
-void OrderGridView::setDragLoop(DragLoop loop) {
-    dragLoop() = std::move(loop);
 }
 
 // Layout
@@ -528,8 +519,8 @@ void OrderGridView::startDrag(Qt::DropActions) {
 
     // The base class would remove the dragged rows after a move; a drop here has already
     // reordered them, and a drop anywhere else must change nothing.
-    if (const DragLoop& loop = dragLoop())
-        loop(*drag);
+    if (dragLoop)
+        dragLoop(*drag);
     else
         drag->exec(Qt::MoveAction, Qt::MoveAction);
 

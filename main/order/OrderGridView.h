@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class OrderDelegate;
@@ -55,7 +56,7 @@ public:
     // How a started drag runs until it ends: by default the platform's drag loop. Tests set
     // their own, delivering the drag's events themselves.
     using DragLoop = std::function<Qt::DropAction(QDrag&)>;
-    static void setDragLoop(DragLoop loop);
+    void setDragLoop(DragLoop loop) { dragLoop = std::move(loop); }
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -141,4 +142,5 @@ private:
     QHash<int, int> staleNumbers;
 
     QScrollBar* scroller = nullptr;
+    DragLoop dragLoop;
 };

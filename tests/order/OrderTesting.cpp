@@ -75,10 +75,6 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton bu
 GridDrag::GridDrag(OrderGridView& grid)
     : grid(grid) {}
 
-GridDrag::~GridDrag() {
-    OrderGridView::setDragLoop({});
-}
-
 bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
                    const std::function<void()>& whileOver) {
     accepted.clear();
@@ -86,7 +82,7 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     started = false;
     last = QPoint();
     QWindow* window = grid.window()->windowHandle();
-    OrderGridView::setDragLoop([&](QDrag& drag) {
+    grid.setDragLoop([&](QDrag& drag) {
         started = true;
         running = &drag;
         formats = drag.mimeData()->formats();
@@ -117,7 +113,7 @@ bool GridDrag::run(int pressed, const std::vector<QPoint>& path, Ending ending,
     sendMouse(viewport, QEvent::MouseMove, start + QPoint(2 + 2 * QApplication::startDragDistance(), 0),
               Qt::NoButton, Qt::LeftButton);
     sendMouse(viewport, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    OrderGridView::setDragLoop({});
+    grid.setDragLoop({});
     return started;
 }
 

@@ -44,7 +44,6 @@ QPoint cardPoint(const OrderGridView& grid, int position, double across, double 
 class GridDrag {
 public:
     explicit GridDrag(OrderGridView& grid);
-    ~GridDrag();
 
     enum class Ending { drop, leave };
     // Whether the grid started a drag. whileOver runs when the drag has reached the path's end;

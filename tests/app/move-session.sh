@@ -57,8 +57,7 @@ within 30 offer_window >/dev/null
 offer=$(offer_window)
 check "a copy started from Downloads offers the move" test -n "$offer"
 shot move-offer
-xdotool windowactivate --sync "$offer" 2>/dev/null
-xdotool key --window "$offer" Return
+press_key "$offer" Return
 within 30 gone "$first"
 check "Move ends the program" gone "$first"
 wait "$first" 2>/dev/null
@@ -86,8 +85,7 @@ check "a newer copy beside a running older one offers the move, not a hand-over"
 check "  ... and is still running" kill -0 "$newer"
 shot newer-offer
 if [ -n "$offer" ]; then
-    xdotool windowactivate --sync "$offer" 2>/dev/null
-    xdotool key --window "$offer" Return
+    press_key "$offer" Return
 fi
 within 30 gone "$older"
 check "Move asks the older copy to quit" gone "$older"

@@ -52,8 +52,7 @@ shot update-window
 check "the update is staged beside the bundle" test -d "$apps/.$name-update-2/Kelvara"
 check "the bundle is still build 1" grep -q '"CFBundleVersion": "1"' "$bundle/share/kelvara/Info.json"
 
-xdotool windowactivate --sync "$win" 2>/dev/null
-xdotool key --window "$win" Return
+press_key "$win" Return
 wait "$orb"
 status=$?
 check "Install Now ends the program cleanly (status $status)" test "$status" -eq 0

@@ -35,6 +35,15 @@ drop_session_arguments() {
     mkdir -p "$shots"
 }
 
+# Presses key in window (press_key <window> <key>) and makes sure it is let go: xdotool lets go of
+# a key it sent to a window that went away on the press only in that window, so the server would
+# hold it down and repeat it into whatever window takes the focus next.
+press_key() {
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    xdotool key --window "$1" "$2"
+    xdotool keyup "$2"
+}
+
 # A session bus of the script's own, for everything started after this.
 start_session_bus() {
     local bus

@@ -30,6 +30,9 @@ const char* __lsan_default_suppressions() {
            "leak:libQt6Gui.so\n"
            "leak:libQt6Widgets.so\n"
            "leak:libQt6XcbQpa.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           // glibc keeps a thread's last dlopen or dlsym error until the thread ends; a library's
+           // worker still running when the process exits holds it.
+           "leak:_dlerror_run\n";
 }
 }
